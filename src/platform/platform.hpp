@@ -1,0 +1,43 @@
+// The operating system behind one small interface: wall clock, local time, random bytes, stdout mode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// One read of the wall clock: time since 1970-01-01 00:00:00 UTC.
+// `nanosecond` is always in [0, 999999999], also for instants before 1970.
+struct WallTime {
+    std::int64_t seconds = 0;
+    std::int32_t nanosecond = 0;
+};
+
+// A wall-clock reading expressed in the host's local time zone.
+struct LocalTime {
+    int year = 1970;
+    int month = 1;   // 1-12
+    int day = 1;     // 1-31
+    int hour = 0;    // 0-23
+    int minute = 0;  // 0-59
+    int second = 0;  // 0-59 (60 only where the OS reports a leap second)
+    std::int32_t nanosecond = 0;
+    int utc_offset_seconds = 0;  // local time minus UTC
+};
+
+// Reads the wall clock at the best resolution the OS offers.
+WallTime read_wall_clock();
+
+// Converts a wall-clock reading to local calendar fields under the host's time-zone rules.
+LocalTime to_local_time(WallTime instant);
+
+// Fills `out` completely from the OS's cryptographic random source.
+// Returns false on failure and sets `error` to the system's description of it;
+// a partial fill is never reported as success.
+bool fill_random(std::uint8_t* out, std::size_t size, std::string& error);
+
+// Readies standard output so that every "\n" written reaches it as one LF byte.
+void prepare_stdout();
+
+}  // namespace platform

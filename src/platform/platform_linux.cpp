@@ -1,0 +1,54 @@
+// The platform layer on Linux: clock_gettime, localtime_r and getrandom(2).
+#include "platform/platform.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <sys/random.h>
+
+namespace platform {
+
+WallTime read_wall_clock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return WallTime{static_cast<std::int64_t>(now.tv_sec), static_cast<std::int32_t>(now.tv_nsec)};
+}
+
+LocalTime to_local_time(WallTime instant) {
+    const auto seconds = static_cast<time_t>(instant.seconds);
+    tm fields{};
+    localtime_r(&seconds, &fields);
+    LocalTime local;
+    local.year = fields.tm_year + 1900;
+    local.month = fields.tm_mon + 1;
+    local.day = fields.tm_mday;
+    local.hour = fields.tm_hour;
+    local.minute = fields.tm_min;
+    local.second = fields.tm_sec;
+    local.nanosecond = instant.nanosecond;
+    local.utc_offset_seconds = static_cast<int>(fields.tm_gmtoff);
+    return local;
+}
+
+bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
+    // getrandom may return fewer bytes than asked (a signal during a large read)
+    // or fail with EINTR; both mean "go on", never "done".
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = getrandom(out + filled, size - filled, 0);
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            error = got < 0 ? std::strerror(errno) : "the random source returned no bytes";
+            return false;
+        }
+    }
+    return true;
+}
+
+void prepare_stdout() {}
+
+}  // namespace platform

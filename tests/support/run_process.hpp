@@ -1,0 +1,27 @@
+// Runs a program as a child process with chosen standard streams and environment, for the
+// command-line tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class StreamSetup {
+    capture,   // collected into RunResult
+    closed,    // the child starts with the descriptor closed
+    full_disk  // every write fails as on a full disk (/dev/full)
+};
+
+struct RunOptions {
+    std::vector<std::string> env;  // "NAME=value" entries set on top of the inherited ones
+    StreamSetup out = StreamSetup::capture;
+    StreamSetup err = StreamSetup::capture;
+};
+
+struct RunResult {
+    int exit_code = -1;  // -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+RunResult run_program(const std::string& path, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
