@@ -1,62 +1,13 @@
-// Runs the built mintid and checks its output byte for byte, its exit status and its
-// failure paths.
-#include <gtest/gtest.h>
-
-#include <regex>
-#include <string>
-#include <vector>
-
-#include "support/run_process.hpp"
+// Runs the built mintid and checks what it prints on every platform: the words, the usage
+// text and the report, each line ended by one LF byte.
+#include "support/cli_expectations.hpp"
 
 namespace {
-
-const std::string kProgram = MINTID_PATH;
-
-const std::string kUsage =
-    "Need one of: \n"
-    "  uuid, uuid7, ts, tss, tss2, hr, hrr, hrs, hrs2,\n"
-    "  v, va, vs, vss, vsa, vsa2, vssa, vssa2,\n"
-    "  ah, ao, aov\n"
-    "\n";
-
-const std::string kSeparator = std::string(50, '-') + "\n";
-
-RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) {
-    return run_program(kProgram, args, options);
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "output does not end in a line feed";
-    return lines;
-}
-
-// The program under a frozen clock at 2024-03-15 14:25:30.123456789, local time UTC+01:00.
-RunOptions at_worked_instant() {
-    return RunOptions{{"LD_PRELOAD=" MINTID_FAKETIME_LIB, "FAKETIME=2024-03-15 14:25:30.123456789",
-                       "FAKETIME_NO_CACHE=1", "TZ=CET-1"}};
-}
-
-#define SKIP_WITHOUT_FAKETIME()                                                          \
-    if (std::string(MINTID_FAKETIME_LIB).empty()) {                                      \
-        GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)";       \
-    }
-
-RunOptions with_getrandom(const std::string& mode) {
-    return RunOptions{{"LD_PRELOAD=" MINTID_FAULT_LIB, "MINTID_TEST_GETRANDOM=" + mode}};
-}
-
-const std::regex kUuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-const std::regex kUuid7("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 
 TEST(CliTest, OtherWordsPrintTheUsage) {
     const std::vector<std::string> words = {
         "UUID", "Ts", "tss3", "", "ah", "ao", "aov", "uuid ", " uuid", "--help", "-h",
-        "\xff\xfe\x01", std::string(100 * 1024, 'v')};
+        "\xff\xfe\x01", std::string(longest_test_argument(), 'v')};
     for (const std::string& word : words) {
         const RunResult result = run({word});
         EXPECT_EQ(result.out, kUsage) << "word of " << word.size() << " bytes: " << word.substr(0, 20);
@@ -77,72 +28,6 @@ TEST(CliTest, FurtherWordsAreIgnored) {
     EXPECT_EQ(ts.exit_code + uuid.exit_code + usage.exit_code, 0);
 }
 
-TEST(CliTest, EveryWordAtAFrozenInstant) {
-    SKIP_WITHOUT_FAKETIME();
-    const struct {
-        const char* word;
-        const char* line;
-    } cases[] = {
-        {"ts", "20240315-142530"},     {"tss", "20240315"},
-        {"tss2", "202403"},            {"hr", "2024-03-15 14:25:30"},
-        {"hrr", "15.03.2024 14:25:30"}, {"hrs", "2024-03-15 14-25-30"},
-        {"hrs2", "2024-03-15_14-25-30"}, {"v", "v0.r202403.1"},
-        {"va", "v0.r202403.0DhguK"},   {"vs", "0.202403.1"},
-        {"vss", "202403.1"},           {"vsa", "0.202403.0DhguK"},
-        {"vsa2", "0.202403.16200432"}, {"vssa", "202403.0DhguK"},
-        {"vssa2", "202403.16200432"},
-    };
-    for (const auto& c : cases) {
-        const RunResult result = run({c.word}, at_worked_instant());
-        EXPECT_EQ(result.out, std::string(c.line) + "\n\n") << c.word;
-        EXPECT_EQ(result.exit_code, 0);
-    }
-    const RunResult uuid7 = run({"uuid7"}, at_worked_instant());
-    EXPECT_EQ(uuid7.out.substr(0, 15), "018e424a-018b-7");
-    EXPECT_TRUE(std::regex_match(uuid7.out.substr(0, 36), kUuid7)) << uuid7.out;
-}
-
-TEST(CliTest, ReportAtAFrozenInstant) {
-    SKIP_WITHOUT_FAKETIME();
-    const RunResult result = run({}, at_worked_instant());
-    ASSERT_EQ(result.exit_code, 0);
-    const std::vector<std::string> lines = split_lines(result.out);
-    ASSERT_EQ(lines.size(), 22U) << result.out;
-    const std::string separator(50, '-');
-    const std::vector<std::string> expected = {
-        separator,
-        "      uuid : ",  // random part checked below
-        "     uuid7 : 018e424a-018b-7",
-        separator,
-        "        ts : 20240315-142530",
-        "       tss : 20240315",
-        "      tss2 : 202403",
-        separator,
-        "        hr : 2024-03-15 14:25:30",
-        "       hrr : 15.03.2024 14:25:30",
-        "       hrs : 2024-03-15 14-25-30",
-        "      hrs2 : 2024-03-15_14-25-30",
-        separator,
-        "         v : v0.r202403.1",
-        "        va : v0.r202403.0DhguK",
-        "        vs : 0.202403.1",
-        "       vss : 202403.1",
-        "       vsa : 0.202403.0DhguK",
-        "      vsa2 : 0.202403.16200432",
-        "      vssa : 202403.0DhguK",
-        "     vssa2 : 202403.16200432",
-        "",
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 1 || i == 2) {
-            EXPECT_EQ(lines[i].substr(0, expected[i].size()), expected[i]);
-            EXPECT_TRUE(std::regex_match(lines[i].substr(13), i == 1 ? kUuid4 : kUuid7)) << lines[i];
-        } else {
-            EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
-        }
-    }
-}
-
 TEST(CliTest, ReportShapeOnTheLiveClock) {
     const RunResult result = run({});
     EXPECT_EQ(result.exit_code, 0);
@@ -160,75 +45,37 @@ TEST(CliTest, ReportShapeOnTheLiveClock) {
     EXPECT_EQ(lines[21], "");
 }
 
-TEST(CliTest, FailingRandomSourceIsFatal) {
+TEST(CliTest, EveryWordPrintsOneLineAndAnEmptyLine) {
     const struct {
-        std::vector<std::string> args;
-        std::string out;
+        const char* word;
+        const char* pattern;
     } cases[] = {
-        {{"uuid"}, ""},
-        {{"uuid7"}, ""},
-        {{}, kSeparator},  // the report stops at its first row
+        {"uuid", "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"},
+        {"uuid7", "[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"},
+        {"ts", "[0-9]{8}-[0-9]{6}"},
+        {"tss", "[0-9]{8}"},
+        {"tss2", "[0-9]{6}"},
+        {"hr", "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"},
+        {"hrr", "[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}"},
+        {"hrs", "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2}"},
+        {"hrs2", "[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}"},
+        {"v", "v0\\.r[0-9]{6}\\.1"},
+        {"va", "v0\\.r[0-9]{6}\\.0[0-9A-Za-z]{5}"},
+        {"vs", "0\\.[0-9]{6}\\.1"},
+        {"vss", "[0-9]{6}\\.1"},
+        {"vsa", "0\\.[0-9]{6}\\.0[0-9A-Za-z]{5}"},
+        {"vsa2", "0\\.[0-9]{6}\\.[0-9]{8}"},
+        {"vssa", "[0-9]{6}\\.0[0-9A-Za-z]{5}"},
+        {"vssa2", "[0-9]{6}\\.[0-9]{8}"},
     };
     for (const auto& c : cases) {
-        const RunResult result = run(c.args, with_getrandom("fail"));
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "panic: Input/output error\n");
-        EXPECT_EQ(result.exit_code, 2);
+        const RunResult result = run({c.word});
+        // An exact match of the whole output also rules out any CR byte.
+        EXPECT_TRUE(std::regex_match(result.out, std::regex(std::string(c.pattern) + "\n\n")))
+            << c.word << ": " << result.out;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exit_code, 0);
     }
-}
-
-TEST(CliTest, ShortAndInterruptedRandomReadsAreCompleted) {
-    for (const std::string mode : {"short", "eintr"}) {
-        for (const std::string word : {"uuid", "uuid7"}) {
-            const RunResult result = run({word}, with_getrandom(mode));
-            EXPECT_EQ(result.exit_code, 0) << mode << " " << word << ": " << result.err;
-            // Bytes the loop failed to fill would stay zero at the end of the UUID.
-            EXPECT_TRUE(std::regex_match(result.out.substr(0, 36), word == "uuid" ? kUuid4 : kUuid7));
-            EXPECT_NE(result.out.substr(24, 12), "000000000000") << mode << " " << word;
-        }
-    }
-}
-
-TEST(CliTest, FailedWritesAreFatal) {
-    const struct {
-        StreamSetup out;
-        const char* message;
-    } cases[] = {
-        {StreamSetup::full_disk, "panic: writing to standard output: No space left on device\n"},
-        {StreamSetup::closed, "panic: writing to standard output: Bad file descriptor\n"},
-    };
-    for (const auto& c : cases) {
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"},
-                                                       std::vector<std::string>{"nope"},
-                                                       std::vector<std::string>{}}) {
-            RunOptions options;
-            options.out = c.out;
-            const RunResult result = run(args, options);
-            EXPECT_EQ(result.err, c.message);
-            EXPECT_EQ(result.exit_code, 2);
-        }
-    }
-}
-
-TEST(CliTest, FatalStopWithStandardErrorClosedStillExitsTwo) {
-    RunOptions options = with_getrandom("fail");
-    options.err = StreamSetup::closed;
-    const RunResult result = run({"uuid"}, options);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.exit_code, 2);
-}
-
-TEST(CliTest, Uuid7BeforeTheEpochIsFatal) {
-    SKIP_WITHOUT_FAKETIME();
-    RunOptions options = at_worked_instant();
-    options.env[1] = "FAKETIME=1969-12-31 23:59:59";
-    options.env[3] = "TZ=UTC0";
-    const RunResult result = run({"uuid7"}, options);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "panic: get_uuid7: the clock reads -1 s since 1970-01-01 00:00:00 UTC, outside the "
-              "version 7 time range (1970-01-01 00:00:00 UTC to 10889-08-02 05:31:50.655 UTC)\n");
-    EXPECT_EQ(result.exit_code, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // command-line tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct RunResult {
     std::string out;
     std::string err;
 };
+
+// The longest single argument the platform passes to a child (Windows caps a whole command
+// line at 32767 characters).
+std::size_t longest_test_argument();
 
 RunResult run_program(const std::string& path, const std::vector<std::string>& args,
                       const RunOptions& options = {});

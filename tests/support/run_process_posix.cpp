@@ -82,6 +82,10 @@ void set_up_stream(posix_spawn_file_actions_t& actions, int fd, StreamSetup setu
 
 }  // namespace
 
+std::size_t longest_test_argument() {
+    return 100 * 1024;
+}
+
 RunResult run_program(const std::string& path, const std::vector<std::string>& args,
                       const RunOptions& options) {
     const std::string out_path = make_temp_file();

@@ -1,0 +1,101 @@
+// The platform layer on Windows: the precise system time, the Windows time-zone rules and
+// BCryptGenRandom.
+#include "platform/platform.hpp"
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <bcrypt.h>
+
+namespace platform {
+
+namespace {
+
+// FILETIME counts 100 ns ticks since 1601-01-01 00:00:00 UTC.
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kUnixEpochInTicks = 116'444'736'000'000'000;
+
+std::int64_t to_ticks(FILETIME time) {
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return static_cast<std::int64_t>(value.QuadPart);
+}
+
+FILETIME from_ticks(std::int64_t ticks) {
+    ULARGE_INTEGER value;
+    value.QuadPart = static_cast<ULONGLONG>(ticks);
+    FILETIME time;
+    time.dwLowDateTime = value.LowPart;
+    time.dwHighDateTime = value.HighPart;
+    return time;
+}
+
+}  // namespace
+
+WallTime read_wall_clock() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const std::int64_t since_epoch = to_ticks(now) - kUnixEpochInTicks;
+    std::int64_t seconds = since_epoch / kTicksPerSecond;
+    std::int64_t remainder = since_epoch % kTicksPerSecond;
+    if (remainder < 0) {
+        remainder += kTicksPerSecond;
+        --seconds;
+    }
+    return WallTime{seconds, static_cast<std::int32_t>(remainder * 100)};
+}
+
+LocalTime to_local_time(WallTime instant) {
+    const std::int64_t utc_ticks = instant.seconds * kTicksPerSecond + kUnixEpochInTicks;
+    const FILETIME utc_file_time = from_ticks(utc_ticks);
+    SYSTEMTIME utc;
+    SYSTEMTIME local;
+    DYNAMIC_TIME_ZONE_INFORMATION zone;
+    FILETIME local_file_time;
+    LocalTime result;
+    result.nanosecond = instant.nanosecond;
+    // The dynamic zone carries the rules of every year, so past and future instants get
+    // the offset that held (or will hold) at that time, not today's.
+    if (!FileTimeToSystemTime(&utc_file_time, &utc) ||
+        GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
+        !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local) ||
+        !SystemTimeToFileTime(&local, &local_file_time)) {
+        return result;
+    }
+    result.year = local.wYear;
+    result.month = local.wMonth;
+    result.day = local.wDay;
+    result.hour = local.wHour;
+    result.minute = local.wMinute;
+    result.second = local.wSecond;
+    result.utc_offset_seconds = static_cast<int>((to_ticks(local_file_time) - utc_ticks) / kTicksPerSecond);
+    return result;
+}
+
+bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
+    constexpr std::size_t kLargestRequest = 1u << 30;
+    for (std::size_t filled = 0; filled < size;) {
+        const std::size_t chunk = size - filled < kLargestRequest ? size - filled : kLargestRequest;
+        const NTSTATUS status =
+            BCryptGenRandom(nullptr, out + filled, static_cast<ULONG>(chunk), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+        if (!BCRYPT_SUCCESS(status)) {
+            char description[64];
+            std::snprintf(description, sizeof description, "BCryptGenRandom failed with status 0x%08lX",
+                          static_cast<unsigned long>(status));
+            error = description;
+            return false;
+        }
+        filled += chunk;
+    }
+    return true;
+}
+
+void prepare_stdout() {
+    // In text mode the C runtime would turn every "\n" into "\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+}  // namespace platform

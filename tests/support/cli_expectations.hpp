@@ -1,0 +1,38 @@
+// What the command-line tests share: how to run mintid and the shapes of its output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/run_process.hpp"
+
+inline const std::string kUsage =
+    "Need one of: \n"
+    "  uuid, uuid7, ts, tss, tss2, hr, hrr, hrs, hrs2,\n"
+    "  v, va, vs, vss, vsa, vsa2, vssa, vssa2,\n"
+    "  ah, ao, aov\n"
+    "\n";
+
+inline const std::string kSeparator = std::string(50, '-') + "\n";
+
+inline const std::regex kUuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+inline const std::regex kUuid7("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+
+// Runs the mintid built beside the tests.
+inline RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    return run_program(MINTID_PATH, args, options);
+}
+
+// The lines of `text` without their LF bytes; text that does not end in LF fails the test.
+inline std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "output does not end in a line feed";
+    return lines;
+}

@@ -1,0 +1,134 @@
+// Child processes for the command-line tests on Windows (and under Wine), through CreateProcess.
+#include "run_process.hpp"
+
+#include <stdexcept>
+
+#include <windows.h>
+
+namespace {
+
+// Quotes one argument so that the child's C runtime splits it back out unchanged.
+std::string quoted_argument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+        return argument;
+    }
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them.
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+// The build system hands over POSIX paths when the tests run under Wine, which maps the
+// POSIX root to drive Z:.
+std::string windows_path(std::string path) {
+    if (!path.empty() && path[0] == '/') {
+        for (char& c : path) {
+            c = c == '/' ? '\\' : c;
+        }
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+struct CaptureFile {
+    std::string path;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+CaptureFile open_capture_file() {
+    char directory[MAX_PATH];
+    char name[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "mid", 0, name) == 0) {
+        throw std::runtime_error("cannot name a temporary file");
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot create a temporary file");
+    }
+    return CaptureFile{name, handle};
+}
+
+std::string read_and_remove(const CaptureFile& file) {
+    CloseHandle(file.handle);
+    std::string data;
+    const HANDLE reader = CreateFileA(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (reader != INVALID_HANDLE_VALUE) {
+        char chunk[65536];
+        DWORD got = 0;
+        while (ReadFile(reader, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+            data.append(chunk, got);
+        }
+        CloseHandle(reader);
+    }
+    DeleteFileA(file.path.c_str());
+    return data;
+}
+
+HANDLE child_handle(StreamSetup setup, const CaptureFile& capture) {
+    switch (setup) {
+        case StreamSetup::capture:
+            return capture.handle;
+        case StreamSetup::closed:
+            return nullptr;
+        case StreamSetup::full_disk:
+            break;
+    }
+    throw std::runtime_error("a full disk cannot be simulated on Windows");
+}
+
+}  // namespace
+
+std::size_t longest_test_argument() {
+    return 30000;
+}
+
+RunResult run_program(const std::string& path, const std::vector<std::string>& args,
+                      const RunOptions& options) {
+    if (!options.env.empty()) {
+        throw std::runtime_error("environment overrides are not supported on Windows");
+    }
+    const std::string program = windows_path(path);
+    std::string command_line = quoted_argument(program);
+    for (const std::string& argument : args) {
+        command_line += " " + quoted_argument(argument);
+    }
+
+    const CaptureFile out = open_capture_file();
+    const CaptureFile err = open_capture_file();
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = child_handle(options.out, out);
+    startup.hStdError = child_handle(options.err, err);
+
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    RunResult result;
+    result.exit_code = static_cast<int>(exit_code);
+    result.out = read_and_remove(out);
+    result.err = read_and_remove(err);
+    return result;
+}
