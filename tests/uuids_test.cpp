@@ -82,7 +82,7 @@ TEST(UuidV7DeathTest, ClockOutsideTheLayoutIsFatal) {
     };
     for (const platform::WallTime now : outside) {
         EXPECT_EXIT(get_uuid7(now, filled(0)), testing::ExitedWithCode(2),
-                    "^panic: get_uuid7: the clock reads -?[0-9]+ s since 1970-01-01 00:00:00 UTC, "
+                    "^panic: get_uuid7: the clock reads -?\\d+ s since 1970-01-01 00:00:00 UTC, "
                     "outside the version 7 time range")
             << now.seconds;
     }

@@ -53,15 +53,13 @@ LocalTime to_local_time(WallTime instant) {
     const FILETIME utc_file_time = from_ticks(utc_ticks);
     SYSTEMTIME utc;
     SYSTEMTIME local;
-    DYNAMIC_TIME_ZONE_INFORMATION zone;
     FILETIME local_file_time;
     LocalTime result;
     result.nanosecond = instant.nanosecond;
-    // The dynamic zone carries the rules of every year, so past and future instants get
-    // the offset that held (or will hold) at that time, not today's.
+    // The active time zone's rules, daylight saving included. The program converts only the
+    // present moment, for which this year's rules are the ones that apply.
     if (!FileTimeToSystemTime(&utc_file_time, &utc) ||
-        GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-        !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
         !SystemTimeToFileTime(&local, &local_file_time)) {
         return result;
     }

@@ -35,7 +35,7 @@ std::string windows_path(std::string path) {
         for (char& c : path) {
             c = c == '/' ? '\\' : c;
         }
-        path = "Z:" + path;
+        path.insert(0, "Z:");
     }
     return path;
 }
@@ -103,7 +103,8 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
     const std::string program = windows_path(path);
     std::string command_line = quoted_argument(program);
     for (const std::string& argument : args) {
-        command_line += " " + quoted_argument(argument);
+        command_line += ' ';
+        command_line += quoted_argument(argument);
     }
 
     const CaptureFile out = open_capture_file();
