@@ -81,9 +81,9 @@ TEST(UuidV7DeathTest, ClockOutsideTheLayoutIsFatal) {
         {std::numeric_limits<std::int64_t>::min(), 0},
     };
     for (const platform::WallTime now : outside) {
-        EXPECT_EXIT(get_uuid7(now, filled(0)), testing::ExitedWithCode(2),
-                    "^panic: get_uuid7: the clock reads -?\\d+ s since 1970-01-01 00:00:00 UTC, "
-                    "outside the version 7 time range")
+        const std::string expected = "^panic: get_uuid7: the clock reads " + std::to_string(now.seconds) +
+                                     " s since 1970-01-01 00:00:00 UTC, outside the version 7 time range";
+        EXPECT_EXIT(get_uuid7(now, filled(0)), testing::ExitedWithCode(2), expected)
             << now.seconds;
     }
 }
