@@ -21,6 +21,6 @@ void write_to_stdout(void* /*context*/, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::prepare_stdout();
+    platform::prepare_output_streams();
     return run_front_end(argc, argv, OutputSink{write_to_stdout, nullptr});
 }

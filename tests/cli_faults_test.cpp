@@ -114,24 +114,14 @@ TEST(CliFaultTest, ShortAndInterruptedRandomReadsAreCompleted) {
     }
 }
 
-TEST(CliFaultTest, FailedWritesAreFatal) {
-    const struct {
-        StreamSetup out;
-        const char* message;
-    } cases[] = {
-        {StreamSetup::full_disk, "panic: writing to standard output: No space left on device\n"},
-        {StreamSetup::closed, "panic: writing to standard output: Bad file descriptor\n"},
-    };
-    for (const auto& c : cases) {
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"},
-                                                       std::vector<std::string>{"nope"},
-                                                       std::vector<std::string>{}}) {
-            RunOptions options;
-            options.out = c.out;
-            const RunResult result = run(args, options);
-            EXPECT_EQ(result.err, c.message);
-            EXPECT_EQ(result.exit_code, 2);
-        }
+TEST(CliFaultTest, FullDiskIsFatal) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"}, std::vector<std::string>{"nope"},
+                                                   std::vector<std::string>{}}) {
+        RunOptions options;
+        options.out = StreamSetup::full_disk;
+        const RunResult result = run(args, options);
+        EXPECT_EQ(result.err, "panic: writing to standard output: No space left on device\n");
+        EXPECT_EQ(result.exit_code, 2);
     }
 }
 

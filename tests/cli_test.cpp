@@ -78,4 +78,15 @@ TEST(CliTest, EveryWordPrintsOneLineAndAnEmptyLine) {
     }
 }
 
+TEST(CliTest, ClosedStandardOutputIsFatal) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"}, std::vector<std::string>{"nope"},
+                                                   std::vector<std::string>{}}) {
+        RunOptions options;
+        options.out = StreamSetup::closed;
+        const RunResult result = run(args, options);
+        EXPECT_EQ(result.err, "panic: writing to standard output: Bad file descriptor\n");
+        EXPECT_EQ(result.exit_code, 2);
+    }
+}
+
 }  // namespace

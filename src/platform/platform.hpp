@@ -37,7 +37,8 @@ LocalTime to_local_time(WallTime instant);
 // a partial fill is never reported as success.
 bool fill_random(std::uint8_t* out, std::size_t size, std::string& error);
 
-// Readies standard output so that every "\n" written reaches it as one LF byte.
-void prepare_stdout();
+// Readies standard output and standard error so that every "\n" written to them
+// arrives as one LF byte.
+void prepare_output_streams();
 
 }  // namespace platform

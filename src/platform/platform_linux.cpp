@@ -49,6 +49,6 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
     return true;
 }
 
-void prepare_stdout() {}
+void prepare_output_streams() {}
 
 }  // namespace platform

@@ -91,9 +91,10 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
     return true;
 }
 
-void prepare_stdout() {
+void prepare_output_streams() {
     // In text mode the C runtime would turn every "\n" into "\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace platform
