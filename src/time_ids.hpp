@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.hpp"
 
@@ -16,7 +17,7 @@ std::string get_time_id(int id_type, const platform::LocalTime& c_time);
 std::string get_time_id(int id_type);
 
 // Parses a base-10 unsigned 64-bit number; anything else is a fatal stop.
-std::uint64_t str2uint(const std::string& s);
+std::uint64_t str2uint(std::string_view s);
 
 // day << 17 | hour << 12 | minute << 6 | second: later times of one month compare larger.
 std::uint64_t get_cmprs_ts(const platform::LocalTime& c_time);
