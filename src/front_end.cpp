@@ -1,7 +1,6 @@
 // The command table, the usage text and the full report: every byte mintid prints.
 #include "front_end.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -45,13 +44,18 @@ constexpr std::string_view kUsage =
     "  v, va, vs, vss, vsa, vsa2, vssa, vssa2,\n"
     "  ah, ao, aov\n";
 
-// Longer than any report row: a ten-character label, " : ", a 36-character UUID, LF.
-constexpr std::size_t kMaxRowSize = 64;
-
-void prnt_out(const OutputSink& out, const char* k, const std::string& v) {
-    char row[kMaxRowSize];
-    const int length = std::snprintf(row, sizeof row, "%10s : %s\n", k, v.c_str());
-    out.write(out.context, std::string_view(row, static_cast<std::size_t>(length)));
+// Writes one row as printf's "%10s : %s\n" would: the label right-aligned in ten
+// characters (never cut), " : ", the value and a line feed.
+void prnt_out(const OutputSink& out, std::string_view k, const std::string& v) {
+    constexpr std::size_t kLabelWidth = 10;
+    const std::size_t padding = k.size() < kLabelWidth ? kLabelWidth - k.size() : 0;
+    std::string row(padding, ' ');
+    row.reserve(padding + k.size() + 3 + v.size() + 1);
+    row += k;
+    row += " : ";
+    row += v;
+    row += '\n';
+    out.write(out.context, row);
 }
 
 void prnt_sep_out(const OutputSink& out) {

@@ -1,9 +1,8 @@
 // Turns one local clock reading into time stamps, auto tags and version strings.
 #include "time_ids.hpp"
 
-#include <charconv>
 #include <cstdlib>
-#include <system_error>
+#include <limits>
 
 #include "fatal.hpp"
 #include "short_text.hpp"
@@ -18,77 +17,69 @@ LocalTime read_local_clock() {
 
 // Date and time fields, each zero-padded to two digits (the year to four), with the given
 // separator between them: the pieces of every fixed layout.
-void append_date(ShortText& text, const LocalTime& t, std::string_view separator) {
-    append_padded(text, t.year, 4);
-    append(text, separator);
-    append_padded(text, t.month, 2);
-    append(text, separator);
-    append_padded(text, t.day, 2);
+char* put_date(char* out, const LocalTime& t, std::string_view separator) {
+    out = put_padded(out, t.year, 4);
+    out = put(out, separator);
+    out = put_padded(out, t.month, 2);
+    out = put(out, separator);
+    return put_padded(out, t.day, 2);
 }
 
-void append_time(ShortText& text, const LocalTime& t, std::string_view separator) {
-    append_padded(text, t.hour, 2);
-    append(text, separator);
-    append_padded(text, t.minute, 2);
-    append(text, separator);
-    append_padded(text, t.second, 2);
+char* put_time(char* out, const LocalTime& t, std::string_view separator) {
+    out = put_padded(out, t.hour, 2);
+    out = put(out, separator);
+    out = put_padded(out, t.minute, 2);
+    out = put(out, separator);
+    return put_padded(out, t.second, 2);
 }
 
-void append_time_id(ShortText& text, int id_type, const LocalTime& t) {
+char* put_time_id(char* out, int id_type, const LocalTime& t) {
     switch (id_type) {
         case 0:  // YYYYMMDD-hhmmss
-            append_date(text, t, "");
-            append(text, '-');
-            append_time(text, t, "");
-            return;
+            out = put_date(out, t, "");
+            out = put(out, '-');
+            return put_time(out, t, "");
         case 1:  // YYYY-MM-DD hh:mm:ss
-            append_date(text, t, "-");
-            append(text, ' ');
-            append_time(text, t, ":");
-            return;
+            out = put_date(out, t, "-");
+            out = put(out, ' ');
+            return put_time(out, t, ":");
         case 2:  // DD.MM.YYYY hh:mm:ss
-            append_padded(text, t.day, 2);
-            append(text, '.');
-            append_padded(text, t.month, 2);
-            append(text, '.');
-            append_padded(text, t.year, 4);
-            append(text, ' ');
-            append_time(text, t, ":");
-            return;
+            out = put_padded(out, t.day, 2);
+            out = put(out, '.');
+            out = put_padded(out, t.month, 2);
+            out = put(out, '.');
+            out = put_padded(out, t.year, 4);
+            out = put(out, ' ');
+            return put_time(out, t, ":");
         case 3:  // YYYY-MM-DD hh-mm-ss
-            append_date(text, t, "-");
-            append(text, ' ');
-            append_time(text, t, "-");
-            return;
+            out = put_date(out, t, "-");
+            out = put(out, ' ');
+            return put_time(out, t, "-");
         case 4:  // YYYY-MM-DD_hh-mm-ss
-            append_date(text, t, "-");
-            append(text, '_');
-            append_time(text, t, "-");
-            return;
+            out = put_date(out, t, "-");
+            out = put(out, '_');
+            return put_time(out, t, "-");
         case 5:  // YYYYMMDD
-            append_date(text, t, "");
-            return;
+            return put_date(out, t, "");
         case 6:  // YYYYMM
-            append_padded(text, t.year, 4);
-            append_padded(text, t.month, 2);
-            return;
+            out = put_padded(out, t.year, 4);
+            return put_padded(out, t.month, 2);
         default:  // RFC 3339 without fraction
             break;
     }
-    append_date(text, t, "-");
-    append(text, 'T');
-    append_time(text, t, ":");
+    out = put_date(out, t, "-");
+    out = put(out, 'T');
+    out = put_time(out, t, ":");
     if (t.utc_offset_seconds == 0) {
-        append(text, 'Z');
-        return;
+        return put(out, 'Z');
     }
     // RFC 3339 offsets have minute precision; the seconds of historic local mean times
     // are dropped.
     const int offset_minutes = std::abs(t.utc_offset_seconds) / 60;
-    append(text, t.utc_offset_seconds < 0 ? '-' : '+');
-    append_padded(text, offset_minutes / 60, 2);
-    append(text, ':');
-    append_padded(text, offset_minutes % 60, 2);
+    out = put(out, t.utc_offset_seconds < 0 ? '-' : '+');
+    out = put_padded(out, offset_minutes / 60, 2);
+    out = put(out, ':');
+    return put_padded(out, offset_minutes % 60, 2);
 }
 
 // The 62 digits of the alphanumeric tag, in the order of their character codes.
@@ -96,7 +87,7 @@ constexpr std::string_view kTagDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabc
 constexpr std::uint64_t kTagBase = 62;
 constexpr std::size_t kTagLength = 6;
 
-void append_base62_tag(ShortText& text, std::uint64_t value) {
+char* put_base62_tag(char* out, std::uint64_t value) {
     char auto_version[kTagLength];
     for (char& digit : auto_version) {
         digit = kTagDigits[0];
@@ -107,54 +98,63 @@ void append_base62_tag(ShortText& text, std::uint64_t value) {
             fatal_stop("get_ver_auto_tag: Need more size in buffer, value " + std::to_string(value) + " > " +
                        std::to_string(kTagBase));
         }
-        auto_version[ar_idx] = kTagDigits[value % kTagBase];
-        value /= kTagBase;
+        // Tags of real clock readings fit 32 bits, where division is cheaper.
+        if (value <= std::numeric_limits<std::uint32_t>::max()) {
+            const auto narrow = static_cast<std::uint32_t>(value);
+            auto_version[ar_idx] = kTagDigits[narrow % kTagBase];
+            value = narrow / kTagBase;
+        } else {
+            auto_version[ar_idx] = kTagDigits[value % kTagBase];
+            value /= kTagBase;
+        }
         --ar_idx;
     }
     auto_version[ar_idx] = kTagDigits[value];
-    append(text, std::string_view(auto_version, kTagLength));
+    return put(out, std::string_view(auto_version, kTagLength));
 }
 
-void append_auto_tag(ShortText& text, bool is_num, const LocalTime& t) {
+char* put_auto_tag(char* out, bool is_num, const LocalTime& t) {
     const auto nanosecond = static_cast<std::uint64_t>(t.nanosecond);
     if (is_num) {
         // Eighths of the second: 134,217,728 ns each.
         const std::uint64_t buf_u64 = get_cmprs_ts(t) * 8 + (nanosecond >> 27);
-        append_padded(text, static_cast<long long>(buf_u64), 8);
-    } else {
-        // Hundredths of the second.
-        append_base62_tag(text, get_cmprs_ts(t) * 100 + nanosecond / 10'000'000);
+        return put_padded(out, static_cast<long long>(buf_u64), 8);
     }
+    // Hundredths of the second.
+    return put_base62_tag(out, get_cmprs_ts(t) * 100 + nanosecond / 10'000'000);
+}
+
+[[noreturn]] void stop_parsing(std::string_view s, const char* reason) {
+    fatal_stop("Error in parsing '" + std::string(s) + "': " + reason + "\n");
 }
 
 enum class VersionTag { fixed_one, alphanumeric, numeric };
 
 // "<prefix><month stamp>.<tag>", month stamp and tag from the same clock reading.
 std::string version_text(std::string_view prefix, VersionTag tag, const LocalTime& t) {
-    ShortText text;
-    append(text, prefix);
-    append_time_id(text, 6, t);
-    append(text, '.');
+    char text[kShortTextCapacity];
+    char* out = put(text, prefix);
+    out = put_time_id(out, 6, t);
+    out = put(out, '.');
     switch (tag) {
         case VersionTag::fixed_one:
-            append(text, '1');
+            out = put(out, '1');
             break;
         case VersionTag::alphanumeric:
-            append_auto_tag(text, false, t);
+            out = put_auto_tag(out, false, t);
             break;
         case VersionTag::numeric:
-            append_auto_tag(text, true, t);
+            out = put_auto_tag(out, true, t);
             break;
     }
-    return to_string(text);
+    return std::string(text, out);
 }
 
 }  // namespace
 
 std::string get_time_id(int id_type, const LocalTime& c_time) {
-    ShortText text;
-    append_time_id(text, id_type, c_time);
-    return to_string(text);
+    char text[kShortTextCapacity];
+    return std::string(text, put_time_id(text, id_type, c_time));
 }
 
 std::string get_time_id(int id_type) {
@@ -162,14 +162,21 @@ std::string get_time_id(int id_type) {
 }
 
 std::uint64_t str2uint(std::string_view s) {
-    std::uint64_t value = 0;
-    const char* const end = s.data() + s.size();
-    const auto [stop, error] = std::from_chars(s.data(), end, value, 10);
-    if (error == std::errc::result_out_of_range) {
-        fatal_stop("Error in parsing '" + std::string(s) + "': value out of range\n");
+    // Digits only, no sign and no blanks; overflow is reported as soon as it happens.
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    if (s.empty()) [[unlikely]] {
+        stop_parsing(s, "invalid syntax");
     }
-    if (error != std::errc{} || stop != end) {
-        fatal_stop("Error in parsing '" + std::string(s) + "': invalid syntax\n");
+    std::uint64_t value = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') [[unlikely]] {
+            stop_parsing(s, "invalid syntax");
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > kMax / 10 || (value == kMax / 10 && digit > kMax % 10)) [[unlikely]] {
+            stop_parsing(s, "value out of range");
+        }
+        value = value * 10 + digit;
     }
     return value;
 }
@@ -177,24 +184,21 @@ std::uint64_t str2uint(std::string_view s) {
 std::uint64_t get_cmprs_ts(const LocalTime& c_time) {
     // Each field goes through its two-digit text, which str2uint checks.
     const auto field = [](int value) {
-        ShortText text;
-        append_padded(text, value, 2);
-        return str2uint(view(text));
+        char text[kShortTextCapacity];
+        return str2uint(std::string_view(text, static_cast<std::size_t>(put_padded(text, value, 2) - text)));
     };
     return (field(c_time.day) << 17) + (field(c_time.hour) << 12) + (field(c_time.minute) << 6) +
            field(c_time.second);
 }
 
 std::string encode_auto_tag(std::uint64_t value) {
-    ShortText text;
-    append_base62_tag(text, value);
-    return to_string(text);
+    char text[kShortTextCapacity];
+    return std::string(text, put_base62_tag(text, value));
 }
 
 std::string get_ver_auto_tag(bool is_num, const LocalTime& c_time) {
-    ShortText text;
-    append_auto_tag(text, is_num, c_time);
-    return to_string(text);
+    char text[kShortTextCapacity];
+    return std::string(text, put_auto_tag(text, is_num, c_time));
 }
 
 std::string get_ver_auto_tag(bool is_num) {
