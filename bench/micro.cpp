@@ -97,13 +97,21 @@ void BM_report(benchmark::State& state) {
 }
 BENCHMARK(BM_report);
 
-// Remembers each benchmark's CPU time per iteration for the ratio table.
+// Remembers each benchmark's CPU time per iteration for the ratio table: the median where
+// the run was repeated, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.error_occurred == false) {
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const std::string name = run.run_name.function_name;
+            if (run.error_occurred) {
+                continue;
+            }
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                nanoseconds_[name] = run.GetAdjustedCPUTime();
+                has_median_[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !has_median_[name]) {
+                nanoseconds_[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -135,6 +143,7 @@ public:
 
 private:
     std::map<std::string, double> nanoseconds_;
+    std::map<std::string, bool> has_median_;
 };
 
 }  // namespace

@@ -87,30 +87,26 @@ constexpr std::string_view kTagDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabc
 constexpr std::uint64_t kTagBase = 62;
 constexpr std::size_t kTagLength = 6;
 
+// Writes `value` as six base-62 digits, right-aligned and padded with the digit 0. A value
+// that needs a seventh digit is a fatal stop; its message names what a digit-by-digit
+// conversion would still hold when it runs out of room: the value divided by 62^5.
 char* put_base62_tag(char* out, std::uint64_t value) {
-    char auto_version[kTagLength];
-    for (char& digit : auto_version) {
-        digit = kTagDigits[0];
+    constexpr std::uint64_t kThreeDigits = kTagBase * kTagBase * kTagBase;
+    if (value >= kThreeDigits * kThreeDigits) [[unlikely]] {
+        fatal_stop("get_ver_auto_tag: Need more size in buffer, value " +
+                   std::to_string(value / (kThreeDigits * kTagBase * kTagBase)) + " > " + std::to_string(kTagBase));
     }
-    std::size_t ar_idx = kTagLength - 1;
-    while (value >= kTagBase) {
-        if (ar_idx == 0) {
-            fatal_stop("get_ver_auto_tag: Need more size in buffer, value " + std::to_string(value) + " > " +
-                       std::to_string(kTagBase));
-        }
-        // Tags of real clock readings fit 32 bits, where division is cheaper.
-        if (value <= std::numeric_limits<std::uint32_t>::max()) {
-            const auto narrow = static_cast<std::uint32_t>(value);
-            auto_version[ar_idx] = kTagDigits[narrow % kTagBase];
-            value = narrow / kTagBase;
-        } else {
-            auto_version[ar_idx] = kTagDigits[value % kTagBase];
-            value /= kTagBase;
-        }
-        --ar_idx;
+    // Two halves of three digits, in 32-bit arithmetic: two short chains of divisions
+    // instead of one long one.
+    auto high = static_cast<std::uint32_t>(value / kThreeDigits);
+    auto low = static_cast<std::uint32_t>(value % kThreeDigits);
+    for (std::size_t position = kTagLength / 2; position-- > 0;) {
+        out[position] = kTagDigits[high % kTagBase];
+        out[position + kTagLength / 2] = kTagDigits[low % kTagBase];
+        high /= kTagBase;
+        low /= kTagBase;
     }
-    auto_version[ar_idx] = kTagDigits[value];
-    return put(out, std::string_view(auto_version, kTagLength));
+    return out + kTagLength;
 }
 
 char* put_auto_tag(char* out, bool is_num, const LocalTime& t) {
