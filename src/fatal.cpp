@@ -15,7 +15,7 @@ void fatal_stop(const std::string& message) {
     text += '\n';
     // The write's result is not examined: with standard error gone there is nowhere
     // left to report to, and the exit status still tells the caller.
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    (void)std::fwrite(text.data(), 1, text.size(), stderr);
+    (void)std::fflush(stderr);
     std::_Exit(2);
 }

@@ -10,9 +10,9 @@ RunOptions at_worked_instant() {
                        "FAKETIME_NO_CACHE=1", "TZ=CET-1"}};
 }
 
-#define SKIP_WITHOUT_FAKETIME()                                                    \
-    if (std::string(MINTID_FAKETIME_LIB).empty()) {                                \
-        GTEST_SKIP() << "libfaketime is not installed (Debian package faketime)"; \
+#define SKIP_WITHOUT_FAKETIME()                        \
+    if (std::string(MINTID_FAKETIME_LIB).empty()) {    \
+        GTEST_SKIP() << MINTID_FAKETIME_MISSING;       \
     }
 
 RunOptions with_getrandom(const std::string& mode) {

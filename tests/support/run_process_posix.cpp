@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 std::string read_and_remove(const std::string& path) {
@@ -23,9 +21,9 @@ std::string read_and_remove(const std::string& path) {
         while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
             data.append(chunk, got);
         }
-        std::fclose(file);
+        (void)std::fclose(file);
     }
-    std::remove(path.c_str());
+    (void)std::remove(path.c_str());
     return data;
 }
 
@@ -58,6 +56,7 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& over
 
 std::vector<char*> c_strings(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
     for (std::string& text : texts) {
         pointers.push_back(text.data());
     }
@@ -83,7 +82,7 @@ void set_up_stream(posix_spawn_file_actions_t& actions, int fd, StreamSetup setu
 }  // namespace
 
 std::size_t longest_test_argument() {
-    return 100 * 1024;
+    return std::size_t{100} * 1024;
 }
 
 RunResult run_program(const std::string& path, const std::vector<std::string>& args,
