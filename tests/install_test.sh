@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Checks of what a user installs: the manual, the shell completions, the install tree and
+# the .deb. Usage: install_test.sh CHECK SOURCE_DIR BUILD_DIR. Exit 77 means skipped.
+set -euo pipefail
+check=$1 source_dir=$2 build_dir=$3
+
+words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
+sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
+installed_files="bin/mintid
+share/bash-completion/completions/mintid
+share/doc/mintid/copyright
+share/fish/vendor_completions.d/mintid.fish
+share/man/man1/mintid.1
+share/zsh/site-functions/_mintid"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+expect_words() {  # what, actual (any order, any separator)
+  local actual
+  actual=$(tr -s ' \n' '\n' <<<"$2" | grep -v '^$' | sort | tr '\n' ' ')
+  [ "$actual" = "$sorted_words" ] || fail "$1 offers [$actual], not [$sorted_words]"
+}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+case $check in
+  man)
+    command -v groff >/dev/null || skip "groff is not installed"
+    warnings=$(groff -ww -z -man "$source_dir/docs/mintid.1" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns: $warnings"
+    for word in $words; do
+      grep -q "^\.B $word\$" "$source_dir/docs/mintid.1" || fail "the manual has no entry for $word"
+    done
+    ;;
+  bash)
+    # shellcheck disable=SC1090
+    source "$source_dir/docs/completions/mintid.bash"
+    COMP_WORDS=(mintid ""); COMP_CWORD=1; _mintid
+    expect_words "bash, first word," "${COMPREPLY[*]}"
+    COMP_WORDS=(mintid vs); COMP_CWORD=1; _mintid
+    [ "${COMPREPLY[*]}" = "vs vss vsa vsa2 vssa vssa2" ] || fail "bash completes vs to ${COMPREPLY[*]}"
+    COMP_WORDS=(mintid uuid ""); COMP_CWORD=2; _mintid
+    [ "${#COMPREPLY[@]}" -eq 0 ] || fail "bash offers ${COMPREPLY[*]} after the first word"
+    ;;
+  fish)
+    command -v fish >/dev/null || skip "fish is not installed"
+    script="$source_dir/docs/completions/mintid.fish"
+    expect_words "fish, first word," "$(fish -c "source '$script'; complete -C'mintid '" | cut -f1)"
+    after=$(fish -c "source '$script'; complete -C'mintid uuid '")
+    [ -z "$after" ] || fail "fish offers [$after] after the first word"
+    ;;
+  zsh)
+    command -v zsh >/dev/null || skip "zsh is not installed"
+    script="$source_dir/docs/completions/_mintid"
+    zsh -n "$script" || fail "zsh cannot parse _mintid"
+    # The completion's word list, as zsh itself splits it.
+    offered=$(zsh -c 'lines=(${(f)"$(<$1)"}); spec=${(M)lines:#*"(("*}; spec=${spec#*\(\(}; spec=${spec%\)\)*}
+                      for pair in ${(z)spec}; do print -r -- ${pair%%\\:*}; done' zsh "$script")
+    expect_words "zsh, first word," "$offered"
+    ;;
+  install)
+    cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
+    actual=$(cd "$scratch/prefix" && find . -type f | sed 's|^\./||' | sort)
+    [ "$actual" = "$installed_files" ] || fail "installed files:
+$actual"
+    [ -x "$scratch/prefix/bin/mintid" ] || fail "bin/mintid is not executable"
+    ;;
+  deb)
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
+    command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps is not installed (Debian dpkg-dev)"
+    (cd "$build_dir" && cpack -G DEB -B "$scratch/out" >/dev/null)
+    deb=$(ls "$scratch"/out/mintid_*.deb)
+    listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | sort)
+    [ "$listed" = "$installed_files" ] || fail "the package holds:
+$listed"
+    dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9.]*)$' || fail "Depends is $(dpkg-deb -f "$deb" Depends)"
+    [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+    [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+    ;;
+  *)
+    fail "unknown check $check"
+    ;;
+esac
+echo "ok: $check"
