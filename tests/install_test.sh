@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks of what a user installs: the manual, the shell completions, the install tree and
-# the .deb. Usage: install_test.sh CHECK SOURCE_DIR BUILD_DIR. Exit 77 means skipped.
+# Checks of what a user installs: the manual, the shell completions, the install tree, the
+# .deb and the Windows .zip. Usage: install_test.sh CHECK SOURCE_DIR BUILD_DIR; exit 77
+# means skipped.
 set -euo pipefail
 check=$1 source_dir=$2 build_dir=$3
 
@@ -76,6 +77,12 @@ $listed"
     dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9.]*)$' || fail "Depends is $(dpkg-deb -f "$deb" Depends)"
     [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
     [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+    ;;
+  zip)
+    (cd "$build_dir" && cpack -G ZIP -B "$scratch/out" >/dev/null)
+    listed=$(cd "$scratch/out" && cmake -E tar tf mintid-*.zip | grep -v '/$' | sed 's|^[^/]*/||' | sort)
+    [ "$listed" = "$(printf 'LICENSE\nREADME.md\nmintid.exe')" ] || fail "the archive holds:
+$listed"
     ;;
   *)
     fail "unknown check $check"
