@@ -15,22 +15,22 @@ LocalTime read_local_clock() {
     return platform::to_local_time(platform::read_wall_clock());
 }
 
-// Date and time fields, each zero-padded to two digits (the year to four), with the given
-// separator between them: the pieces of every fixed layout.
+// Three fields zero-padded to two digits each (the first to `first_width`), with the given
+// separator between them: the date and the time of every fixed layout.
+char* put_fields(char* out, int first, int first_width, int second, int third, std::string_view separator) {
+    out = put_padded(out, first, first_width);
+    out = put(out, separator);
+    out = put_padded(out, second, 2);
+    out = put(out, separator);
+    return put_padded(out, third, 2);
+}
+
 char* put_date(char* out, const LocalTime& t, std::string_view separator) {
-    out = put_padded(out, t.year, 4);
-    out = put(out, separator);
-    out = put_padded(out, t.month, 2);
-    out = put(out, separator);
-    return put_padded(out, t.day, 2);
+    return put_fields(out, t.year, 4, t.month, t.day, separator);
 }
 
 char* put_time(char* out, const LocalTime& t, std::string_view separator) {
-    out = put_padded(out, t.hour, 2);
-    out = put(out, separator);
-    out = put_padded(out, t.minute, 2);
-    out = put(out, separator);
-    return put_padded(out, t.second, 2);
+    return put_fields(out, t.hour, 2, t.minute, t.second, separator);
 }
 
 char* put_time_id(char* out, int id_type, const LocalTime& t) {

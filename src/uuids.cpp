@@ -46,16 +46,16 @@ std::uint64_t uuid7_milliseconds(platform::WallTime now) {
 
 std::string uuid_text(const UuidBytes& bytes) {
     constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(36);
+    char text[36];
+    char* out = text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text += '-';
+            *out++ = '-';
         }
-        text += kHexDigits[bytes[i] >> 4];
-        text += kHexDigits[bytes[i] & 0x0F];
+        *out++ = kHexDigits[bytes[i] >> 4];
+        *out++ = kHexDigits[bytes[i] & 0x0F];
     }
-    return text;
+    return std::string(text, sizeof text);
 }
 
 std::string get_uuid(UuidBytes random) {
