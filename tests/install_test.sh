@@ -55,8 +55,8 @@ case $check in
     script="$source_dir/docs/completions/_mintid"
     zsh -n "$script" || fail "zsh cannot parse _mintid"
     # The completion's word list, as zsh itself splits it.
-    offered=$(zsh -c 'lines=(${(f)"$(<$1)"}); spec=${(M)lines:#*"(("*}; spec=${spec#*\(\(}; spec=${spec%\)\)*}
-                      for pair in ${(z)spec}; do print -r -- ${pair%%\\:*}; done' zsh "$script")
+    offered=$(zsh -c 'lines=(${(f)"$(<$1)"}); entries=${(M)lines:#*"(("*}; entries=${entries#*\(\(}; entries=${entries%\)\)*}
+                      for pair in ${(z)entries}; do print -r -- ${pair%%\\:*}; done' zsh "$script")
     expect_words "zsh, first word," "$offered"
     ;;
   install)
