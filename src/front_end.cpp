@@ -49,8 +49,9 @@ constexpr std::string_view kUsage =
 void prnt_out(const OutputSink& out, std::string_view k, const std::string& v) {
     constexpr std::size_t kLabelWidth = 10;
     const std::size_t padding = k.size() < kLabelWidth ? kLabelWidth - k.size() : 0;
-    std::string row(padding, ' ');
+    std::string row;
     row.reserve(padding + k.size() + 3 + v.size() + 1);
+    row.append(padding, ' ');
     row += k;
     row += " : ";
     row += v;
