@@ -28,7 +28,7 @@ TEST(PlatformTest, LocalFieldsMinusOffsetGiveTheWallClock) {
     const platform::LocalTime local = platform::to_local_time(now);
     const std::int64_t local_seconds =
         days_from_civil(local.year, static_cast<unsigned>(local.month), static_cast<unsigned>(local.day)) * 86400 +
-        local.hour * 3600 + local.minute * 60 + local.second;
+        std::int64_t{local.hour} * 3600 + std::int64_t{local.minute} * 60 + local.second;
     EXPECT_EQ(local_seconds - local.utc_offset_seconds, now.seconds);
     EXPECT_EQ(local.nanosecond, now.nanosecond);
     EXPECT_GE(now.nanosecond, 0);
