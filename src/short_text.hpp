@@ -34,21 +34,6 @@ inline constexpr char kDigitPairs[] =
 // value allows it: every clock field does.
 template <typename Unsigned>
 char* put_unsigned_padded(char* out, Unsigned magnitude, int width) {
-    if (width == 2 && magnitude < 100) {  // most clock fields
-        const auto pair = static_cast<unsigned>(magnitude) * 2;
-        out[0] = kDigitPairs[pair];
-        out[1] = kDigitPairs[pair + 1];
-        return out + 2;
-    }
-    if (width == 4 && magnitude >= 1000 && magnitude < 10000) {  // years
-        const auto high = static_cast<unsigned>(magnitude) / 100 * 2;
-        const auto low = static_cast<unsigned>(magnitude) % 100 * 2;
-        out[0] = kDigitPairs[high];
-        out[1] = kDigitPairs[high + 1];
-        out[2] = kDigitPairs[low];
-        out[3] = kDigitPairs[low + 1];
-        return out + 4;
-    }
     int digits = 1;
     for (Unsigned rest = magnitude; rest >= 10; rest /= 10) {
         ++digits;
@@ -74,6 +59,22 @@ char* put_unsigned_padded(char* out, Unsigned magnitude, int width) {
 // sign counts towards the width). Hand-written: snprintf would cost more than the clock
 // reading that most identifiers start from.
 inline char* put_padded(char* out, long long value, int width) {
+    // The shapes of almost every clock field, kept small enough to be inlined.
+    if (width == 2 && value >= 0 && value < 100) {
+        const auto pair = static_cast<unsigned>(value) * 2;
+        out[0] = kDigitPairs[pair];
+        out[1] = kDigitPairs[pair + 1];
+        return out + 2;
+    }
+    if (width == 4 && value >= 1000 && value < 10000) {  // years
+        const auto high = static_cast<unsigned>(value) / 100 * 2;
+        const auto low = static_cast<unsigned>(value) % 100 * 2;
+        out[0] = kDigitPairs[high];
+        out[1] = kDigitPairs[high + 1];
+        out[2] = kDigitPairs[low];
+        out[3] = kDigitPairs[low + 1];
+        return out + 4;
+    }
     const unsigned long long magnitude =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     if (value < 0) {

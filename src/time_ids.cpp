@@ -87,24 +87,25 @@ constexpr std::string_view kTagDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabc
 constexpr std::uint64_t kTagBase = 62;
 constexpr std::size_t kTagLength = 6;
 
+[[noreturn]] void stop_tag_too_long(std::uint64_t value_left) {
+    fatal_stop("get_ver_auto_tag: Need more size in buffer, value " + std::to_string(value_left) + " > " +
+               std::to_string(kTagBase));
+}
+
+// Place values of the six tag digits, most significant first.
+constexpr std::uint64_t kTagPlaces[kTagLength] = {916132832, 14776336, 238328, 3844, 62, 1};
+
 // Writes `value` as six base-62 digits, right-aligned and padded with the digit 0. A value
 // that needs a seventh digit is a fatal stop; its message names what a digit-by-digit
 // conversion would still hold when it runs out of room: the value divided by 62^5.
 char* put_base62_tag(char* out, std::uint64_t value) {
-    constexpr std::uint64_t kThreeDigits = kTagBase * kTagBase * kTagBase;
-    if (value >= kThreeDigits * kThreeDigits) [[unlikely]] {
-        fatal_stop("get_ver_auto_tag: Need more size in buffer, value " +
-                   std::to_string(value / (kThreeDigits * kTagBase * kTagBase)) + " > " + std::to_string(kTagBase));
+    if (value >= kTagPlaces[0] * kTagBase) [[unlikely]] {
+        stop_tag_too_long(value / kTagPlaces[0]);
     }
-    // Two halves of three digits, in 32-bit arithmetic: two short chains of divisions
-    // instead of one long one.
-    auto high = static_cast<std::uint32_t>(value / kThreeDigits);
-    auto low = static_cast<std::uint32_t>(value % kThreeDigits);
-    for (std::size_t position = kTagLength / 2; position-- > 0;) {
-        out[position] = kTagDigits[high % kTagBase];
-        out[position + kTagLength / 2] = kTagDigits[low % kTagBase];
-        high /= kTagBase;
-        low /= kTagBase;
+    // Each digit straight from the value: six independent divisions by constants, which
+    // the processor overlaps, rather than a chain of six that wait on each other.
+    for (std::size_t i = 0; i < kTagLength; ++i) {
+        out[i] = kTagDigits[value / kTagPlaces[i] % kTagBase];
     }
     return out + kTagLength;
 }
@@ -159,17 +160,20 @@ std::string get_time_id(int id_type) {
 
 std::uint64_t str2uint(std::string_view s) {
     // Digits only, no sign and no blanks; overflow is reported as soon as it happens.
+    // Fewer than 20 digits cannot overflow, so only longer texts pay for that check.
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::size_t kDigitsThatAlwaysFit = 19;
     if (s.empty()) [[unlikely]] {
         stop_parsing(s, "invalid syntax");
     }
+    const bool may_overflow = s.size() > kDigitsThatAlwaysFit;
     std::uint64_t value = 0;
     for (const char c : s) {
-        if (c < '0' || c > '9') [[unlikely]] {
+        const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(c - '0'));
+        if (digit > 9) [[unlikely]] {
             stop_parsing(s, "invalid syntax");
         }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > kMax / 10 || (value == kMax / 10 && digit > kMax % 10)) [[unlikely]] {
+        if (may_overflow && (value > kMax / 10 || (value == kMax / 10 && digit > kMax % 10))) [[unlikely]] {
             stop_parsing(s, "value out of range");
         }
         value = value * 10 + digit;
