@@ -115,14 +115,8 @@ TEST(CliFaultTest, ShortAndInterruptedRandomReadsAreCompleted) {
 }
 
 TEST(CliFaultTest, FullDiskIsFatal) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"}, std::vector<std::string>{"nope"},
-                                                   std::vector<std::string>{}}) {
-        RunOptions options;
-        options.out = StreamSetup::full_disk;
-        const RunResult result = run(args, options);
-        EXPECT_EQ(result.err, "panic: writing to standard output: No space left on device\n");
-        EXPECT_EQ(result.exit_code, 2);
-    }
+    expect_failed_writes_are_fatal(StreamSetup::full_disk,
+                                   "panic: writing to standard output: No space left on device\n");
 }
 
 TEST(CliFaultTest, FatalStopWithStandardErrorClosedStillExitsTwo) {

@@ -50,8 +50,8 @@ TEST(CliTest, EveryWordPrintsOneLineAndAnEmptyLine) {
         const char* word;
         const char* pattern;
     } cases[] = {
-        {"uuid", "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"},
-        {"uuid7", "[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"},
+        {"uuid", kUuid4Pattern},
+        {"uuid7", kUuid7Pattern},
         {"ts", "[0-9]{8}-[0-9]{6}"},
         {"tss", "[0-9]{8}"},
         {"tss2", "[0-9]{6}"},
@@ -79,14 +79,7 @@ TEST(CliTest, EveryWordPrintsOneLineAndAnEmptyLine) {
 }
 
 TEST(CliTest, ClosedStandardOutputIsFatal) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"}, std::vector<std::string>{"nope"},
-                                                   std::vector<std::string>{}}) {
-        RunOptions options;
-        options.out = StreamSetup::closed;
-        const RunResult result = run(args, options);
-        EXPECT_EQ(result.err, "panic: writing to standard output: Bad file descriptor\n");
-        EXPECT_EQ(result.exit_code, 2);
-    }
+    expect_failed_writes_are_fatal(StreamSetup::closed, "panic: writing to standard output: Bad file descriptor\n");
 }
 
 }  // namespace

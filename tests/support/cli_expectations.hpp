@@ -18,8 +18,10 @@ inline const std::string kUsage =
 
 inline const std::string kSeparator = std::string(50, '-') + "\n";
 
-inline const std::regex kUuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-inline const std::regex kUuid7("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+inline const char* const kUuid4Pattern = "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}";
+inline const char* const kUuid7Pattern = "[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}";
+inline const std::regex kUuid4(kUuid4Pattern);
+inline const std::regex kUuid7(kUuid7Pattern);
 
 // Runs the mintid built beside the tests.
 inline RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) {
@@ -35,4 +37,17 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     }
     EXPECT_EQ(start, text.size()) << "output does not end in a line feed";
     return lines;
+}
+
+// Runs the three output paths (one word, the usage, the report) with standard output set up
+// to fail, and expects each to end in a fatal stop that names the write error.
+inline void expect_failed_writes_are_fatal(StreamSetup out, const std::string& message) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"ts"}, std::vector<std::string>{"nope"},
+                                                   std::vector<std::string>{}}) {
+        RunOptions options;
+        options.out = out;
+        const RunResult result = run(args, options);
+        EXPECT_EQ(result.err, message) << args.size() << " words";
+        EXPECT_EQ(result.exit_code, 2);
+    }
 }
