@@ -5,86 +5,14 @@
 #include <limits>
 
 #include "fatal.hpp"
+#include "id_forms.hpp"
 #include "short_text.hpp"
 
 namespace {
 
 using platform::LocalTime;
 
-LocalTime read_local_clock() {
-    return platform::to_local_time(platform::read_wall_clock());
-}
-
-// Three fields zero-padded to two digits each (the first to `first_width`), with the given
-// separator between them: the date and the time of every fixed layout.
-char* put_fields(char* out, int first, int first_width, int second, int third, std::string_view separator) {
-    out = put_padded(out, first, first_width);
-    out = put(out, separator);
-    out = put_padded(out, second, 2);
-    out = put(out, separator);
-    return put_padded(out, third, 2);
-}
-
-char* put_date(char* out, const LocalTime& t, std::string_view separator) {
-    return put_fields(out, t.year, 4, t.month, t.day, separator);
-}
-
-char* put_time(char* out, const LocalTime& t, std::string_view separator) {
-    return put_fields(out, t.hour, 2, t.minute, t.second, separator);
-}
-
-char* put_time_id(char* out, int id_type, const LocalTime& t) {
-    switch (id_type) {
-        case 0:  // YYYYMMDD-hhmmss
-            out = put_date(out, t, "");
-            out = put(out, '-');
-            return put_time(out, t, "");
-        case 1:  // YYYY-MM-DD hh:mm:ss
-            out = put_date(out, t, "-");
-            out = put(out, ' ');
-            return put_time(out, t, ":");
-        case 2:  // DD.MM.YYYY hh:mm:ss
-            out = put_padded(out, t.day, 2);
-            out = put(out, '.');
-            out = put_padded(out, t.month, 2);
-            out = put(out, '.');
-            out = put_padded(out, t.year, 4);
-            out = put(out, ' ');
-            return put_time(out, t, ":");
-        case 3:  // YYYY-MM-DD hh-mm-ss
-            out = put_date(out, t, "-");
-            out = put(out, ' ');
-            return put_time(out, t, "-");
-        case 4:  // YYYY-MM-DD_hh-mm-ss
-            out = put_date(out, t, "-");
-            out = put(out, '_');
-            return put_time(out, t, "-");
-        case 5:  // YYYYMMDD
-            return put_date(out, t, "");
-        case 6:  // YYYYMM
-            out = put_padded(out, t.year, 4);
-            return put_padded(out, t.month, 2);
-        default:  // RFC 3339 without fraction
-            break;
-    }
-    out = put_date(out, t, "-");
-    out = put(out, 'T');
-    out = put_time(out, t, ":");
-    if (t.utc_offset_seconds == 0) {
-        return put(out, 'Z');
-    }
-    // RFC 3339 offsets have minute precision; the seconds of historic local mean times
-    // are dropped.
-    const int offset_minutes = std::abs(t.utc_offset_seconds) / 60;
-    out = put(out, t.utc_offset_seconds < 0 ? '-' : '+');
-    out = put_padded(out, offset_minutes / 60, 2);
-    out = put(out, ':');
-    return put_padded(out, offset_minutes % 60, 2);
-}
-
-// The 62 digits of the alphanumeric tag, in the order of their character codes.
-constexpr std::string_view kTagDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr std::uint64_t kTagBase = 62;
+constexpr std::uint64_t kTagBase = kTagDigits.size();
 constexpr std::size_t kTagLength = 6;
 
 [[noreturn]] void stop_tag_too_long(std::uint64_t value_left) {
@@ -110,48 +38,50 @@ char* put_base62_tag(char* out, std::uint64_t value) {
     return out + kTagLength;
 }
 
-char* put_auto_tag(char* out, bool is_num, const LocalTime& t) {
-    const auto nanosecond = static_cast<std::uint64_t>(t.nanosecond);
-    if (is_num) {
-        // Eighths of the second: 134,217,728 ns each.
-        const std::uint64_t buf_u64 = get_cmprs_ts(t) * 8 + (nanosecond >> 27);
-        return put_padded(out, static_cast<long long>(buf_u64), 8);
-    }
-    // Hundredths of the second.
-    return put_base62_tag(out, get_cmprs_ts(t) * 100 + nanosecond / 10'000'000);
-}
-
 [[noreturn]] void stop_parsing(std::string_view s, const char* reason) {
     fatal_stop("Error in parsing '" + std::string(s) + "': " + reason + "\n");
 }
 
-enum class VersionTag { fixed_one, alphanumeric, numeric };
+// The forms that get_time_id's layout codes 0 to 6 select.
+constexpr FormId kTimeIdForms[] = {FormId::compact_date_time,       FormId::date_time,
+                                   FormId::day_first_date_time,     FormId::date_time_hyphens,
+                                   FormId::date_time_for_file_names, FormId::compact_date,
+                                   FormId::compact_year_month};
 
-// "<prefix><month stamp>.<tag>", month stamp and tag from the same clock reading.
-std::string version_text(std::string_view prefix, VersionTag tag, const LocalTime& t) {
+// Any other layout code: RFC 3339 without fraction.
+constexpr Layout kRfc3339Layout = "YYYY-MM-DDThh:mm:ssZ";
+
+// The form's writer is a constant here, so the compiler can inline it.
+template <FormId Id>
+std::string form_text(const LocalTime& t) {
+    constexpr auto write = id_form(Id).write;
     char text[kShortTextCapacity];
-    char* out = put(text, prefix);
-    out = put_time_id(out, 6, t);
-    out = put(out, '.');
-    switch (tag) {
-        case VersionTag::fixed_one:
-            out = put(out, '1');
-            break;
-        case VersionTag::alphanumeric:
-            out = put_auto_tag(out, false, t);
-            break;
-        case VersionTag::numeric:
-            out = put_auto_tag(out, true, t);
-            break;
-    }
-    return std::string(text, out);
+    return std::string(text, write(text, t));
 }
 
 }  // namespace
 
+LocalTime read_local_clock() {
+    return platform::to_local_time(platform::read_wall_clock());
+}
+
+char* put_utc_offset(char* out, const LocalTime& t) {
+    if (t.utc_offset_seconds == 0) {
+        return put(out, 'Z');
+    }
+    const int offset_minutes = std::abs(t.utc_offset_seconds) / 60;
+    out = put(out, t.utc_offset_seconds < 0 ? '-' : '+');
+    out = put_padded(out, offset_minutes / 60, 2);
+    out = put(out, ':');
+    return put_padded(out, offset_minutes % 60, 2);
+}
+
 std::string get_time_id(int id_type, const LocalTime& c_time) {
+    if (id_type >= 0 && static_cast<std::size_t>(id_type) < std::size(kTimeIdForms)) {
+        return mint_time_form(id_form(kTimeIdForms[id_type]), c_time);
+    }
     char text[kShortTextCapacity];
-    return std::string(text, put_time_id(text, id_type, c_time));
+    return std::string(text, put_layout<kRfc3339Layout>(text, c_time));
 }
 
 std::string get_time_id(int id_type) {
@@ -196,6 +126,17 @@ std::string encode_auto_tag(std::uint64_t value) {
     return std::string(text, put_base62_tag(text, value));
 }
 
+char* put_auto_tag(char* out, bool is_num, const LocalTime& t) {
+    const auto nanosecond = static_cast<std::uint64_t>(t.nanosecond);
+    if (is_num) {
+        // Eighths of the second: 134,217,728 ns each.
+        const std::uint64_t buf_u64 = get_cmprs_ts(t) * 8 + (nanosecond >> 27);
+        return put_padded(out, static_cast<long long>(buf_u64), 8);
+    }
+    // Hundredths of the second.
+    return put_base62_tag(out, get_cmprs_ts(t) * 100 + nanosecond / 10'000'000);
+}
+
 std::string get_ver_auto_tag(bool is_num, const LocalTime& c_time) {
     char text[kShortTextCapacity];
     return std::string(text, put_auto_tag(text, is_num, c_time));
@@ -206,28 +147,28 @@ std::string get_ver_auto_tag(bool is_num) {
 }
 
 std::string get_ver_id(const LocalTime& c_time) {
-    return version_text("v0.r", VersionTag::fixed_one, c_time);
+    return form_text<FormId::prefixed_version>(c_time);
 }
 std::string get_ver_id2(const LocalTime& c_time) {
-    return version_text("0.", VersionTag::fixed_one, c_time);
+    return form_text<FormId::version>(c_time);
 }
 std::string get_ver_id2_s(const LocalTime& c_time) {
-    return version_text("", VersionTag::fixed_one, c_time);
+    return form_text<FormId::short_version>(c_time);
 }
 std::string get_ver_id3(const LocalTime& c_time) {
-    return version_text("v0.r", VersionTag::alphanumeric, c_time);
+    return form_text<FormId::prefixed_version_tag>(c_time);
 }
 std::string get_ver_id4(const LocalTime& c_time) {
-    return version_text("0.", VersionTag::alphanumeric, c_time);
+    return form_text<FormId::version_tag>(c_time);
 }
 std::string get_ver_id4_n(const LocalTime& c_time) {
-    return version_text("0.", VersionTag::numeric, c_time);
+    return form_text<FormId::version_numeric_tag>(c_time);
 }
 std::string get_ver_id4_s(const LocalTime& c_time) {
-    return version_text("", VersionTag::alphanumeric, c_time);
+    return form_text<FormId::short_version_tag>(c_time);
 }
 std::string get_ver_id4_s_n(const LocalTime& c_time) {
-    return version_text("", VersionTag::numeric, c_time);
+    return form_text<FormId::short_version_numeric_tag>(c_time);
 }
 
 std::string get_ver_id() { return get_ver_id(read_local_clock()); }

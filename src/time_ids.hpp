@@ -22,6 +22,10 @@ std::uint64_t str2uint(std::string_view s);
 // day << 17 | hour << 12 | minute << 6 | second: later times of one month compare larger.
 std::uint64_t get_cmprs_ts(const platform::LocalTime& c_time);
 
+// The 62 digits of the alphanumeric tag, in the order of their character codes, so that
+// tags of one length sort as text in the order of their values.
+inline constexpr std::string_view kTagDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
 // Writes `value` in base 62 (0-9, A-Z, a-z) right-aligned into six characters padded with
 // '0'; a value that needs more than six digits is a fatal stop.
 std::string encode_auto_tag(std::uint64_t value);
@@ -30,8 +34,13 @@ std::string encode_auto_tag(std::uint64_t value);
 // Alphanumeric tag: encode_auto_tag(get_cmprs_ts * 100 + hundredth of the second).
 std::string get_ver_auto_tag(bool is_num, const platform::LocalTime& c_time);
 std::string get_ver_auto_tag(bool is_num);
+// Writes the tag of get_ver_auto_tag at `out` and returns the position after it.
+char* put_auto_tag(char* out, bool is_num, const platform::LocalTime& c_time);
 
-// Version strings. Each reads the clock once, so its month stamp and its tag always
+// The local clock, read once.
+platform::LocalTime read_local_clock();
+
+// Version strings (their layouts are in id_forms.hpp). Each reads the clock once, so its month stamp and its tag always
 // describe the same instant, also at the turn of a month.
 std::string get_ver_id(const platform::LocalTime& c_time);       // v0.r202403.1
 std::string get_ver_id2(const platform::LocalTime& c_time);      // 0.202403.1
