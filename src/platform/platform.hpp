@@ -41,4 +41,12 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error);
 // arrives as one LF byte.
 void prepare_output_streams();
 
+// Readies standard input so that its bytes arrive as they are (no CRLF translation).
+void prepare_input_stream();
+
+// Reads up to `size` bytes of standard input, returning as soon as any are there, so that a
+// reader can answer each line of an interactive writer. Returns the count, 0 at the end of
+// the input, or -1 with `error` set to the system's description of the failure.
+long long read_standard_input(char* buffer, std::size_t size, std::string& error);
+
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The platform layer on Linux: clock_gettime, localtime_r and getrandom(2).
+// The platform layer on Linux: clock_gettime, localtime_r, getrandom(2) and read(2).
 #include "platform/platform.hpp"
 
 #include <cerrno>
@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -50,5 +51,20 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
 }
 
 void prepare_output_streams() {}
+
+void prepare_input_stream() {}
+
+long long read_standard_input(char* buffer, std::size_t size, std::string& error) {
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, buffer, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            error = std::strerror(errno);
+            return -1;
+        }
+    }
+}
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // BCryptGenRandom.
 #include "platform/platform.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <io.h>
@@ -95,6 +97,25 @@ void prepare_output_streams() {
     // In text mode the C runtime would turn every "\n" into "\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void prepare_input_stream() {
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
+long long read_standard_input(char* buffer, std::size_t size, std::string& error) {
+    // _read takes an unsigned count; chunks of at most 1 GiB keep it in range.
+    const unsigned count = size < (1u << 30) ? static_cast<unsigned>(size) : (1u << 30);
+    const int got = _read(_fileno(stdin), buffer, count);
+    if (got < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    return got;
 }
 
 }  // namespace platform

@@ -1,0 +1,181 @@
+// Day counts to dates and back, the ends of spans, and their ISO 8601 texts.
+#include "civil_time.hpp"
+
+#include "short_text.hpp"
+
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t pow10(int digits) {
+    std::int64_t value = 1;
+    for (int i = 0; i < digits; ++i) {
+        value *= 10;
+    }
+    return value;
+}
+
+// The length of one unit of a fraction of a second, in nanoseconds.
+std::int32_t fraction_unit(TimePrecision precision) {
+    switch (precision) {
+        case TimePrecision::hundredth:
+            return 10'000'000;
+        case TimePrecision::eighth:
+            return 1 << 27;
+        case TimePrecision::millisecond:
+            return 1'000'000;
+        case TimePrecision::tick:
+            return 100;
+        default:
+            return 0;
+    }
+}
+
+void next_month(CivilTime& t) {
+    if (++t.month > 12) {
+        t.month = 1;
+        ++t.year;
+    }
+}
+
+void next_day(CivilTime& t) {
+    if (++t.day > days_in_month(t.year, t.month)) {
+        t.day = 1;
+        next_month(t);
+    }
+}
+
+// From second 59 or a leap second 60 alike, the next second is the next minute's first.
+void next_second(CivilTime& t) {
+    if (++t.second < 60) {
+        return;
+    }
+    t.second = 0;
+    if (++t.minute < 60) {
+        return;
+    }
+    t.minute = 0;
+    if (++t.hour < 24) {
+        return;
+    }
+    t.hour = 0;
+    next_day(t);
+}
+
+}  // namespace
+
+bool is_leap_year(std::int64_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int days_in_month(std::int64_t year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
+}
+
+// Howard Hinnant's algorithms: eras of 400 years, each starting on 1 March.
+std::int64_t days_from_civil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = floor_div(year, 400);
+    const std::int64_t year_of_era = year - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+CivilTime civil_from_days(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = floor_div(days, 146097);
+    const std::int64_t day_of_era = days - era * 146097;
+    const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const std::int64_t month_index = (5 * day_of_year + 2) / 153;
+    CivilTime t;
+    t.day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+    t.month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
+    t.year = year_of_era + era * 400 + (t.month <= 2 ? 1 : 0);
+    return t;
+}
+
+CivilTime civil_from_unix(std::int64_t count, int digits) {
+    const std::int64_t per_second = pow10(digits);
+    const std::int64_t seconds = floor_div(count, per_second);
+    const std::int64_t fraction = count - seconds * per_second;
+    const std::int64_t days = floor_div(seconds, 86400);
+    const std::int64_t second_of_day = seconds - days * 86400;
+    CivilTime t = civil_from_days(days);
+    t.hour = static_cast<int>(second_of_day / 3600);
+    t.minute = static_cast<int>(second_of_day / 60 % 60);
+    t.second = static_cast<int>(second_of_day % 60);
+    t.nanosecond = static_cast<std::int32_t>(fraction * pow10(9 - digits));
+    return t;
+}
+
+CivilTime end_of_span(const CivilTime& start, TimePrecision precision) {
+    CivilTime end = start;
+    switch (precision) {
+        case TimePrecision::month:
+            next_month(end);
+            break;
+        case TimePrecision::day:
+            next_day(end);
+            break;
+        case TimePrecision::second:
+            next_second(end);
+            break;
+        default:
+            // A fraction that reaches the end of its second (the last eighth reaches past
+            // it) carries into the next second.
+            end.nanosecond += fraction_unit(precision);
+            if (end.nanosecond >= kNanosecondsPerSecond) {
+                end.nanosecond = 0;
+                next_second(end);
+            }
+            break;
+    }
+    return end;
+}
+
+char* put_iso_time(char* out, const CivilTime& t, TimePrecision precision, bool utc) {
+    out = put_padded(out, t.year, 4);
+    out = put(out, '-');
+    out = put_padded(out, t.month, 2);
+    if (precision != TimePrecision::month) {
+        out = put(out, '-');
+        out = put_padded(out, t.day, 2);
+    }
+    if (precision != TimePrecision::month && precision != TimePrecision::day) {
+        out = put(out, 'T');
+        out = put_padded(out, t.hour, 2);
+        out = put(out, ':');
+        out = put_padded(out, t.minute, 2);
+        out = put(out, ':');
+        out = put_padded(out, t.second, 2);
+    }
+    switch (precision) {
+        case TimePrecision::hundredth:
+            out = put(out, '.');
+            out = put_padded(out, t.nanosecond / 10'000'000, 2);
+            break;
+        case TimePrecision::eighth:
+            out = put(out, '.');
+            out = put_padded(out, t.nanosecond, 9);
+            break;
+        case TimePrecision::millisecond:
+            out = put(out, '.');
+            out = put_padded(out, t.nanosecond / 1'000'000, 3);
+            break;
+        case TimePrecision::tick:
+            out = put(out, '.');
+            out = put_padded(out, t.nanosecond / 100, 7);
+            break;
+        default:
+            break;
+    }
+    return utc ? put(out, 'Z') : out;
+}

@@ -1,0 +1,97 @@
+// JSON and terminal escaping of arbitrary bytes.
+#include "escaped_text.hpp"
+
+#include "short_text.hpp"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool is_continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at the start of `text` (RFC 3629: no overlong
+// forms, no surrogates, nothing above U+10FFFF), or 0 if it does not start with one.
+std::size_t utf8_sequence_length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    if (first >= 0xC2 && first <= 0xDF) {
+        return text.size() >= 2 && is_continuation(byte(1)) ? 2 : 0;
+    }
+    if (first >= 0xE0 && first <= 0xEF) {
+        if (text.size() < 3 || !is_continuation(byte(1)) || !is_continuation(byte(2))) {
+            return 0;
+        }
+        const bool overlong = first == 0xE0 && byte(1) < 0xA0;
+        const bool surrogate = first == 0xED && byte(1) >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (first >= 0xF0 && first <= 0xF4) {
+        if (text.size() < 4 || !is_continuation(byte(1)) || !is_continuation(byte(2)) || !is_continuation(byte(3))) {
+            return 0;
+        }
+        const bool overlong = first == 0xF0 && byte(1) < 0x90;
+        const bool too_large = first == 0xF4 && byte(1) >= 0x90;
+        return overlong || too_large ? 0 : 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+char* put_json_string(char* out, std::string_view text) {
+    out = put(out, '"');
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '"' || c == '\\') {
+                out = put(out, '\\');
+            }
+            out = put(out, static_cast<char>(c));
+            ++i;
+        } else if (c < 0x80) {
+            // Control characters, and DEL, which terminals may act on.
+            switch (c) {
+                case '\n':
+                    out = put(out, "\\n");
+                    break;
+                case '\r':
+                    out = put(out, "\\r");
+                    break;
+                case '\t':
+                    out = put(out, "\\t");
+                    break;
+                default:
+                    out = put(out, "\\u00");
+                    out = put(out, kHexDigits[c >> 4]);
+                    out = put(out, kHexDigits[c & 0x0F]);
+                    break;
+            }
+            ++i;
+        } else if (const std::size_t length = utf8_sequence_length(text.substr(i)); length > 0) {
+            out = put(out, text.substr(i, length));
+            i += length;
+        } else {
+            out = put(out, "\\ufffd");
+            ++i;
+        }
+    }
+    return put(out, '"');
+}
+
+char* put_terminal_text(char* out, std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out = put(out, "\\\\");
+        } else if (c >= 0x20 && c < 0x7F) {
+            out = put(out, ch);
+        } else {
+            out = put(out, "\\x");
+            out = put(out, kHexDigits[c >> 4]);
+            out = put(out, kHexDigits[c & 0x0F]);
+        }
+    }
+    return out;
+}

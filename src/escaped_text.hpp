@@ -1,0 +1,17 @@
+// Untrusted bytes made safe to print: as a JSON string, or for a terminal.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The most characters either writer produces for one input byte.
+inline constexpr std::size_t kMaxEscapedBytesPerByte = 6;
+
+// Writes `text` as a JSON string with its quotes. Quotes, backslashes and control
+// characters are escaped; valid UTF-8 is kept; every byte that is not part of a valid UTF-8
+// sequence becomes U+FFFD, so the result is valid JSON whatever the input.
+char* put_json_string(char* out, std::string_view text);
+
+// Writes `text` for a terminal: printable ASCII as it is, a backslash as two, every other
+// byte as \xNN, so that no input can move the cursor, change colours or spoof a row.
+char* put_terminal_text(char* out, std::string_view text);

@@ -1,0 +1,26 @@
+// mintid-parse's entry point: standard input and output for its front end.
+#include <string>
+
+#include "fatal.hpp"
+#include "parse_front_end.hpp"
+#include "platform/platform.hpp"
+#include "stdout_sink.hpp"
+
+namespace {
+
+std::size_t read_stdin(void* /*context*/, char* buffer, std::size_t size) {
+    std::string error;
+    const long long got = platform::read_standard_input(buffer, size, error);
+    if (got < 0) {
+        fatal_stop("reading standard input: " + error);
+    }
+    return static_cast<std::size_t>(got);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::prepare_output_streams();
+    platform::prepare_input_stream();
+    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr}, stdout_sink(), stderr_sink());
+}
