@@ -14,6 +14,7 @@ enum class StreamSetup {
 
 struct RunOptions {
     std::vector<std::string> env;  // "NAME=value" entries set on top of the inherited ones
+    std::string in{};              // what the child reads on standard input
     StreamSetup out = StreamSetup::capture;
     StreamSetup err = StreamSetup::capture;
 };

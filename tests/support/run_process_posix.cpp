@@ -79,6 +79,17 @@ void set_up_stream(posix_spawn_file_actions_t& actions, int fd, StreamSetup setu
     }
 }
 
+std::string make_input_file(const std::string& content) {
+    const std::string path = make_temp_file();
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+        if (std::fclose(file) == 0 && written) {
+            return path;
+        }
+    }
+    throw std::runtime_error("cannot write the child's input");
+}
+
 }  // namespace
 
 std::size_t longest_test_argument() {
@@ -89,6 +100,7 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
                       const RunOptions& options) {
     const std::string out_path = make_temp_file();
     const std::string err_path = make_temp_file();
+    const std::string in_path = make_input_file(options.in);
 
     std::vector<std::string> argv_texts{path};
     argv_texts.insert(argv_texts.end(), args.begin(), args.end());
@@ -98,12 +110,14 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in_path.c_str(), O_RDONLY, 0);
     set_up_stream(actions, STDOUT_FILENO, options.out, out_path);
     set_up_stream(actions, STDERR_FILENO, options.err, err_path);
 
     pid_t child = 0;
     const int spawn_error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    (void)std::remove(in_path.c_str());
     if (spawn_error != 0) {
         throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawn_error));
     }

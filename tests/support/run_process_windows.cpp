@@ -77,6 +77,35 @@ std::string read_and_remove(const CaptureFile& file) {
     return data;
 }
 
+// A file holding `content`, open for the child to read as its standard input; it is
+// deleted when the handle is closed.
+HANDLE open_input_file(const std::string& content) {
+    char directory[MAX_PATH];
+    char name[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, directory) == 0 || GetTempFileNameA(directory, "mid", 0, name) == 0) {
+        throw std::runtime_error("cannot name a temporary file");
+    }
+    const HANDLE writer = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    DWORD written = 0;
+    const bool ok = writer != INVALID_HANDLE_VALUE &&
+                    WriteFile(writer, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                    written == content.size();
+    if (writer != INVALID_HANDLE_VALUE) {
+        CloseHandle(writer);
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE reader =
+        ok ? CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                         OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr)
+           : INVALID_HANDLE_VALUE;
+    if (reader == INVALID_HANDLE_VALUE) {
+        DeleteFileA(name);
+        throw std::runtime_error("cannot write the child's input");
+    }
+    return reader;
+}
+
 HANDLE child_handle(StreamSetup setup, const CaptureFile& capture) {
     switch (setup) {
         case StreamSetup::capture:
@@ -112,15 +141,18 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE in = open_input_file(options.in);
+    startup.hStdInput = in;
     startup.hStdOutput = child_handle(options.out, out);
     startup.hStdError = child_handle(options.err, err);
 
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
+        CloseHandle(in);
         throw std::runtime_error("cannot start " + program);
     }
+    CloseHandle(in);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exit_code = 0;
     GetExitCodeProcess(process.hProcess, &exit_code);
