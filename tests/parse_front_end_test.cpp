@@ -1,0 +1,257 @@
+// mintid-parse's front end in process: options, the line loop at every chunking of its
+// input, the table and JSON Lines, hostile bytes, exit statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "parse_front_end.hpp"
+#include "support/json_check.hpp"
+
+namespace {
+
+// Hands out `data` at most `chunk` bytes per read, and notes how much output had been
+// written before each read.
+struct ScriptedInput {
+    std::string data;
+    std::size_t chunk = 1 << 20;
+    std::size_t at = 0;
+    const std::string* output = nullptr;
+    std::vector<std::size_t> output_before_read;
+};
+
+std::size_t scripted_read(void* context, char* buffer, std::size_t size) {
+    auto& in = *static_cast<ScriptedInput*>(context);
+    if (in.output != nullptr) {
+        in.output_before_read.push_back(in.output->size());
+    }
+    const std::size_t count = std::min({size, in.chunk, in.data.size() - in.at});
+    std::copy_n(in.data.data() + in.at, count, buffer);
+    in.at += count;
+    return count;
+}
+
+void collect(void* context, std::string_view text) {
+    static_cast<std::string*>(context)->append(text);
+}
+
+struct ParseRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+ParseRun parse(std::vector<std::string> args, ScriptedInput in = {}) {
+    args.insert(args.begin(), "mintid-parse");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    ParseRun run;
+    in.output = &run.out;
+    run.exit_code = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{scripted_read, &in},
+                                        OutputSink{collect, &run.out}, OutputSink{collect, &run.err});
+    return run;
+}
+
+ParseRun parse_input(const std::string& data, std::vector<std::string> args = {"--json"}, std::size_t chunk = 1 << 20) {
+    ScriptedInput in;
+    in.data = data;
+    in.chunk = chunk;
+    return parse(std::move(args), in);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "output does not end in a line feed";
+    return lines;
+}
+
+// Every line must be one JSON object with the eight fields; returns them in order.
+std::vector<std::map<std::string, std::string>> json_rows(const std::string& out) {
+    std::vector<std::map<std::string, std::string>> rows;
+    for (const std::string& line : lines_of(out)) {
+        const auto row = json_check::parse_object(line);
+        EXPECT_TRUE(row.has_value()) << "not a JSON object: " << line;
+        if (row) {
+            EXPECT_EQ(row->size(), 8U) << line;
+            rows.push_back(*row);
+        }
+    }
+    return rows;
+}
+
+TEST(ParseFrontEndTest, TableGolden) {
+    const ParseRun run = parse({"0.202403.0DhguK", "C232AB00-9414-11EC-B3C8-9F6BDECED846", "20240230"});
+    EXPECT_EQ(run.out,
+              "ID                                    KIND        TIME                           UNTIL                  "
+              "        ZONE   NOTE\n"
+              "0.202403.0DhguK                       vsa         2024-03-15T14:25:30.12         "
+              "2024-03-15T14:25:30.13         local  version, alphanumeric tag\n"
+              "C232AB00-9414-11EC-B3C8-9F6BDECED846  uuid-v1     2022-02-22T19:22:22.0000000Z   "
+              "2022-02-22T19:22:22.0000001Z   UTC    time-based UUID, version 1\n"
+              "20240230                              invalid     -                              -                  "
+              "            -      no day 30 in 2024-02\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(parse({"--noheadings", "202403"}).out,
+              "202403                                tss2        2024-03                        2024-04            "
+              "            local  compact year and month\n");
+}
+
+TEST(ParseFrontEndTest, JsonGolden) {
+    const ParseRun run = parse({"--json", "{919108F7-52D1-4320-9BAC-F847DB4148A8}", "202403.16200434", "x"});
+    EXPECT_EQ(run.out,
+              "{\"id\":\"{919108F7-52D1-4320-9BAC-F847DB4148A8}\",\"kind\":\"uuid\",\"time\":null,\"until\":null,"
+              "\"zone\":null,\"version\":4,\"variant\":\"rfc9562\",\"error\":null}\n"
+              "{\"id\":\"202403.16200434\",\"kind\":\"vssa2\",\"time\":\"2024-03-15T14:25:30.268435456\","
+              "\"until\":\"2024-03-15T14:25:30.402653184\",\"zone\":\"local\",\"version\":null,\"variant\":null,"
+              "\"error\":null}\n"
+              "{\"id\":\"x\",\"kind\":\"invalid\",\"time\":null,\"until\":null,\"zone\":null,\"version\":null,"
+              "\"variant\":null,\"error\":\"no known shape\"}\n");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(parse({"--json", "017f22e2-79b0-7cc3-98c4-dc0c0c07398f"}).exit_code, 0);
+}
+
+TEST(ParseFrontEndTest, LinesAtEveryChunkingOfTheInput) {
+    // CRLF, blanks around, empty and blank lines, and a last line without its LF.
+    const std::string input =
+        "0.202403.0DhguK\r\n"
+        "\n"
+        "  \t 202403.16200432 \t\r\n"
+        "   \r\n"
+        "\r\n"
+        "919108f7-52d1-4320-9bac-f847db4148a8\n"
+        "2024-03-15 14:25:30";
+    const std::vector<std::string> expected_ids = {"0.202403.0DhguK", "202403.16200432",
+                                                   "919108f7-52d1-4320-9bac-f847db4148a8", "2024-03-15 14:25:30"};
+    const ParseRun whole = parse_input(input);
+    for (const std::size_t chunk : {1, 2, 3, 5, 7, 16, 1 << 20}) {
+        const ParseRun run = parse_input(input, {"--json"}, chunk);
+        EXPECT_EQ(run.out, whole.out) << "chunks of " << chunk;
+        EXPECT_EQ(run.exit_code, 0) << "chunks of " << chunk;
+    }
+    const auto rows = json_rows(whole.out);
+    ASSERT_EQ(rows.size(), expected_ids.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("id"), expected_ids[i]);
+        EXPECT_NE(rows[i].at("kind"), "invalid");
+    }
+}
+
+TEST(ParseFrontEndTest, OverlongLinesAreReportedWithoutBeingHeld) {
+    const std::string longest(1024, 'x');
+    const std::string too_long = "0123456789abcdefghijklmnopqrstuvwxyzABCD" + std::string(2'000'000, 'y');
+    const std::string input = "202403\n" + longest + "\n" + too_long + "\n202404\n" + too_long;
+    for (const std::size_t chunk : {1000, 1023, 4096, 65536, 1 << 22}) {
+        const ParseRun run = parse_input(input, {"--json"}, chunk);
+        const auto rows = json_rows(run.out);
+        ASSERT_EQ(rows.size(), 5U) << "chunks of " << chunk;
+        EXPECT_EQ(rows[0].at("kind"), "tss2");
+        EXPECT_EQ(rows[1].at("error"), "no known shape") << "1024 bytes are still read";
+        EXPECT_EQ(rows[2].at("id"), "0123456789abcdefghijklmnopqrstuvwxyzABCD...");
+        EXPECT_EQ(rows[2].at("error"), "longer than 1024 bytes");
+        EXPECT_EQ(rows[3].at("kind"), "tss2");
+        EXPECT_EQ(rows[4].at("error"), "longer than 1024 bytes");
+        EXPECT_EQ(run.exit_code, 1);
+    }
+    EXPECT_EQ(json_rows(parse({"--json", too_long}).out).at(0).at("error"), "longer than 1024 bytes");
+}
+
+TEST(ParseFrontEndTest, EachLineIsAnsweredBeforeTheNextRead) {
+    ScriptedInput in;
+    in.data = "202401\n202402\n202403\n";
+    in.chunk = 7;  // one line a read, as from an interactive writer
+    const std::string heading_and_rows = parse({}, in).out;
+    const std::vector<std::string> lines = lines_of(heading_and_rows);
+    ASSERT_EQ(lines.size(), 4U);
+    // Record the output seen at each read of a fresh run.
+    std::string out;
+    std::string err;
+    in.output = &out;
+    const char* argv[] = {"mintid-parse"};
+    run_parse_front_end(1, argv, InputSource{scripted_read, &in}, OutputSink{collect, &out}, OutputSink{collect, &err});
+    std::vector<std::size_t> expected;
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        size += lines[i].size() + 1;
+        expected.push_back(size);
+    }
+    EXPECT_EQ(in.output_before_read, expected) << "heading, then one row after each line";
+}
+
+TEST(ParseFrontEndTest, HostileBytesStayValidJsonAndHarmlessInTables) {
+    const std::vector<std::string> hostile = {
+        "\"", "\\", "a\"b\\c", std::string("\0", 1), std::string("x\0y", 3), "\x01\x1f\x7f", "\x1b[2J\x1b]0;t\x07",
+        "\xff", "\x80", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5", "\xe2\x82", "\xf0\x9f\x98",
+        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\xef\xbb\xbf" "202403", "\t\v\f\b", "\u2028\u2029"};
+    std::string input;
+    for (const std::string& text : hostile) {
+        input += text + "\n";
+    }
+    const ParseRun json = parse_input(input);
+    const auto rows = json_rows(json.out);
+    EXPECT_EQ(rows.size(), hostile.size());
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.at("kind"), "invalid") << row.at("id");
+    }
+    // Valid UTF-8 and escapes survive; other bytes become U+FFFD.
+    EXPECT_EQ(rows.at(2).at("id"), "a\"b\\c");
+    EXPECT_EQ(rows.at(4).at("id"), std::string("x\0y", 3));
+    EXPECT_EQ(rows.at(15).at("id"), "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80");
+    EXPECT_EQ(rows.at(7).at("id"), "\xef\xbf\xbd");
+    EXPECT_EQ(rows.at(13).at("id"), "\xef\xbf\xbd\xef\xbf\xbd");
+
+    const ParseRun table = parse_input(input, {});
+    for (const char c : table.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f)) << "byte " << static_cast<int>(byte);
+    }
+    EXPECT_NE(table.out.find("\n\\x1b[2J\\x1b]0;t\\x07 "), std::string::npos);
+    EXPECT_NE(table.out.find("\na\"b\\\\c "), std::string::npos);
+}
+
+TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
+    const ParseRun help = parse({"x", "--help"});
+    EXPECT_EQ(help.out.rfind("Usage: mintid-parse [--json] [--noheadings] [ID...]\n", 0), 0U) << help.out;
+    EXPECT_EQ(help.exit_code, 0);
+    const ParseRun version = parse({"-V"});
+    EXPECT_EQ(version.out, "mintid-parse " MINTID_VERSION "\n");
+    EXPECT_EQ(version.exit_code, 0);
+
+    for (const char* option : {"--jsn", "-j", "--JSON", "-\x1b"}) {
+        const ParseRun run = parse({"202403", option});
+        EXPECT_EQ(run.out, "") << option;
+        EXPECT_EQ(run.err.rfind("mintid-parse: unknown option '", 0), 0U) << run.err;
+        EXPECT_NE(run.err.find("Try 'mintid-parse --help'"), std::string::npos);
+        EXPECT_EQ(run.exit_code, 2);
+    }
+    EXPECT_EQ(parse({"-\x1b"}).err, "mintid-parse: unknown option '-\\x1b'\nTry 'mintid-parse --help' for more information.\n");
+
+    // Options may follow identifiers; after "--" everything is an identifier; "-" is one.
+    const auto rows = json_rows(parse({"202403", "--json", "--", "--json", "-"}).out);
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[1].at("id"), "--json");
+    EXPECT_EQ(rows[2].at("id"), "-");
+    // An empty argument is an identifier of no known shape; blanks around one are ignored.
+    const auto more = json_rows(parse({"--json", "", " 202403 "}).out);
+    ASSERT_EQ(more.size(), 2U);
+    EXPECT_EQ(more[0].at("error"), "no known shape");
+    EXPECT_EQ(more[1].at("id"), "202403");
+}
+
+TEST(ParseFrontEndTest, EmptyInputGivesTheHeadingOnly) {
+    const ParseRun table = parse_input("", {});
+    EXPECT_EQ(lines_of(table.out).size(), 1U);
+    EXPECT_EQ(table.exit_code, 0);
+    const ParseRun json = parse_input("\n\n  \n", {"--json"});
+    EXPECT_EQ(json.out, "");
+    EXPECT_EQ(json.exit_code, 0);
+}
+
+}  // namespace
