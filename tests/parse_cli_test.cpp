@@ -1,0 +1,81 @@
+// Runs the built mintid-parse as a user would, on every platform: arguments and standard
+// input, exit statuses, and what mintid itself prints read back to its own words.
+#include "support/cli_expectations.hpp"
+
+namespace {
+
+RunResult run_parse(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    return run_program(MINTID_PARSE_PATH, args, options);
+}
+
+TEST(ParseCliTest, ArgumentsGiveJsonLinesAndTheExitStatus) {
+    const RunResult ok = run_parse({"--json", "017F22E2-79B0-7CC3-98C4-DC0C0C07398F"});
+    EXPECT_EQ(ok.out,
+              "{\"id\":\"017F22E2-79B0-7CC3-98C4-DC0C0C07398F\",\"kind\":\"uuid7\","
+              "\"time\":\"2022-02-22T19:22:22.000Z\",\"until\":\"2022-02-22T19:22:22.001Z\",\"zone\":\"UTC\","
+              "\"version\":7,\"variant\":\"rfc9562\",\"error\":null}\n");
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.exit_code, 0);
+    const RunResult invalid = run_parse({"--noheadings", "202413"});
+    EXPECT_TRUE(std::regex_match(invalid.out, std::regex("202413 +invalid +- +- +- +no month 13\n"))) << invalid.out;
+    EXPECT_EQ(invalid.exit_code, 1);
+}
+
+TEST(ParseCliTest, StandardInputLineByLine) {
+    RunOptions options;
+    options.in = "0.202403.0DhguK\r\n\r\n  202403.16200432  \n20240230";
+    const RunResult result = run_parse({"--noheadings"}, options);
+    const std::vector<std::string> lines = split_lines(result.out);
+    ASSERT_EQ(lines.size(), 3U) << result.out;
+    EXPECT_EQ(lines[0].substr(0, 44), "0.202403.0DhguK                       vsa   ");
+    EXPECT_EQ(lines[1].substr(0, 44), "202403.16200432                       vssa2 ");
+    EXPECT_EQ(lines[2].substr(0, 44), "20240230                              invali");
+    EXPECT_EQ(result.exit_code, 1);
+}
+
+TEST(ParseCliTest, WhatMintidPrintsReadsBackToItsWords) {
+    // The full report: each row's label and value.
+    const std::vector<std::string> report = split_lines(run({}).out);
+    std::string values;
+    std::vector<std::string> words;
+    const std::regex row(" *([a-z0-9]+) : (.*)");
+    for (const std::string& line : report) {
+        std::smatch match;
+        if (std::regex_match(line, match, row)) {
+            words.push_back(match[1]);
+            values += match[2].str() + "\n";
+        }
+    }
+    ASSERT_EQ(words.size(), 17U);
+    RunOptions options;
+    options.in = values;
+    const RunResult parsed = run_parse({"--json"}, options);
+    const std::vector<std::string> lines = split_lines(parsed.out);
+    ASSERT_EQ(lines.size(), words.size()) << parsed.out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_NE(lines[i].find("\"kind\":\"" + words[i] + "\""), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(parsed.exit_code, 0);
+}
+
+TEST(ParseCliTest, UsageErrorsAndVersion) {
+    const RunResult unknown = run_parse({"--jsonn", "202403"});
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "mintid-parse: unknown option '--jsonn'\nTry 'mintid-parse --help' for more information.\n");
+    EXPECT_EQ(unknown.exit_code, 2);
+    const RunResult version = run_parse({"--version"});
+    EXPECT_EQ(version.out, "mintid-parse " MINTID_VERSION "\n");
+    EXPECT_EQ(version.exit_code, 0);
+}
+
+TEST(ParseCliTest, ClosedStandardOutputIsFatal) {
+    RunOptions options;
+    options.out = StreamSetup::closed;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"202403"}, std::vector<std::string>{"--help"}}) {
+        const RunResult result = run_parse(args, options);
+        EXPECT_EQ(result.err, "panic: writing to standard output: Bad file descriptor\n");
+        EXPECT_EQ(result.exit_code, 2);
+    }
+}
+
+}  // namespace
