@@ -1,21 +1,23 @@
-# Install rules and packages: the program, its manual and shell completions on Linux
-# (GNU layout, .deb), the program with README and licence on Windows (.zip).
+# Install rules and packages: mintid and mintid-parse with their manuals and shell
+# completions on Linux (GNU layout, .deb), the programs with README and licence on Windows (.zip).
 include(GNUInstallDirs)
 
 set(MINTID_PACKAGE_MAINTAINER "The mintid developers <mintid@example.org>"
   CACHE STRING "Maintainer named in the packages")
 
 if(WIN32)
-  install(TARGETS mintid RUNTIME DESTINATION .)
+  install(TARGETS mintid mintid-parse RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
 else()
-  install(TARGETS mintid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES docs/mintid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES docs/completions/mintid.bash
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME mintid)
-  install(FILES docs/completions/_mintid DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
-  install(FILES docs/completions/mintid.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+  install(TARGETS mintid mintid-parse RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  foreach(program mintid mintid-parse)
+    install(FILES docs/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES docs/completions/${program}.bash
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+    install(FILES docs/completions/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+    install(FILES docs/completions/${program}.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+  endforeach()
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -38,6 +40,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "mintid prints one identifier per call, for people and scripts: random (version 4)
 and time-ordered (version 7) UUIDs, the local date and time in seven fixed layouts,
 and version strings of the current year and month with a fixed last part or a
-short, sortable tag of the day and time.")
+short, sortable tag of the day and time. mintid-parse reads any of them, and
+any UUID, back and tells the kind and the span of time each stands for.")
 
 include(CPack)

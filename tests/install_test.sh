@@ -8,11 +8,17 @@ check=$1 source_dir=$2 build_dir=$3
 words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
 sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
 installed_files="bin/mintid
+bin/mintid-parse
 share/bash-completion/completions/mintid
+share/bash-completion/completions/mintid-parse
 share/doc/mintid/copyright
+share/fish/vendor_completions.d/mintid-parse.fish
 share/fish/vendor_completions.d/mintid.fish
+share/man/man1/mintid-parse.1
 share/man/man1/mintid.1
-share/zsh/site-functions/_mintid"
+share/zsh/site-functions/_mintid
+share/zsh/site-functions/_mintid-parse"
+parse_options="--help --json --noheadings --version"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
@@ -27,8 +33,14 @@ trap 'rm -rf "$scratch"' EXIT
 case $check in
   man)
     command -v groff >/dev/null || skip "groff is not installed"
-    warnings=$(groff -ww -z -man "$source_dir/docs/mintid.1" 2>&1)
-    [ -z "$warnings" ] || fail "groff warns: $warnings"
+    for page in mintid mintid-parse; do
+      warnings=$(groff -ww -z -man "$source_dir/docs/$page.1" 2>&1)
+      [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
+    done
+    for option in $parse_options; do
+      grep -qF -- "\\-\\-${option#--}" "$source_dir/docs/mintid-parse.1" \
+        || fail "mintid-parse.1 does not describe $option"
+    done
     for word in $words; do
       grep -q "^\.B $word\$" "$source_dir/docs/mintid.1" || fail "the manual has no entry for $word"
     done
@@ -42,6 +54,12 @@ case $check in
     [ "${COMPREPLY[*]}" = "vs vss vsa vsa2 vssa vssa2" ] || fail "bash completes vs to ${COMPREPLY[*]}"
     COMP_WORDS=(mintid uuid ""); COMP_CWORD=2; _mintid
     [ "${#COMPREPLY[@]}" -eq 0 ] || fail "bash offers ${COMPREPLY[*]} after the first word"
+    # shellcheck disable=SC1090
+    source "$source_dir/docs/completions/mintid-parse.bash"
+    COMP_WORDS=(mintid-parse 202403 --); COMP_CWORD=2; _mintid_parse
+    [ "${COMPREPLY[*]}" = "--json --noheadings --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    COMP_WORDS=(mintid-parse -- --j); COMP_CWORD=2; _mintid_parse
+    [ "${#COMPREPLY[@]}" -eq 0 ] || fail "bash offers options after --: ${COMPREPLY[*]}"
     ;;
   fish)
     command -v fish >/dev/null || skip "fish is not installed"
@@ -49,6 +67,9 @@ case $check in
     expect_words "fish, first word," "$(fish -c "source '$script'; complete -C'mintid '" | cut -f1)"
     after=$(fish -c "source '$script'; complete -C'mintid uuid '")
     [ -z "$after" ] || fail "fish offers [$after] after the first word"
+    parse_script="$source_dir/docs/completions/mintid-parse.fish"
+    offered=$(fish -c "source '$parse_script'; complete -C'mintid-parse --'" | cut -f1 | sort | tr '\n' ' ')
+    [ "$offered" = "$parse_options " ] || fail "fish offers [$offered] for mintid-parse"
     ;;
   zsh)
     command -v zsh >/dev/null || skip "zsh is not installed"
@@ -58,13 +79,19 @@ case $check in
     offered=$(zsh -c 'lines=(${(f)"$(<$1)"}); entries=${(M)lines:#*"(("*}; entries=${entries#*\(\(}; entries=${entries%\)\)*}
                       for pair in ${(z)entries}; do print -r -- ${pair%%\\:*}; done' zsh "$script")
     expect_words "zsh, first word," "$offered"
+    zsh -n "$source_dir/docs/completions/_mintid-parse" || fail "zsh cannot parse _mintid-parse"
+    for option in $parse_options; do
+      grep -q -- "$option" "$source_dir/docs/completions/_mintid-parse" || fail "_mintid-parse lacks $option"
+    done
     ;;
   install)
     cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
     actual=$(cd "$scratch/prefix" && find . -type f | sed 's|^\./||' | sort)
     [ "$actual" = "$installed_files" ] || fail "installed files:
 $actual"
-    [ -x "$scratch/prefix/bin/mintid" ] || fail "bin/mintid is not executable"
+    for program in mintid mintid-parse; do
+      [ -x "$scratch/prefix/bin/$program" ] || fail "bin/$program is not executable"
+    done
     ;;
   deb)
     command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
@@ -81,7 +108,7 @@ $listed"
   zip)
     (cd "$build_dir" && cpack -G ZIP -B "$scratch/out" >/dev/null)
     listed=$(cd "$scratch/out" && cmake -E tar tf mintid-*.zip | grep -v '/$' | sed 's|^[^/]*/||' | sort)
-    [ "$listed" = "$(printf 'LICENSE\nREADME.md\nmintid.exe')" ] || fail "the archive holds:
+    [ "$listed" = "$(printf 'LICENSE\nREADME.md\nmintid-parse.exe\nmintid.exe')" ] || fail "the archive holds:
 $listed"
     ;;
   *)
