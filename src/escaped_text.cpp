@@ -1,11 +1,36 @@
 // JSON and terminal escaping of arbitrary bytes.
 #include "escaped_text.hpp"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "short_text.hpp"
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Bytes that a JSON string holds as they are: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
+
+// Whether any of the eight bytes of `word` needs escaping in JSON: a control character,
+// a quote, a backslash, DEL or a byte of 0x80 and above. Each test is exact (no byte is
+// missed); a word it flags is looked at byte by byte.
+bool has_json_special(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto has_zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
+    return (below_space | (word & kHighs) | has_zero_byte(word ^ (kOnes * '"')) |
+            has_zero_byte(word ^ (kOnes * '\\')) | has_zero_byte(word ^ (kOnes * 0x7F))) != 0;
+}
 
 bool is_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -43,11 +68,26 @@ std::size_t utf8_sequence_length(std::string_view text) {
 char* put_json_string(char* out, std::string_view text) {
     out = put(out, '"');
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            if (c == '"' || c == '\\') {
-                out = put(out, '\\');
+        // Identifiers are plain: copy each run of plain bytes at once.
+        std::size_t plain_end = i;
+        for (std::uint64_t word = 0; plain_end + 8 <= text.size(); plain_end += 8) {
+            std::memcpy(&word, text.data() + plain_end, 8);
+            if (has_json_special(word)) {
+                break;
             }
+        }
+        while (plain_end < text.size() && kJsonPlain[static_cast<unsigned char>(text[plain_end])]) {
+            ++plain_end;
+        }
+        std::memcpy(out, text.data() + i, plain_end - i);
+        out += plain_end - i;
+        i = plain_end;
+        if (i == text.size()) {
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out = put(out, '\\');
             out = put(out, static_cast<char>(c));
             ++i;
         } else if (c < 0x80) {

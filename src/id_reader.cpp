@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "short_text.hpp"
 #include "time_ids.hpp"
@@ -31,25 +32,24 @@ std::uint8_t hex_value(char c) {
     return kHexValues[static_cast<unsigned char>(c)];
 }
 
+// Where each byte's two hex digits stand in the 8-4-4-4-12 form.
+constexpr std::size_t kHexPairPositions[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
 // The 8-4-4-4-12 form, hyphens at 8, 13, 18 and 23.
 bool decode_uuid_text(std::string_view text, UuidBytes& bytes) {
     if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
         return false;
     }
-    std::size_t at = 0;
-    for (std::uint8_t& byte : bytes) {
-        if (at == 8 || at == 13 || at == 18 || at == 23) {
-            ++at;
-        }
-        const std::uint8_t high = hex_value(text[at]);
-        const std::uint8_t low = hex_value(text[at + 1]);
-        if ((high | low) > 0x0F) {
-            return false;
-        }
-        byte = static_cast<std::uint8_t>(high << 4 | low);
-        at += 2;
+    // Any byte that is not a hex digit sets the high bits; one test at the end finds it.
+    std::uint8_t not_hex = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t high = hex_value(text[kHexPairPositions[i]]);
+        const std::uint8_t low = hex_value(text[kHexPairPositions[i] + 1]);
+        not_hex |= high | low;
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
     }
-    return true;
+    return not_hex <= 0x0F;
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
@@ -98,6 +98,7 @@ void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimeP
 struct UuidVersionInfo {
     std::string_view kind;
     std::string_view description;
+    const IdForm* form = nullptr;  // for mintid's own words
 };
 
 // Versions 0 to 15 of the RFC 9562 variant; 4 and 7 are mintid's own words.
@@ -106,10 +107,11 @@ constexpr UuidVersionInfo kRfcVersions[16] = {
     {"uuid-v1", "time-based UUID, version 1"},
     {"uuid-v2", "DCE security UUID, version 2"},
     {"uuid-v3", "name-based UUID (MD5), version 3"},
-    {id_form(FormId::random_uuid).word, id_form(FormId::random_uuid).description},
+    {id_form(FormId::random_uuid).word, id_form(FormId::random_uuid).description, &id_form(FormId::random_uuid)},
     {"uuid-v5", "name-based UUID (SHA-1), version 5"},
     {"uuid-v6", "reordered time-based UUID, version 6"},
-    {id_form(FormId::time_ordered_uuid).word, id_form(FormId::time_ordered_uuid).description},
+    {id_form(FormId::time_ordered_uuid).word, id_form(FormId::time_ordered_uuid).description,
+     &id_form(FormId::time_ordered_uuid)},
     {"uuid-v8", "custom UUID, version 8"},
     {"uuid-other", "UUID of an unassigned version"},
     {"uuid-other", "UUID of an unassigned version"},
@@ -134,12 +136,10 @@ void read_uuid(const UuidBytes& bytes, IdReading& reading) {
     reading.uuid = bytes;
     reading.variant = variant_of(bytes[8]);
     const int version = bytes[6] >> 4;
-    bool all_zero = true;
-    bool all_ones = true;
-    for (const std::uint8_t byte : bytes) {
-        all_zero = all_zero && byte == 0x00;
-        all_ones = all_ones && byte == 0xFF;
-    }
+    std::uint64_t halves[2];
+    std::memcpy(halves, bytes.data(), sizeof halves);
+    const bool all_zero = (halves[0] | halves[1]) == 0;
+    const bool all_ones = (halves[0] & halves[1]) == ~std::uint64_t{0};
     // Nil and Max (RFC 9562, sections 5.9 and 5.10) carry the version fields 0 and 15.
     if (all_zero || all_ones) {
         reading.kind = all_zero ? "uuid-nil" : "uuid-max";
@@ -158,7 +158,7 @@ void read_uuid(const UuidBytes& bytes, IdReading& reading) {
     reading.uuid_version = version;
     reading.kind = kRfcVersions[version].kind;
     reading.description = kRfcVersions[version].description;
-    reading.form = find_id_form(reading.kind);
+    reading.form = kRfcVersions[version].form;
     const std::uint64_t low_12 = static_cast<std::uint64_t>(bytes[6] & 0x0F) << 8 | bytes[7];
     switch (version) {
         case 1: {  // time_low, time_mid, time_high

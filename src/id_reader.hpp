@@ -37,7 +37,7 @@ struct IdReading {
     UuidVariant variant = UuidVariant::none;
 
     // Why the identifier is invalid; empty otherwise.
-    char error[96] = {};
+    char error[96];  // the first error_size characters hold the reason
     std::size_t error_size = 0;
 
     bool valid() const { return kind != kInvalidKind; }

@@ -81,16 +81,35 @@ void end_row(RowBuffer& rows, const char* end) {
     rows.size = static_cast<std::size_t>(end - rows.data);
 }
 
+// Rows are long enough that copying their pieces with memcpy pays.
+char* put_bytes(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// A literal's length is known here, so its copy compiles to a few moves.
+template <std::size_t N>
+char* put_bytes(char* out, const char (&literal)[N]) {
+    std::memcpy(out, literal, N - 1);
+    return out + (N - 1);
+}
+
+char* put_quoted(char* out, std::string_view plain_text) {
+    return put(put_bytes(put(out, '"'), plain_text), '"');
+}
+
 char* put_padding(char* out, const char* field_start, std::size_t width) {
-    for (auto written = static_cast<std::size_t>(out - field_start); written < width; ++written) {
-        out = put(out, ' ');
+    const auto written = static_cast<std::size_t>(out - field_start);
+    if (written >= width) {
+        return out;
     }
-    return out;
+    std::memset(out, ' ', width - written);
+    return out + (width - written);
 }
 
 char* put_column(char* out, std::string_view text, std::size_t width) {
     char* const start = out;
-    out = put(out, text);
+    out = put_bytes(out, text);
     out = put(put_padding(out, start, width), kColumnGap);
     return out;
 }
@@ -108,7 +127,7 @@ void write_table_heading(RowBuffer& rows) {
     out = put_column(out, "TIME", kTimeWidth);
     out = put_column(out, "UNTIL", kTimeWidth);
     out = put_column(out, "ZONE", kZoneWidth);
-    out = put(out, "NOTE\n");
+    out = put_bytes(out, "NOTE\n");
     end_row(rows, out);
 }
 
@@ -121,15 +140,15 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
     char* const id_start = out;
     out = put_terminal_text(out, id.text);
     if (id.cut) {
-        out = put(out, "...");
+        out = put_bytes(out, "...");
     }
-    out = put(put_padding(out, id_start, kIdWidth), kColumnGap);
+    out = put_bytes(put_padding(out, id_start, kIdWidth), kColumnGap);
     out = put_column(out, reading.kind, kKindWidth);
     if (reading.has_time) {
         for (const CivilTime* t : {&reading.start, &reading.until}) {
             char* const start = out;
             out = put_iso_time(out, *t, reading.precision, reading.utc);
-            out = put(put_padding(out, start, kTimeWidth), kColumnGap);
+            out = put_bytes(put_padding(out, start, kTimeWidth), kColumnGap);
         }
         out = put_column(out, zone_name(reading), kZoneWidth);
     } else {
@@ -137,29 +156,29 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = put_column(out, "-", kTimeWidth);
         out = put_column(out, "-", kZoneWidth);
     }
-    out = put(out, reading.valid() ? reading.description : reading.error_text());
+    out = put_bytes(out, reading.valid() ? reading.description : reading.error_text());
     out = put(out, '\n');
     end_row(rows, out);
 }
 
 char* put_json_field(char* out, std::string_view name) {
-    out = put(out, ",\"");
-    out = put(out, name);
-    return put(out, "\":");
+    out = put_bytes(out, ",\"");
+    out = put_bytes(out, name);
+    return put_bytes(out, "\":");
 }
 
 void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading) {
     char* out = row_space(rows);
-    out = put(out, "{\"id\":");
+    out = put_bytes(out, "{\"id\":");
     if (id.cut) {
         char shown[kShownPrefixBytes + 3];
-        char* const end = put(put(shown, id.text), "...");
+        char* const end = put_bytes(put_bytes(shown, id.text), "...");
         out = put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
     } else {
         out = put_json_string(out, id.text);
     }
     out = put_json_field(out, "kind");
-    out = put_json_string(out, reading.kind);
+    out = put_quoted(out, reading.kind);
     for (const auto& [name, t] : {std::pair{"time", &reading.start}, std::pair{"until", &reading.until}}) {
         out = put_json_field(out, name);
         if (reading.has_time) {
@@ -167,19 +186,19 @@ void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading
             out = put_iso_time(out, *t, reading.precision, reading.utc);
             out = put(out, '"');
         } else {
-            out = put(out, "null");
+            out = put_bytes(out, "null");
         }
     }
     out = put_json_field(out, "zone");
-    out = reading.has_time ? put_json_string(out, zone_name(reading)) : put(out, "null");
+    out = reading.has_time ? put_quoted(out, zone_name(reading)) : put_bytes(out, "null");
     out = put_json_field(out, "version");
-    out = reading.uuid_version >= 0 ? put_padded(out, reading.uuid_version, 1) : put(out, "null");
+    out = reading.uuid_version >= 0 ? put_padded(out, reading.uuid_version, 1) : put_bytes(out, "null");
     out = put_json_field(out, "variant");
-    out = reading.variant != UuidVariant::none ? put_json_string(out, variant_name(reading.variant))
-                                               : put(out, "null");
+    out = reading.variant != UuidVariant::none ? put_quoted(out, variant_name(reading.variant))
+                                               : put_bytes(out, "null");
     out = put_json_field(out, "error");
-    out = reading.valid() ? put(out, "null") : put_json_string(out, reading.error_text());
-    out = put(out, "}\n");
+    out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
+    out = put_bytes(out, "}\n");
     end_row(rows, out);
 }
 

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Reader throughput and memory: mintid-parse over one million lines of random UUIDs and of
+# mixed mintid forms, as a table and as JSON, output to /dev/null, beside util-linux's
+# uuidparse on the same UUID file in the same run; peak memory for ten lines and for a
+# million. Prints tables; judges nothing. Needs GNU time (/usr/bin/time).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build >/dev/null
+cmake --build build -j2 --target mintid-parse mintid_parse_input >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/bench/mintid_parse_input uuid 1000000 >"$work/uuid"
+build/bench/mintid_parse_input mixed 1000000 >"$work/mixed"
+build/bench/mintid_parse_input mixed 10 >"$work/ten"
+
+# Best wall time of five runs (a shared machine only ever adds time), then the peak
+# resident set size of one more run, in KiB.
+measure() {  # input, command...
+  local input=$1 best="" seconds kib
+  shift
+  for _ in 1 2 3 4 5; do
+    seconds=$( { TIMEFORMAT=%R; time "$@" <"$input" >/dev/null 2>/dev/null || true; } 2>&1 )
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
+  done
+  /usr/bin/time -o "$work/time" -f '%M' "$@" <"$input" >/dev/null 2>/dev/null || true
+  read -r kib <"$work/time"
+  echo "$best $kib"
+}
+
+printf '%-44s %10s %12s\n' "run (1,000,000 lines unless noted)" "seconds" "peak RSS KiB"
+row() {  # label, input, command...
+  local label=$1 input=$2 result
+  shift 2
+  if ! command -v "$1" >/dev/null; then
+    printf '%-44s %10s %12s\n' "$label" "n/a" ""
+    return
+  fi
+  result=$(measure "$input" "$@")
+  printf '%-44s %10s %12s\n' "$label" ${result}
+  echo "$result" >"$work/last"
+}
+row "mintid-parse, UUIDs, table" "$work/uuid" build/mintid-parse
+parse_table=$(cut -d' ' -f1 "$work/last")
+row "mintid-parse, UUIDs, --json" "$work/uuid" build/mintid-parse --json
+parse_json=$(cut -d' ' -f1 "$work/last")
+row "mintid-parse, mixed forms, table" "$work/mixed" build/mintid-parse
+row "mintid-parse, mixed forms, --json" "$work/mixed" build/mintid-parse --json
+parse_rss=$(cut -d' ' -f2 "$work/last")
+row "mintid-parse, 10 mixed lines, --json" "$work/ten" build/mintid-parse --json
+ten_rss=$(cut -d' ' -f2 "$work/last")
+if command -v uuidparse >/dev/null; then
+  row "uuidparse, UUIDs, table" "$work/uuid" uuidparse
+  uuidparse_table=$(cut -d' ' -f1 "$work/last")
+  row "uuidparse, UUIDs, -J" "$work/uuid" uuidparse -J
+  uuidparse_json=$(cut -d' ' -f1 "$work/last")
+  echo
+  awk -v a="$uuidparse_table" -v b="$parse_table" -v c="$uuidparse_json" -v d="$parse_json" \
+    'BEGIN { printf "speed-up over uuidparse on the UUID file: table %.1fx, JSON %.1fx\n", a / b, c / d }'
+else
+  echo
+  echo "uuidparse (Debian uuid-runtime) is not installed: no comparison"
+fi
+echo "peak RSS, 1,000,000 lines minus 10 lines: $((parse_rss - ten_rss)) KiB"
