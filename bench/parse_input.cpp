@@ -31,7 +31,7 @@ UuidBytes random_bytes(std::uint64_t& state) {
 
 int main(int argc, char** argv) {
     if (argc != 3 || (std::strcmp(argv[1], "uuid") != 0 && std::strcmp(argv[1], "mixed") != 0)) {
-        std::fputs("usage: mintid_parse_input uuid|mixed COUNT\n", stderr);
+        (void)std::fputs("usage: mintid_parse_input uuid|mixed COUNT\n", stderr);
         return 2;
     }
     const bool mixed = std::strcmp(argv[1], "mixed") == 0;
@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
             line = mint_time_form(form, t);
         }
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
+            return 1;
+        }
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -87,14 +87,15 @@ inline constexpr std::array<IdForm, 17> kIdForms = [] {
     }};
 }();
 
-static_assert([] {
+constexpr bool forms_are_indexed_by_id() {
     for (std::size_t i = 0; i < kIdForms.size(); ++i) {
         if (static_cast<std::size_t>(kIdForms[i].id) != i) {
             return false;
         }
     }
     return true;
-}(), "kIdForms is indexed by FormId");
+}
+static_assert(forms_are_indexed_by_id(), "kIdForms is indexed by FormId");
 
 constexpr const IdForm& id_form(FormId id) {
     return kIdForms[static_cast<std::size_t>(id)];

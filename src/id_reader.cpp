@@ -18,12 +18,12 @@ constexpr std::string_view kNoKnownShape = "no known shape";
 constexpr std::array<std::uint8_t, 256> kHexValues = [] {
     std::array<std::uint8_t, 256> values{};
     values.fill(0xFF);
-    for (int i = 0; i < 10; ++i) {
-        values[static_cast<std::size_t>('0' + i)] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < 10; ++i) {
+        values['0' + i] = static_cast<std::uint8_t>(i);
     }
-    for (int i = 0; i < 6; ++i) {
-        values[static_cast<std::size_t>('a' + i)] = static_cast<std::uint8_t>(10 + i);
-        values[static_cast<std::size_t>('A' + i)] = static_cast<std::uint8_t>(10 + i);
+    for (std::size_t i = 0; i < 6; ++i) {
+        values['a' + i] = static_cast<std::uint8_t>(10 + i);
+        values['A' + i] = static_cast<std::uint8_t>(10 + i);
     }
     return values;
 }();
@@ -162,17 +162,17 @@ void read_uuid(const UuidBytes& bytes, IdReading& reading) {
     const std::uint64_t low_12 = static_cast<std::uint64_t>(bytes[6] & 0x0F) << 8 | bytes[7];
     switch (version) {
         case 1: {  // time_low, time_mid, time_high
-            const std::uint64_t ticks = low_12 << 48 | big_endian(&bytes[4], 2) << 32 | big_endian(&bytes[0], 4);
+            const std::uint64_t ticks = low_12 << 48 | big_endian(bytes.data() + 4, 2) << 32 | big_endian(bytes.data(), 4);
             set_utc_span(reading, static_cast<std::int64_t>(ticks) - kGregorianToUnixTicks, 7, TimePrecision::tick);
             break;
         }
         case 6: {  // time_high, time_mid, time_low: the same count, most significant first
-            const std::uint64_t ticks = big_endian(&bytes[0], 6) << 12 | low_12;
+            const std::uint64_t ticks = big_endian(bytes.data(), 6) << 12 | low_12;
             set_utc_span(reading, static_cast<std::int64_t>(ticks) - kGregorianToUnixTicks, 7, TimePrecision::tick);
             break;
         }
         case 7:  // Unix milliseconds, 48 bits
-            set_utc_span(reading, static_cast<std::int64_t>(big_endian(&bytes[0], 6)), 3,
+            set_utc_span(reading, static_cast<std::int64_t>(big_endian(bytes.data(), 6)), 3,
                          TimePrecision::millisecond);
             break;
         default:
@@ -186,7 +186,7 @@ void read_uuid(const UuidBytes& bytes, IdReading& reading) {
 constexpr std::array<std::uint8_t, 256> kTagDigitValues = [] {
     std::array<std::uint8_t, 256> values{};
     values.fill(0xFF);
-    for (std::size_t i = 0; i < kTagDigits.size(); ++i) {
+    for (std::size_t i = 0; i != kTagDigits.size(); ++i) {
         values[static_cast<unsigned char>(kTagDigits[i])] = static_cast<std::uint8_t>(i);
     }
     return values;

@@ -55,7 +55,8 @@ template <std::size_t N>
 struct Layout {
     char text[N]{};
 
-    // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions): spelled as a literal.
+    // Implicit, so that a layout is spelled as a plain literal.
+    // cppcheck-suppress noExplicitConstructor
     consteval Layout(const char (&literal)[N]) {
         for (std::size_t i = 0; i < N; ++i) {
             text[i] = literal[i];

@@ -126,15 +126,15 @@ std::string encode_auto_tag(std::uint64_t value) {
     return std::string(text, put_base62_tag(text, value));
 }
 
-char* put_auto_tag(char* out, bool is_num, const LocalTime& t) {
-    const auto nanosecond = static_cast<std::uint64_t>(t.nanosecond);
+char* put_auto_tag(char* out, bool is_num, const LocalTime& c_time) {
+    const auto nanosecond = static_cast<std::uint64_t>(c_time.nanosecond);
     if (is_num) {
         // Eighths of the second: 134,217,728 ns each.
-        const std::uint64_t buf_u64 = get_cmprs_ts(t) * 8 + (nanosecond >> 27);
+        const std::uint64_t buf_u64 = get_cmprs_ts(c_time) * 8 + (nanosecond >> 27);
         return put_padded(out, static_cast<long long>(buf_u64), 8);
     }
     // Hundredths of the second.
-    return put_base62_tag(out, get_cmprs_ts(t) * 100 + nanosecond / 10'000'000);
+    return put_base62_tag(out, get_cmprs_ts(c_time) * 100 + nanosecond / 10'000'000);
 }
 
 std::string get_ver_auto_tag(bool is_num, const LocalTime& c_time) {

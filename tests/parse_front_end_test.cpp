@@ -45,6 +45,7 @@ struct ParseRun {
 ParseRun parse(std::vector<std::string> args, ScriptedInput in = {}) {
     args.insert(args.begin(), "mintid-parse");
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
@@ -189,7 +190,7 @@ TEST(ParseFrontEndTest, HostileBytesStayValidJsonAndHarmlessInTables) {
     const std::vector<std::string> hostile = {
         "\"", "\\", "a\"b\\c", std::string("\0", 1), std::string("x\0y", 3), "\x01\x1f\x7f", "\x1b[2J\x1b]0;t\x07",
         "\xff", "\x80", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5", "\xe2\x82", "\xf0\x9f\x98",
-        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\xef\xbb\xbf" "202403", "\t\v\f\b", "\u2028\u2029"};
+        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", std::string("\xef\xbb\xbf") + "202403", "\t\v\f\b", "\u2028\u2029"};
     std::string input;
     for (const std::string& text : hostile) {
         input += text + "\n";

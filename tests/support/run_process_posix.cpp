@@ -80,7 +80,7 @@ void set_up_stream(posix_spawn_file_actions_t& actions, int fd, StreamSetup setu
 }
 
 std::string make_input_file(const std::string& content) {
-    const std::string path = make_temp_file();
+    std::string path = make_temp_file();
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
         if (std::fclose(file) == 0 && written) {
