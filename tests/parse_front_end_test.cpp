@@ -8,6 +8,7 @@
 
 #include "parse_front_end.hpp"
 #include "support/json_check.hpp"
+#include "support/lines.hpp"
 
 namespace {
 
@@ -63,20 +64,10 @@ ParseRun parse_input(const std::string& data, std::vector<std::string> args = {"
     return parse(std::move(args), in);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "output does not end in a line feed";
-    return lines;
-}
-
 // Every line must be one JSON object with the eight fields; returns them in order.
 std::vector<std::map<std::string, std::string>> json_rows(const std::string& out) {
     std::vector<std::map<std::string, std::string>> rows;
-    for (const std::string& line : lines_of(out)) {
+    for (const std::string& line : split_lines(out)) {
         const auto row = json_check::parse_object(line);
         EXPECT_TRUE(row.has_value()) << "not a JSON object: " << line;
         if (row) {
@@ -169,7 +160,7 @@ TEST(ParseFrontEndTest, EachLineIsAnsweredBeforeTheNextRead) {
     in.data = "202401\n202402\n202403\n";
     in.chunk = 7;  // one line a read, as from an interactive writer
     const std::string heading_and_rows = parse({}, in).out;
-    const std::vector<std::string> lines = lines_of(heading_and_rows);
+    const std::vector<std::string> lines = split_lines(heading_and_rows);
     ASSERT_EQ(lines.size(), 4U);
     // Record the output seen at each read of a fresh run.
     std::string out;
@@ -248,7 +239,7 @@ TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
 
 TEST(ParseFrontEndTest, EmptyInputGivesTheHeadingOnly) {
     const ParseRun table = parse_input("", {});
-    EXPECT_EQ(lines_of(table.out).size(), 1U);
+    EXPECT_EQ(split_lines(table.out).size(), 1U);
     EXPECT_EQ(table.exit_code, 0);
     const ParseRun json = parse_input("\n\n  \n", {"--json"});
     EXPECT_EQ(json.out, "");

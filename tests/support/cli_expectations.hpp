@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.hpp"
 #include "support/run_process.hpp"
 
 inline const std::string kUsage =
@@ -26,17 +27,6 @@ inline const std::regex kUuid7(kUuid7Pattern);
 // Runs the mintid built beside the tests.
 inline RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) {
     return run_program(MINTID_PATH, args, options);
-}
-
-// The lines of `text` without their LF bytes; text that does not end in LF fails the test.
-inline std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "output does not end in a line feed";
-    return lines;
 }
 
 // Runs the three output paths (one word, the usage, the report) with standard output set up
