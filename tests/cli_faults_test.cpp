@@ -1,26 +1,24 @@
-// Runs the built mintid on Linux under a frozen clock (libfaketime), with a misbehaving
-// random source (a preloaded getrandom) and with broken standard streams.
+// Runs the built mintid on Linux under a frozen clock (a preloaded clock_gettime), with a
+// misbehaving random source (a preloaded getrandom) and with broken standard streams.
 #include "support/cli_expectations.hpp"
 
 namespace {
 
-// The program under a frozen clock at 2024-03-15 14:25:30.123456789, local time UTC+01:00.
-RunOptions at_worked_instant() {
-    return RunOptions{{"LD_PRELOAD=" MINTID_FAKETIME_LIB, "FAKETIME=2024-03-15 14:25:30.123456789",
-                       "FAKETIME_NO_CACHE=1", "TZ=CET-1"}};
+// The program with its clock frozen at `unix_time` ("SECONDS.NANOSECONDS") in `zone`.
+RunOptions at_instant(const std::string& unix_time, const std::string& zone) {
+    return RunOptions{{"LD_PRELOAD=" MINTID_CLOCK_LIB, "MINTID_TEST_CLOCK=" + unix_time, "TZ=" + zone}};
 }
 
-#define SKIP_WITHOUT_FAKETIME()                        \
-    if (std::string(MINTID_FAKETIME_LIB).empty()) {    \
-        GTEST_SKIP() << MINTID_FAKETIME_MISSING;       \
-    }
+// 2024-03-15 14:25:30.123456789 local time at UTC+01:00.
+RunOptions at_worked_instant() {
+    return at_instant("1710509130.123456789", "CET-1");
+}
 
 RunOptions with_getrandom(const std::string& mode) {
     return RunOptions{{"LD_PRELOAD=" MINTID_FAULT_LIB, "MINTID_TEST_GETRANDOM=" + mode}};
 }
 
 TEST(CliFrozenClockTest, EveryWord) {
-    SKIP_WITHOUT_FAKETIME();
     const struct {
         const char* word;
         const char* line;
@@ -45,7 +43,6 @@ TEST(CliFrozenClockTest, EveryWord) {
 }
 
 TEST(CliFrozenClockTest, Report) {
-    SKIP_WITHOUT_FAKETIME();
     const RunResult result = run({}, at_worked_instant());
     ASSERT_EQ(result.exit_code, 0);
     const std::vector<std::string> lines = split_lines(result.out);
@@ -128,16 +125,35 @@ TEST(CliFaultTest, FatalStopWithStandardErrorClosedStillExitsTwo) {
 }
 
 TEST(CliFrozenClockTest, Uuid7BeforeTheEpochIsFatal) {
-    SKIP_WITHOUT_FAKETIME();
-    RunOptions options = at_worked_instant();
-    options.env[1] = "FAKETIME=1969-12-31 23:59:59";
-    options.env[3] = "TZ=UTC0";
-    const RunResult result = run({"uuid7"}, options);
+    const RunResult result = run({"uuid7"}, at_instant("-1", "UTC0"));
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "panic: get_uuid7: the clock reads -1 s since 1970-01-01 00:00:00 UTC, outside the "
               "version 7 time range (1970-01-01 00:00:00 UTC to 10889-08-02 05:31:50.655 UTC)\n");
     EXPECT_EQ(result.exit_code, 2);
+}
+
+TEST(CliFrozenClockTest, PastTheYear2038) {
+    // 2040-01-01 00:00:00.5 UTC, 01:00:00.5 at UTC+01:00: past the last second of a 32-bit time_t.
+    const RunOptions options = at_instant("2208988800.500000000", "CET-1");
+    const struct {
+        const char* word;
+        const char* line;
+    } cases[] = {
+        {"hr", "2040-01-01 01:00:00"},
+        {"ts", "20400101-010000"},
+        {"vsa", "0.204001.00uiLi"},
+        {"vssa2", "204001.01081347"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run({c.word}, options);
+        EXPECT_EQ(result.out, std::string(c.line) + "\n\n") << c.word;
+        EXPECT_EQ(result.err, "") << c.word;
+        EXPECT_EQ(result.exit_code, 0) << c.word;
+    }
+    const RunResult uuid7 = run({"uuid7"}, options);
+    EXPECT_EQ(uuid7.out.substr(0, 15), "020251fe-25f4-7");
+    EXPECT_EQ(uuid7.exit_code, 0);
 }
 
 }  // namespace

@@ -7,19 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "civil_time.hpp"
 #include "platform/platform.hpp"
 
 namespace {
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
-std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto year_of_era = static_cast<unsigned>(year - era * 400);
-    const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
 
 TEST(PlatformTest, LocalFieldsMinusOffsetGiveTheWallClock) {
     // The tests run with TZ set to a zone half an hour off a whole hour, so that a wrong
@@ -27,7 +18,7 @@ TEST(PlatformTest, LocalFieldsMinusOffsetGiveTheWallClock) {
     const platform::WallTime now = platform::read_wall_clock();
     const platform::LocalTime local = platform::to_local_time(now);
     const std::int64_t local_seconds =
-        days_from_civil(local.year, static_cast<unsigned>(local.month), static_cast<unsigned>(local.day)) * 86400 +
+        days_from_civil(local.year, local.month, local.day) * 86400 +
         std::int64_t{local.hour} * 3600 + std::int64_t{local.minute} * 60 + local.second;
     EXPECT_EQ(local_seconds - local.utc_offset_seconds, now.seconds);
     EXPECT_EQ(local.nanosecond, now.nanosecond);
@@ -51,6 +42,35 @@ TEST(PlatformTest, KnownInstantInTheTestZone) {
     EXPECT_EQ(local.minute, 55);
     EXPECT_EQ(local.second, 30);
     EXPECT_EQ(local.nanosecond, 123456700);
+}
+
+TEST(PlatformTest, InstantsPast2038InTheTestZone) {
+    const char* zone = std::getenv("TZ");
+    if (zone == nullptr || std::string(zone) != "<+0530>-5:30") {
+        GTEST_SKIP() << "needs TZ=<+0530>-5:30, as ctest sets it";
+    }
+    // Past the last second a signed 32-bit time_t holds (2038-01-19 03:14:07 UTC), past the
+    // last an unsigned one holds, and the last day of four-digit years; local is UTC+05:30.
+    const struct {
+        std::int64_t seconds;
+        CivilTime local;
+    } cases[] = {
+        {2147483647, {2038, 1, 19, 8, 44, 7}},
+        {2147483648, {2038, 1, 19, 8, 44, 8}},
+        {2208988800, {2040, 1, 1, 5, 30, 0}},
+        {4294967296, {2106, 2, 7, 11, 58, 16}},
+        {253402257600, {9999, 12, 31, 17, 30, 0}},
+    };
+    for (const auto& c : cases) {
+        const platform::LocalTime local = platform::to_local_time({c.seconds, 0});
+        EXPECT_EQ(local.year, c.local.year) << c.seconds;
+        EXPECT_EQ(local.month, c.local.month) << c.seconds;
+        EXPECT_EQ(local.day, c.local.day) << c.seconds;
+        EXPECT_EQ(local.hour, c.local.hour) << c.seconds;
+        EXPECT_EQ(local.minute, c.local.minute) << c.seconds;
+        EXPECT_EQ(local.second, c.local.second) << c.seconds;
+        EXPECT_EQ(local.utc_offset_seconds, 5 * 3600 + 1800) << c.seconds;
+    }
 }
 
 TEST(PlatformTest, RandomFillReachesEveryByte) {

@@ -8,6 +8,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+static_assert(sizeof(time_t) >= 8, "time_t must hold instants past 2038: build with _TIME_BITS=64");
+
 namespace platform {
 
 WallTime read_wall_clock() {
