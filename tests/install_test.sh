@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks of what a user installs: the manual, the shell completions, the install tree, the
-# .deb and the Windows .zip. Usage: install_test.sh CHECK SOURCE_DIR BUILD_DIR; exit 77
+# .deb and the Windows .zip. Usage: install_test.sh CHECK SOURCE_DIR BUILD_DIR [DEB_ARCH];
+# DEB_ARCH is the Debian architecture the build targets (default: this machine's). Exit 77
 # means skipped.
 set -euo pipefail
-check=$1 source_dir=$2 build_dir=$3
+check=$1 source_dir=$2 build_dir=$3 deb_architecture=${4:-}
 
 words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
 sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
@@ -98,6 +99,11 @@ $actual"
     command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps is not installed (Debian dpkg-dev)"
     (cd "$build_dir" && cpack -G DEB -B "$scratch/out" >/dev/null)
     deb=$(ls "$scratch"/out/mintid_*.deb)
+    expected_architecture=${deb_architecture:-$(dpkg --print-architecture)}
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$expected_architecture" ] \
+      || fail "the package is for $(dpkg-deb -f "$deb" Architecture), not $expected_architecture"
+    [ "$(basename "$deb")" = "mintid_$(dpkg-deb -f "$deb" Version)_$expected_architecture.deb" ] \
+      || fail "the package is named $(basename "$deb")"
     listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | sort)
     [ "$listed" = "$installed_files" ] || fail "the package holds:
 $listed"

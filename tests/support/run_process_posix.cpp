@@ -117,12 +117,14 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
     pid_t child = 0;
     const int spawn_error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    (void)std::remove(in_path.c_str());
     if (spawn_error != 0) {
+        (void)std::remove(in_path.c_str());
         throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawn_error));
     }
     int status = 0;
     waitpid(child, &status, 0);
+    // Only now: under QEMU user mode posix_spawn may return before the child has opened it.
+    (void)std::remove(in_path.c_str());
 
     RunResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
