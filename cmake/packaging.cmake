@@ -1,26 +1,73 @@
-# Install rules and packages: mintid and mintid-parse with their manuals and shell
-# completions on Linux (GNU layout, .deb), the programs with README and licence on Windows (.zip).
+# Install rules and packages. Linux: mintid and mintid-parse with their manuals, shell
+# completions, copyright and changelog in the GNU layout, packed as a .deb, or, for the fully
+# static build, as a tarball for any Linux with README and licence at its top. Windows: the
+# programs with README and licence in a .zip. Every package is reproducible: archive times
+# come from SOURCE_DATE_EPOCH, which dist.sh sets from the last commit.
 include(GNUInstallDirs)
 
 set(MINTID_PACKAGE_MAINTAINER "The mintid developers <mintid@example.org>"
   CACHE STRING "Maintainer named in the packages")
 
+# Debian's name for the target architecture: the cross toolchain files set it, a native
+# build works it out from the processor.
+if(NOT MINTID_DEB_ARCHITECTURE)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(MINTID_DEB_ARCHITECTURE amd64)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(MINTID_DEB_ARCHITECTURE arm64)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+    set(MINTID_DEB_ARCHITECTURE armhf)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    set(MINTID_DEB_ARCHITECTURE i386)
+  else()
+    set(MINTID_DEB_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+  endif()
+endif()
+
+set(mintid_programs mintid mintid-parse)
+
 if(WIN32)
-  install(TARGETS mintid mintid-parse RUNTIME DESTINATION .)
+  install(TARGETS ${mintid_programs} RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
 else()
-  install(TARGETS mintid mintid-parse RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  foreach(program mintid mintid-parse)
-    install(FILES docs/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS ${mintid_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # Manuals and changelog compressed as Debian wants them: gzip -9 with no name or time
+  # inside, so the bytes depend on the text alone.
+  configure_file(docs/changelog.in docs/changelog @ONLY)
+  set(compressed_docs "")
+  foreach(doc docs/mintid.1 docs/mintid-parse.1 ${PROJECT_BINARY_DIR}/docs/changelog)
+    get_filename_component(name ${doc} NAME)
+    get_filename_component(source ${doc} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+    set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
+    add_custom_command(OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND gzip -9nf ${copy}
+      DEPENDS ${source}
+      COMMENT "Compressing ${name}"
+      VERBATIM)
+    list(APPEND compressed_docs ${copy}.gz)
+  endforeach()
+  add_custom_target(mintid_compressed_docs ALL DEPENDS ${compressed_docs})
+  foreach(program ${mintid_programs})
+    install(FILES ${PROJECT_BINARY_DIR}/compressed/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES docs/completions/${program}.bash
       DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
     install(FILES docs/completions/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
     install(FILES docs/completions/${program}.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
   endforeach()
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  install(FILES docs/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  if(MINTID_STATIC)
+    # The static programs run on any Linux of their architecture: a tarball, not a .deb.
+    install(FILES README.md LICENSE DESTINATION .)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_PACKAGE_FILE_NAME mintid-${PROJECT_VERSION}-linux-${MINTID_DEB_ARCHITECTURE})
+  else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME mintid)
@@ -33,18 +80,17 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MINTID_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# A cross build names its target, not the machine that runs CPack (dpkg's default).
-if(MINTID_DEB_ARCHITECTURE)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MINTID_DEB_ARCHITECTURE})
-endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MINTID_DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends is worked out from the program's shared libraries (libc) by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The summary becomes the synopsis line; this is the extended description below it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "mintid prints one identifier per call, for people and scripts: random (version 4)
-and time-ordered (version 7) UUIDs, the local date and time in seven fixed layouts,
-and version strings of the current year and month with a fixed last part or a
-short, sortable tag of the day and time. mintid-parse reads any of them, and
-any UUID, back and tells the kind and the span of time each stands for.")
+# The summary becomes the synopsis line; this is the extended description below it, in
+# lines that stay within 80 columns once dpkg indents them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "mintid prints one identifier per call, for people and scripts:
+random (version 4) and time-ordered (version 7) UUIDs, the local
+date and time in seven fixed layouts, and version strings of the
+current year and month with a fixed last part or a short, sortable
+tag of the day and time. mintid-parse reads any of them, and any
+UUID, back and tells the kind and the span of time each stands for.")
 
 include(CPack)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks of what a user installs: the manual, the shell completions, the install tree, the
-# .deb and the Windows .zip. Usage: install_test.sh CHECK SOURCE_DIR BUILD_DIR [DEB_ARCH];
-# DEB_ARCH is the Debian architecture the build targets (default: this machine's). Exit 77
-# means skipped.
+# .deb, the static build's tarball and the Windows .zip. Usage:
+#   install_test.sh CHECK SOURCE_DIR BUILD_DIR DEB_ARCH STATIC
+# DEB_ARCH is the Debian architecture the build targets, STATIC is ON for the fully static
+# build. Exit 77 means skipped.
 set -euo pipefail
-check=$1 source_dir=$2 build_dir=$3 deb_architecture=${4:-}
+check=$1 source_dir=$2 build_dir=$3 deb_architecture=$4 static=$5
 
 words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
 sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
@@ -12,13 +13,17 @@ installed_files="bin/mintid
 bin/mintid-parse
 share/bash-completion/completions/mintid
 share/bash-completion/completions/mintid-parse
+share/doc/mintid/changelog.gz
 share/doc/mintid/copyright
 share/fish/vendor_completions.d/mintid-parse.fish
 share/fish/vendor_completions.d/mintid.fish
-share/man/man1/mintid-parse.1
-share/man/man1/mintid.1
+share/man/man1/mintid-parse.1.gz
+share/man/man1/mintid.1.gz
 share/zsh/site-functions/_mintid
 share/zsh/site-functions/_mintid-parse"
+if [ "$static" = ON ]; then
+  installed_files=$(printf 'LICENSE\nREADME.md\n%s' "$installed_files" | LC_ALL=C sort)
+fi
 parse_options="--help --json --noheadings --version"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -87,7 +92,7 @@ case $check in
     ;;
   install)
     cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
-    actual=$(cd "$scratch/prefix" && find . -type f | sed 's|^\./||' | sort)
+    actual=$(cd "$scratch/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
     [ "$actual" = "$installed_files" ] || fail "installed files:
 $actual"
     for program in mintid mintid-parse; do
@@ -99,17 +104,35 @@ $actual"
     command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps is not installed (Debian dpkg-dev)"
     (cd "$build_dir" && cpack -G DEB -B "$scratch/out" >/dev/null)
     deb=$(ls "$scratch"/out/mintid_*.deb)
-    expected_architecture=${deb_architecture:-$(dpkg --print-architecture)}
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$expected_architecture" ] \
-      || fail "the package is for $(dpkg-deb -f "$deb" Architecture), not $expected_architecture"
-    [ "$(basename "$deb")" = "mintid_$(dpkg-deb -f "$deb" Version)_$expected_architecture.deb" ] \
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$deb_architecture" ] \
+      || fail "the package is for $(dpkg-deb -f "$deb" Architecture), not $deb_architecture"
+    [ "$(basename "$deb")" = "mintid_$(dpkg-deb -f "$deb" Version)_$deb_architecture.deb" ] \
       || fail "the package is named $(basename "$deb")"
-    listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | sort)
+    listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | LC_ALL=C sort)
     [ "$listed" = "$installed_files" ] || fail "the package holds:
 $listed"
     dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9.]*)$' || fail "Depends is $(dpkg-deb -f "$deb" Depends)"
     [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
     [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+    # Debian's own checker: no error and no warning.
+    if command -v lintian >/dev/null; then
+      report=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $report"
+    fi
+    ;;
+  tarball)
+    (cd "$build_dir" && cpack -G TGZ -B "$scratch/out" >/dev/null)
+    tarball=$(ls "$scratch"/out/mintid-*.tar.gz)
+    top=$(basename "$tarball" .tar.gz)
+    [[ $top =~ ^mintid-[0-9.]+-linux-$deb_architecture$ ]] || fail "the tarball is named $top.tar.gz"
+    listed=$(tar -tzf "$tarball" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)
+    [ "$listed" = "$installed_files" ] || fail "the tarball holds:
+$listed"
+    tar -xzf "$tarball" -C "$scratch"
+    for program in mintid mintid-parse; do
+      if readelf -l "$scratch/$top/bin/$program" | grep -q 'program interpreter'; then
+        fail "bin/$program in the tarball is not statically linked"
+      fi
+    done
     ;;
   zip)
     (cd "$build_dir" && cpack -G ZIP -B "$scratch/out" >/dev/null)
