@@ -2,9 +2,10 @@
 # Builds every release artifact of the current commit into dist/ (or the folder given):
 # the .deb of each Linux architecture, the fully static tarball of each, and the Windows
 # .zip, with a SHA256SUMS file. Each artifact is one CMake workflow preset (configure,
-# build, package); this script only runs them from scratch and collects what they pack.
+# build, package); this script runs them from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
-# (SOURCE_DATE_EPOCH), and no build path or build time reaches a binary or an archive.
+# (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
+# lists its members sorted by name and owned by root. Needs GNU tar and zip.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=$(realpath -m "${1:-dist}")
@@ -24,5 +25,27 @@ for preset in $presets; do
     -exec cp {} "$out"/ \;
 done
 rm -rf dist/.packages
+
+# CPack's .deb is already sorted and owned by root; its tarballs and zips keep the order in
+# which the file system lists the staged files, and the builder as owner. Those are packed
+# again from the same files: sorted, owned by root, every time the commit's.
+repack() {  # archive
+  local archive=$1 staged
+  staged=$(mktemp -d)
+  cmake -E chdir "$staged" cmake -E tar xf "$archive"
+  find "$staged" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  case $archive in
+    *.tar.gz)
+      (cd "$staged" && tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+        --format=gnu -cf - -- *) | gzip -9n >"$archive" ;;
+    *.zip)
+      rm "$archive"
+      (cd "$staged" && find . -type f | sed 's|^\./||' | sort | zip -X -9 -q "$archive" -@) ;;
+  esac
+  rm -rf "$staged"
+}
+for archive in "$out"/*.tar.gz "$out"/*.zip; do
+  repack "$archive"
+done
 (cd "$out" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
 cat "$out/SHA256SUMS"
