@@ -20,19 +20,27 @@ std::int64_t pow10(int digits) {
     return value;
 }
 
-// The length of one unit of a fraction of a second, in nanoseconds.
-std::int32_t fraction_unit(TimePrecision precision) {
+// How each fraction of a second is stepped and printed: the length of one unit, and the
+// nanoseconds of one printed digit step with the number of digits printed. The eighth's
+// unit is 2^27 ns, so it is printed in full nanoseconds.
+struct FractionFormat {
+    std::int32_t unit_nanoseconds;
+    std::int32_t printed_step;
+    int printed_digits;
+};
+
+FractionFormat fraction_format(TimePrecision precision) {
     switch (precision) {
         case TimePrecision::hundredth:
-            return 10'000'000;
+            return {10'000'000, 10'000'000, 2};
         case TimePrecision::eighth:
-            return 1 << 27;
+            return {1 << 27, 1, 9};
         case TimePrecision::millisecond:
-            return 1'000'000;
+            return {1'000'000, 1'000'000, 3};
         case TimePrecision::tick:
-            return 100;
+            return {100, 100, 7};
         default:
-            return 0;
+            return {0, 1, 0};
     }
 }
 
@@ -131,7 +139,7 @@ CivilTime end_of_span(const CivilTime& start, TimePrecision precision) {
         default:
             // A fraction that reaches the end of its second (the last eighth reaches past
             // it) carries into the next second.
-            end.nanosecond += fraction_unit(precision);
+            end.nanosecond += fraction_format(precision).unit_nanoseconds;
             if (end.nanosecond >= kNanosecondsPerSecond) {
                 end.nanosecond = 0;
                 next_second(end);
@@ -157,25 +165,9 @@ char* put_iso_time(char* out, const CivilTime& t, TimePrecision precision, bool 
         out = put(out, ':');
         out = put_padded(out, t.second, 2);
     }
-    switch (precision) {
-        case TimePrecision::hundredth:
-            out = put(out, '.');
-            out = put_padded(out, t.nanosecond / 10'000'000, 2);
-            break;
-        case TimePrecision::eighth:
-            out = put(out, '.');
-            out = put_padded(out, t.nanosecond, 9);
-            break;
-        case TimePrecision::millisecond:
-            out = put(out, '.');
-            out = put_padded(out, t.nanosecond / 1'000'000, 3);
-            break;
-        case TimePrecision::tick:
-            out = put(out, '.');
-            out = put_padded(out, t.nanosecond / 100, 7);
-            break;
-        default:
-            break;
+    if (const FractionFormat fraction = fraction_format(precision); fraction.printed_digits > 0) {
+        out = put(out, '.');
+        out = put_padded(out, t.nanosecond / fraction.printed_step, fraction.printed_digits);
     }
     return utc ? put(out, 'Z') : out;
 }
