@@ -1,4 +1,4 @@
-// Runs the built mintid on Linux under a frozen clock (a preloaded clock_gettime), with a
+// Runs the built programs on Linux under a frozen clock (a preloaded clock_gettime), with a
 // misbehaving random source (a preloaded getrandom) and with broken standard streams.
 #include "support/cli_expectations.hpp"
 
@@ -130,6 +130,15 @@ TEST(CliFrozenClockTest, Uuid7BeforeTheEpochIsFatal) {
     EXPECT_EQ(result.err,
               "panic: get_uuid7: the clock reads -1 s since 1970-01-01 00:00:00 UTC, outside the "
               "version 7 time range (1970-01-01 00:00:00 UTC to 10889-08-02 05:31:50.655 UTC)\n");
+    EXPECT_EQ(result.exit_code, 2);
+}
+
+TEST(ParseCliFaultTest, UnreadableStandardInputIsFatal) {
+    RunOptions options;
+    options.in_unreadable = true;
+    const RunResult result = run_program(MINTID_PARSE_PATH, {"--json"}, options);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "panic: reading standard input: Is a directory\n");
     EXPECT_EQ(result.exit_code, 2);
 }
 

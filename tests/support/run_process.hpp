@@ -15,6 +15,7 @@ enum class StreamSetup {
 struct RunOptions {
     std::vector<std::string> env;  // "NAME=value" entries set on top of the inherited ones
     std::string in{};              // what the child reads on standard input
+    bool in_unreadable = false;    // standard input is a directory, which read(2) refuses (POSIX only)
     StreamSetup out = StreamSetup::capture;
     StreamSetup err = StreamSetup::capture;
 };

@@ -110,7 +110,9 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in_path.c_str(), O_RDONLY, 0);
+    // A closed descriptor 0 would not do: under QEMU the emulator's own files would take it.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.in_unreadable ? "/" : in_path.c_str(),
+                                     O_RDONLY, 0);
     set_up_stream(actions, STDOUT_FILENO, options.out, out_path);
     set_up_stream(actions, STDERR_FILENO, options.err, err_path);
 

@@ -126,8 +126,8 @@ std::size_t longest_test_argument() {
 
 RunResult run_program(const std::string& path, const std::vector<std::string>& args,
                       const RunOptions& options) {
-    if (!options.env.empty()) {
-        throw std::runtime_error("environment overrides are not supported on Windows");
+    if (!options.env.empty() || options.in_unreadable) {
+        throw std::runtime_error("environment overrides and an unreadable input are not supported on Windows");
     }
     const std::string program = windows_path(path);
     std::string command_line = quoted_argument(program);
