@@ -10,8 +10,6 @@
 #include "platform/platform.hpp"
 #include "uuids.hpp"
 
-enum class IdFamily { uuid_v4, uuid_v7, time_stamp, version_string };
-
 // The forms by names that say what they make; the values index kIdForms, which is in the
 // order of mintid's full report.
 enum class FormId : std::size_t {
@@ -38,7 +36,6 @@ struct IdForm {
     FormId id;
     std::string_view word;         // mintid's command word, and mintid-parse's kind
     std::string_view description;  // what it is, in a few words
-    IdFamily family;
     std::string_view layout;  // the printed shape (layout.hpp); empty for the UUIDs
     // Writes the form of a local clock reading; null for the UUIDs.
     char* (*write)(char* out, const platform::LocalTime& t);
@@ -51,39 +48,35 @@ namespace id_forms_detail {
 std::string mint_time_form_now(FormId id);
 
 template <FormId Id, Layout L>
-constexpr IdForm time_form(std::string_view word, std::string_view description, IdFamily family) {
-    return IdForm{Id, word, description, family, L.view(), &put_layout<L>, [] { return mint_time_form_now(Id); }};
+constexpr IdForm time_form(std::string_view word, std::string_view description) {
+    return IdForm{Id, word, description, L.view(), &put_layout<L>, [] { return mint_time_form_now(Id); }};
 }
 
 }  // namespace id_forms_detail
 
 inline constexpr std::array<IdForm, 17> kIdForms = [] {
     using enum FormId;
-    using enum IdFamily;
     using id_forms_detail::time_form;
     return std::array<IdForm, 17>{{
-        {random_uuid, "uuid", "random UUID, version 4", uuid_v4, "", nullptr,
+        {random_uuid, "uuid", "random UUID, version 4", "", nullptr,
          static_cast<std::string (*)()>(get_uuid)},
-        {time_ordered_uuid, "uuid7", "time-ordered UUID, version 7", uuid_v7, "", nullptr,
+        {time_ordered_uuid, "uuid7", "time-ordered UUID, version 7", "", nullptr,
          static_cast<std::string (*)()>(get_uuid7)},
-        time_form<compact_date_time, "YYYYMMDD-hhmmss">("ts", "compact date and time", time_stamp),
-        time_form<compact_date, "YYYYMMDD">("tss", "compact date", time_stamp),
-        time_form<compact_year_month, "YYYYMM">("tss2", "compact year and month", time_stamp),
-        time_form<date_time, "YYYY-MM-DD hh:mm:ss">("hr", "date and time", time_stamp),
-        time_form<day_first_date_time, "DD.MM.YYYY hh:mm:ss">("hrr", "day-first date and time", time_stamp),
-        time_form<date_time_hyphens, "YYYY-MM-DD hh-mm-ss">("hrs", "date and time with hyphens", time_stamp),
-        time_form<date_time_for_file_names, "YYYY-MM-DD_hh-mm-ss">("hrs2", "date and time for file names",
-                                                                  time_stamp),
-        time_form<prefixed_version, "v0.rYYYYMM.1">("v", "prefixed version, fixed last part", version_string),
-        time_form<prefixed_version_tag, "v0.rYYYYMM.AAAAAA">("va", "prefixed version, alphanumeric tag",
-                                                             version_string),
-        time_form<FormId::version, "0.YYYYMM.1">("vs", "version, fixed last part", version_string),
-        time_form<short_version, "YYYYMM.1">("vss", "short version, fixed last part", version_string),
-        time_form<version_tag, "0.YYYYMM.AAAAAA">("vsa", "version, alphanumeric tag", version_string),
-        time_form<version_numeric_tag, "0.YYYYMM.NNNNNNNN">("vsa2", "version, numeric tag", version_string),
-        time_form<short_version_tag, "YYYYMM.AAAAAA">("vssa", "short version, alphanumeric tag", version_string),
-        time_form<short_version_numeric_tag, "YYYYMM.NNNNNNNN">("vssa2", "short version, numeric tag",
-                                                               version_string),
+        time_form<compact_date_time, "YYYYMMDD-hhmmss">("ts", "compact date and time"),
+        time_form<compact_date, "YYYYMMDD">("tss", "compact date"),
+        time_form<compact_year_month, "YYYYMM">("tss2", "compact year and month"),
+        time_form<date_time, "YYYY-MM-DD hh:mm:ss">("hr", "date and time"),
+        time_form<day_first_date_time, "DD.MM.YYYY hh:mm:ss">("hrr", "day-first date and time"),
+        time_form<date_time_hyphens, "YYYY-MM-DD hh-mm-ss">("hrs", "date and time with hyphens"),
+        time_form<date_time_for_file_names, "YYYY-MM-DD_hh-mm-ss">("hrs2", "date and time for file names"),
+        time_form<prefixed_version, "v0.rYYYYMM.1">("v", "prefixed version, fixed last part"),
+        time_form<prefixed_version_tag, "v0.rYYYYMM.AAAAAA">("va", "prefixed version, alphanumeric tag"),
+        time_form<FormId::version, "0.YYYYMM.1">("vs", "version, fixed last part"),
+        time_form<short_version, "YYYYMM.1">("vss", "short version, fixed last part"),
+        time_form<version_tag, "0.YYYYMM.AAAAAA">("vsa", "version, alphanumeric tag"),
+        time_form<version_numeric_tag, "0.YYYYMM.NNNNNNNN">("vsa2", "version, numeric tag"),
+        time_form<short_version_tag, "YYYYMM.AAAAAA">("vssa", "short version, alphanumeric tag"),
+        time_form<short_version_numeric_tag, "YYYYMM.NNNNNNNN">("vssa2", "short version, numeric tag"),
     }};
 }();
 

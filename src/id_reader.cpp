@@ -101,26 +101,23 @@ struct UuidVersionInfo {
     const IdForm* form = nullptr;  // for mintid's own words
 };
 
-// Versions 0 to 15 of the RFC 9562 variant; 4 and 7 are mintid's own words.
-constexpr UuidVersionInfo kRfcVersions[16] = {
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-v1", "time-based UUID, version 1"},
-    {"uuid-v2", "DCE security UUID, version 2"},
-    {"uuid-v3", "name-based UUID (MD5), version 3"},
-    {id_form(FormId::random_uuid).word, id_form(FormId::random_uuid).description, &id_form(FormId::random_uuid)},
-    {"uuid-v5", "name-based UUID (SHA-1), version 5"},
-    {"uuid-v6", "reordered time-based UUID, version 6"},
-    {id_form(FormId::time_ordered_uuid).word, id_form(FormId::time_ordered_uuid).description,
-     &id_form(FormId::time_ordered_uuid)},
-    {"uuid-v8", "custom UUID, version 8"},
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-other", "UUID of an unassigned version"},
-    {"uuid-other", "UUID of an unassigned version"},
-};
+// Versions 0 to 15 of the RFC 9562 variant; 4 and 7 are mintid's own words, and versions
+// the RFC does not assign are "uuid-other".
+constexpr std::array<UuidVersionInfo, 16> kRfcVersions = [] {
+    std::array<UuidVersionInfo, 16> versions{};
+    versions.fill({"uuid-other", "UUID of an unassigned version"});
+    versions[1] = {"uuid-v1", "time-based UUID, version 1"};
+    versions[2] = {"uuid-v2", "DCE security UUID, version 2"};
+    versions[3] = {"uuid-v3", "name-based UUID (MD5), version 3"};
+    versions[5] = {"uuid-v5", "name-based UUID (SHA-1), version 5"};
+    versions[6] = {"uuid-v6", "reordered time-based UUID, version 6"};
+    versions[8] = {"uuid-v8", "custom UUID, version 8"};
+    for (const FormId id : {FormId::random_uuid, FormId::time_ordered_uuid}) {
+        const IdForm& form = id_form(id);
+        versions[id == FormId::random_uuid ? 4 : 7] = {form.word, form.description, &form};
+    }
+    return versions;
+}();
 
 UuidVariant variant_of(std::uint8_t byte8) {
     if ((byte8 & 0x80) == 0) {

@@ -107,11 +107,13 @@ char* put_padding(char* out, const char* field_start, std::size_t width) {
     return out + (width - written);
 }
 
+// Ends the column that starts at `column_start`: spaces up to `width`, then the gap.
+char* end_column(char* out, const char* column_start, std::size_t width) {
+    return put_bytes(put_padding(out, column_start, width), kColumnGap);
+}
+
 char* put_column(char* out, std::string_view text, std::size_t width) {
-    char* const start = out;
-    out = put_bytes(out, text);
-    out = put(put_padding(out, start, width), kColumnGap);
-    return out;
+    return end_column(put_bytes(out, text), out, width);
 }
 
 // What a row shows of its identifier: all of it, or the start of an over-long one.
@@ -142,13 +144,11 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
     if (id.cut) {
         out = put_bytes(out, "...");
     }
-    out = put_bytes(put_padding(out, id_start, kIdWidth), kColumnGap);
+    out = end_column(out, id_start, kIdWidth);
     out = put_column(out, reading.kind, kKindWidth);
     if (reading.has_time) {
         for (const CivilTime* t : {&reading.start, &reading.until}) {
-            char* const start = out;
-            out = put_iso_time(out, *t, reading.precision, reading.utc);
-            out = put_bytes(put_padding(out, start, kTimeWidth), kColumnGap);
+            out = end_column(put_iso_time(out, *t, reading.precision, reading.utc), out, kTimeWidth);
         }
         out = put_column(out, zone_name(reading), kZoneWidth);
     } else {

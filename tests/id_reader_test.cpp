@@ -8,6 +8,7 @@
 
 #include "id_forms.hpp"
 #include "id_reader.hpp"
+#include "support/local_time.hpp"
 
 namespace {
 
@@ -34,18 +35,6 @@ CivilTime civil(const LocalTime& t) {
     return CivilTime{t.year, t.month, t.day, t.hour, t.minute, t.second, t.nanosecond};
 }
 
-LocalTime local(const CivilTime& t) {
-    LocalTime l;
-    l.year = static_cast<int>(t.year);
-    l.month = t.month;
-    l.day = t.day;
-    l.hour = t.hour;
-    l.minute = t.minute;
-    l.second = t.second;
-    l.nanosecond = t.nanosecond;
-    return l;
-}
-
 // Mints every time form at `t`, reads it back, and checks that the span holds `t`, that
 // it starts where `t` truncated to the form's precision does, and that minting again at the
 // start of the span gives the same text.
@@ -61,7 +50,7 @@ void expect_round_trip(const LocalTime& t) {
         EXPECT_FALSE(r.utc);
         ASSERT_LE(key(r.start), key(civil(t))) << text << " starts at " << time_of(r);
         ASSERT_LT(key(civil(t)), key(r.until)) << text << " ends at " << until_of(r);
-        ASSERT_EQ(mint_time_form(form, local(r.start)), text) << "from " << time_of(r);
+        ASSERT_EQ(mint_time_form(form, local_time_of(r.start)), text) << "from " << time_of(r);
     }
 }
 
@@ -106,7 +95,7 @@ TEST(ReadRoundTripTest, EdgesOfSecondsMonthsAndYears) {
         {{0, 1, 1, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        expect_round_trip(local(c.t));
+        expect_round_trip(local_time_of(c.t));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "id_reader.hpp"
 #include "parse_front_end.hpp"
 #include "support/json_check.hpp"
+#include "support/local_time.hpp"
 
 namespace {
 
@@ -61,15 +62,7 @@ void require_minted_again(std::string_view text) {
         return;
     }
     if (reading.form != nullptr && reading.form->write != nullptr) {
-        platform::LocalTime t;
-        t.year = static_cast<int>(reading.start.year);
-        t.month = reading.start.month;
-        t.day = reading.start.day;
-        t.hour = reading.start.hour;
-        t.minute = reading.start.minute;
-        t.second = reading.start.second;
-        t.nanosecond = reading.start.nanosecond;
-        require(mint_time_form(*reading.form, t) == text);
+        require(mint_time_form(*reading.form, local_time_of(reading.start)) == text);
         return;
     }
     // UUIDs: the canonical text of the bytes read is the 36 characters inside the input.
