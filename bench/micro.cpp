@@ -9,9 +9,9 @@
 
 #include <sys/random.h>
 
-#include "front_end.hpp"
-#include "time_ids.hpp"
-#include "uuids.hpp"
+#include "mintid/front_end.hpp"
+#include "minting/time_ids.hpp"
+#include "minting/uuids.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "id_forms.hpp"
-#include "uuids.hpp"
+#include "minting/id_forms.hpp"
+#include "minting/uuids.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "escaped_text.hpp"
 #include "support/json_check.hpp"
+#include "text/escaped_text.hpp"
 
 namespace {
 

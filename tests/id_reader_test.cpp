@@ -6,8 +6,8 @@
 #include <string>
 #include <tuple>
 
-#include "id_forms.hpp"
-#include "id_reader.hpp"
+#include "minting/id_forms.hpp"
+#include "reading/id_reader.hpp"
 #include "support/local_time.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "id_forms.hpp"
-#include "id_reader.hpp"
+#include "minting/id_forms.hpp"
+#include "reading/id_reader.hpp"
 
 namespace {
 

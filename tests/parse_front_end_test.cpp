@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parse_front_end.hpp"
+#include "mintid_parse/front_end.hpp"
 #include "support/json_check.hpp"
 #include "support/lines.hpp"
 

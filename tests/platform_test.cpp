@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "civil_time.hpp"
 #include "platform/platform.hpp"
+#include "reading/civil_time.hpp"
 
 namespace {
 

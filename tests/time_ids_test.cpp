@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "time_ids.hpp"
+#include "minting/time_ids.hpp"
 
 namespace {
 

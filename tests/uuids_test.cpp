@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "uuids.hpp"
+#include "minting/uuids.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front_end.hpp"
+#include "mintid/front_end.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "id_reader.hpp"
-#include "parse_front_end.hpp"
+#include "mintid_parse/front_end.hpp"
+#include "reading/id_reader.hpp"
 #include "support/json_check.hpp"
 #include "support/local_time.hpp"
 

@@ -2,8 +2,8 @@
 // read out of it.
 #pragma once
 
-#include "civil_time.hpp"
 #include "platform/platform.hpp"
+#include "reading/civil_time.hpp"
 
 inline platform::LocalTime local_time_of(const CivilTime& t) {
     platform::LocalTime local;

@@ -1,9 +1,9 @@
 // The usage text and the full report: every byte mintid prints.
-#include "front_end.hpp"
+#include "mintid/front_end.hpp"
 
 #include <string>
 
-#include "id_forms.hpp"
+#include "minting/id_forms.hpp"
 
 namespace {
 

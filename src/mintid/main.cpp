@@ -1,7 +1,7 @@
 // mintid's entry point: runs the front end with standard output as its sink.
-#include "front_end.hpp"
+#include "mintid/front_end.hpp"
+#include "output/stdout_sink.hpp"
 #include "platform/platform.hpp"
-#include "stdout_sink.hpp"
 
 int main(int argc, char** argv) {
     platform::prepare_output_streams();

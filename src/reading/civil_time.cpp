@@ -1,7 +1,7 @@
 // Day counts to dates and back, the ends of spans, and their ISO 8601 texts.
-#include "civil_time.hpp"
+#include "reading/civil_time.hpp"
 
-#include "short_text.hpp"
+#include "text/short_text.hpp"
 
 namespace {
 

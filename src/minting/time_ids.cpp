@@ -1,12 +1,12 @@
 // Turns one local clock reading into time stamps, auto tags and version strings.
-#include "time_ids.hpp"
+#include "minting/time_ids.hpp"
 
 #include <cstdlib>
 #include <limits>
 
-#include "fatal.hpp"
-#include "id_forms.hpp"
-#include "short_text.hpp"
+#include "minting/id_forms.hpp"
+#include "output/fatal.hpp"
+#include "text/short_text.hpp"
 
 namespace {
 

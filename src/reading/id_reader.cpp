@@ -1,12 +1,12 @@
 // Reading identifiers: UUIDs by RFC 9562, time stamps and version strings by their layouts.
-#include "id_reader.hpp"
+#include "reading/id_reader.hpp"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "short_text.hpp"
-#include "time_ids.hpp"
+#include "minting/time_ids.hpp"
+#include "text/short_text.hpp"
 
 namespace {
 

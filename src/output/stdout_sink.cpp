@@ -1,12 +1,12 @@
 // Writing the programs' output through stdio, checked.
-#include "stdout_sink.hpp"
+#include "output/stdout_sink.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "fatal.hpp"
+#include "output/fatal.hpp"
 
 namespace {
 

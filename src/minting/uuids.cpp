@@ -1,7 +1,7 @@
 // Builds UUIDs from random bytes and the wall clock.
-#include "uuids.hpp"
+#include "minting/uuids.hpp"
 
-#include "fatal.hpp"
+#include "output/fatal.hpp"
 
 namespace {
 

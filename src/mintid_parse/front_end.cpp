@@ -1,13 +1,13 @@
 // Options, the line loop and the two output formats of mintid-parse.
-#include "parse_front_end.hpp"
+#include "mintid_parse/front_end.hpp"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "escaped_text.hpp"
-#include "id_reader.hpp"
-#include "short_text.hpp"
+#include "reading/id_reader.hpp"
+#include "text/escaped_text.hpp"
+#include "text/short_text.hpp"
 
 #ifndef MINTID_VERSION
 #define MINTID_VERSION "unknown"

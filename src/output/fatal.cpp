@@ -1,5 +1,5 @@
 // Ends the program after a failure, in the one form every failure takes.
-#include "fatal.hpp"
+#include "output/fatal.hpp"
 
 #include <cstdio>
 #include <cstdlib>

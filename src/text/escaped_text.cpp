@@ -1,11 +1,11 @@
 // JSON and terminal escaping of arbitrary bytes.
-#include "escaped_text.hpp"
+#include "text/escaped_text.hpp"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "short_text.hpp"
+#include "text/short_text.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "output_sink.hpp"
+#include "output/output_sink.hpp"
 
 // Where the identifiers come from when none is given as an argument.
 struct InputSource {

@@ -1,8 +1,8 @@
 // Minting by form: the text of a time stamp or version string from its layout.
-#include "id_forms.hpp"
+#include "minting/id_forms.hpp"
 
-#include "short_text.hpp"
-#include "time_ids.hpp"
+#include "minting/time_ids.hpp"
+#include "text/short_text.hpp"
 
 namespace id_forms_detail {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "civil_time.hpp"
-#include "id_forms.hpp"
-#include "uuids.hpp"
+#include "minting/id_forms.hpp"
+#include "minting/uuids.hpp"
+#include "reading/civil_time.hpp"
 
 // The variant field of a UUID (RFC 9562, section 4.1).
 enum class UuidVariant { none, ncs, rfc9562, microsoft, future };

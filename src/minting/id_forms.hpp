@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "layout.hpp"
+#include "minting/layout.hpp"
+#include "minting/uuids.hpp"
 #include "platform/platform.hpp"
-#include "uuids.hpp"
 
 // The forms by names that say what they make; the values index kIdForms, which is in the
 // order of mintid's full report.

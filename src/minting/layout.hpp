@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "minting/time_ids.hpp"
 #include "platform/platform.hpp"
-#include "short_text.hpp"
-#include "time_ids.hpp"
+#include "text/short_text.hpp"
 
 // A layout spells an identifier as it is printed. Each field is a letter repeated as many
 // times as the field has characters:

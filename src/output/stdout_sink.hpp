@@ -1,7 +1,7 @@
 // Standard output and standard error as output sinks, with every failed write a fatal stop.
 #pragma once
 
-#include "output_sink.hpp"
+#include "output/output_sink.hpp"
 
 // Each piece reaches standard output at once; a write or flush that fails is a fatal stop
 // ("panic: writing to standard output: <reason>"), never a silent success.

@@ -1,10 +1,10 @@
 // mintid-parse's entry point: standard input and output for its front end.
 #include <string>
 
-#include "fatal.hpp"
-#include "parse_front_end.hpp"
+#include "mintid_parse/front_end.hpp"
+#include "output/fatal.hpp"
+#include "output/stdout_sink.hpp"
 #include "platform/platform.hpp"
-#include "stdout_sink.hpp"
 
 namespace {
 

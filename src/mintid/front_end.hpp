@@ -1,7 +1,7 @@
 // mintid's front end: from the command line to every byte the program prints.
 #pragma once
 
-#include "output_sink.hpp"
+#include "output/output_sink.hpp"
 
 // Runs mintid for the argument vector: with no word the full report, with a word of the
 // command table its identifier, with any other word the usage text. Words after the first
