@@ -168,8 +168,8 @@ TEST(ReadUuidTest, Rfc9562ExamplesAndSpecialValues) {
          "1582-10-15T00:00:00.0000001Z"},
         {"ffffffff-ffff-6fff-bfff-ffffffffffff", "uuid-v6", 6, "rfc9562", "5236-03-31T21:21:00.6846975Z",
          "5236-03-31T21:21:00.6846976Z"},
-        {"ffffffff-ffff-7fff-bfff-ffffffffffff", "uuid7", 7, "rfc9562", "10889-08-02T05:31:50.655Z",
-         "10889-08-02T05:31:50.656Z"},
+        {"ffffffff-ffff-7fff-bfff-ffffffffffff", "uuid7", 7, "rfc9562", "+010889-08-02T05:31:50.655Z",
+         "+010889-08-02T05:31:50.656Z"},
         {"00000000-0000-7000-8000-000000000000", "uuid7", 7, "rfc9562", "1970-01-01T00:00:00.000Z",
          "1970-01-01T00:00:00.001Z"},
         // The other spellings RFC 9562 gives.
@@ -177,6 +177,9 @@ TEST(ReadUuidTest, Rfc9562ExamplesAndSpecialValues) {
         {"urn:uuid:017f22e2-79b0-7cc3-98c4-dc0c0c07398f", "uuid7", 7, "rfc9562", "2022-02-22T19:22:22.000Z",
          "2022-02-22T19:22:22.001Z"},
         {"URN:UUID:919108f7-52d1-4320-9bac-f847db4148a8", "uuid", 4, "rfc9562", "-", "-"},
+        {"919108F752D143209BACF847DB4148A8", "uuid", 4, "rfc9562", "-", "-"},
+        {"1ec9414c232a6b00b3c89f6bdeced846", "uuid-v6", 6, "rfc9562", "2022-02-22T19:22:22.0000000Z",
+         "2022-02-22T19:22:22.0000001Z"},
     };
     for (const auto& c : cases) {
         const IdReading r = read_id(c.text);
@@ -202,8 +205,9 @@ TEST(ReadInvalidTest, ImpossibleContentsAndUnknownShapes) {
         {"919108g7-52d1-4320-9bac-f847db4148a8", "no known shape"},
         {"{919108f7-52d1-4320-9bac-f847db4148a8", "no known shape"},
         {"urn:uuid:{919108f7-52d1-4320-9bac-f847db4148a8}", "no known shape"},
-        {"919108f752d143209bacf847db4148a8", "no known shape"},
-        {"2024031", "no known shape"},
+        {"919108f752d143209bacf847db4148a8a", "no known shape"},
+        {"919108f752d143209bacf847db4148ag", "no known shape"},
+        {"2024031", "a number: --snowflake=EPOCH reads it as a Snowflake"},
         {"20240315 142530", "no known shape"},
         {"2024-03-15T14:25:30", "no known shape"},
         {"0.202403.0DhguK0", "no known shape"},

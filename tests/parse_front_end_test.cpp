@@ -210,7 +210,7 @@ TEST(ParseFrontEndTest, HostileBytesStayValidJsonAndHarmlessInTables) {
 
 TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     const ParseRun help = parse({"x", "--help"});
-    EXPECT_EQ(help.out.rfind("Usage: mintid-parse [--json] [--noheadings] [ID...]\n", 0), 0U) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: mintid-parse [--json] [--noheadings] [--snowflake=EPOCH] [ID...]\n", 0), 0U) << help.out;
     EXPECT_EQ(help.exit_code, 0);
     const ParseRun version = parse({"-V"});
     EXPECT_EQ(version.out, "mintid-parse " MINTID_VERSION "\n");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reading/id_reader.hpp"
 #include "text/escaped_text.hpp"
@@ -18,16 +19,23 @@ namespace {
 constexpr std::string_view kProgram = "mintid-parse";
 
 constexpr std::string_view kHelp =
-    "Usage: mintid-parse [--json] [--noheadings] [ID...]\n"
-    "Reads identifiers that mintid prints, and any UUID, and tells what each holds:\n"
-    "its kind and the span of time it stands for. With no ID, reads standard input,\n"
-    "one identifier a line.\n"
+    "Usage: mintid-parse [--json] [--noheadings] [--snowflake=EPOCH] [ID...]\n"
+    "Reads identifiers and tells what each holds: its kind and the span of time it\n"
+    "stands for, at the precision it holds. With no ID, reads standard input, one\n"
+    "identifier a line.\n"
     "\n"
-    "  --json         print one JSON object per identifier (JSON Lines)\n"
-    "  --noheadings   print the table without its header line\n"
-    "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the version and exit\n"
-    "  --             treat every later argument as an identifier\n"
+    "Reads mintid's seventeen forms (local time, as precise as the form), UUIDs of\n"
+    "every version (v1 and v6 to 100 ns, v7 to the millisecond), with or without\n"
+    "hyphens, ULID (ms), TypeID (the time of its UUID), KSUID (s), MongoDB ObjectId\n"
+    "(s), xid (s) and, with --snowflake, Snowflakes (ms); all but mintid's in UTC.\n"
+    "\n"
+    "  --json             print one JSON object per identifier (JSON Lines)\n"
+    "  --noheadings       print the table without its header line\n"
+    "  --snowflake=EPOCH  read numbers as Snowflakes counting from EPOCH: twitter,\n"
+    "                     discord, or Unix milliseconds\n"
+    "  -h, --help         print this help and exit\n"
+    "  -V, --version      print the version and exit\n"
+    "  --                 treat every later argument as an identifier\n"
     "\n"
     "Exit status: 0 when every identifier was read, 1 when any was invalid, 2 for a\n"
     "usage error or when standard output cannot be written.\n";
@@ -37,6 +45,7 @@ enum class Format { table, json };
 struct Options {
     Format format = Format::table;
     bool headings = true;
+    ReadOptions reading;
 };
 
 // Table columns: the identifier, then fixed widths that hold every value mintid-parse
@@ -156,7 +165,11 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = put_column(out, "-", kTimeWidth);
         out = put_column(out, "-", kZoneWidth);
     }
-    out = put_bytes(out, reading.valid() ? reading.description : reading.error_text());
+    if (reading.valid()) {
+        out = put_bytes(put_bytes(out, reading.note_prefix), reading.description);
+    } else {
+        out = put_bytes(out, reading.error_text());
+    }
     out = put(out, '\n');
     end_row(rows, out);
 }
@@ -248,7 +261,7 @@ void read_one(Session& session, std::string_view text, bool skip_empty) {
     if (id.empty() && skip_empty) {
         return;
     }
-    report(session, ShownId{id, false}, read_id(id));
+    report(session, ShownId{id, false}, read_id(id, session.options.reading));
 }
 
 // Reads `in` line by line in constant memory: complete lines are read where they lie in
@@ -334,18 +347,29 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     session.rows.sink = &out;
     session.rows.size = 0;
     session.any_invalid = false;
-    bool any_ids = false;
+    constexpr std::string_view kSnowflake = "--snowflake";
+    std::vector<std::string_view> ids;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (options_ended || !is_option(argument)) {
-            any_ids = true;
+            ids.push_back(argument);
         } else if (argument == "--") {
             options_ended = true;
         } else if (argument == "--json") {
             session.options.format = Format::json;
         } else if (argument == "--noheadings") {
             session.options.headings = false;
+        } else if (argument == kSnowflake || argument.starts_with("--snowflake=")) {
+            // As getopt_long takes it: the epoch in the same argument or in the next one.
+            if (argument == kSnowflake && i + 1 == argc) {
+                return usage_error(err, "option requires an argument", argument);
+            }
+            const std::string_view epoch = argument == kSnowflake ? std::string_view(argv[++i])
+                                                                  : argument.substr(kSnowflake.size() + 1);
+            if (!parse_snowflake_epoch(epoch, session.options.reading.snowflake)) {
+                return usage_error(err, "invalid Snowflake epoch (twitter, discord or Unix milliseconds)", epoch);
+            }
         } else if (argument == "-h" || argument == "--help") {
             write_text(out, kHelp);
             return 0;
@@ -360,18 +384,11 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     if (session.options.format == Format::table && session.options.headings) {
         write_table_heading(session.rows);
     }
-    if (any_ids) {
-        options_ended = false;
-        for (int i = 1; i < argc; ++i) {
-            const std::string_view argument = argv[i];
-            if (!options_ended && is_option(argument)) {
-                options_ended = argument == "--";
-                continue;
-            }
-            read_one(session, argument, false);
-        }
-    } else {
+    if (ids.empty()) {
         read_lines(session, in);
+    }
+    for (const std::string_view id : ids) {
+        read_one(session, id, false);
     }
     flush(session.rows);
     return session.any_invalid ? 1 : 0;

@@ -150,7 +150,13 @@ CivilTime end_of_span(const CivilTime& start, TimePrecision precision) {
 }
 
 char* put_iso_time(char* out, const CivilTime& t, TimePrecision precision, bool utc) {
-    out = put_padded(out, t.year, 4);
+    if (t.year >= 0 && t.year <= 9999) {
+        out = put_padded(out, t.year, 4);
+    } else {
+        // ISO 8601's expanded years, as JavaScript's toISOString writes them.
+        out = put(out, t.year < 0 ? '-' : '+');
+        out = put_padded(out, t.year < 0 ? -t.year : t.year, 6);
+    }
     out = put(out, '-');
     out = put_padded(out, t.month, 2);
     if (precision != TimePrecision::month) {

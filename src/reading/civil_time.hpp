@@ -45,5 +45,6 @@ CivilTime end_of_span(const CivilTime& start, TimePrecision precision);
 
 // ISO 8601 at `precision`: 2024-03, 2024-03-15, 2024-03-15T14:25:30, ...:30.12 (hundredths),
 // ...:30.268435456 (eighths, in nanoseconds), ...:30.123 (milliseconds), ...:30.1234567
-// (ticks); a "Z" follows when `utc`. Years have at least four digits. Returns the end.
+// (ticks); a "Z" follows when `utc`. Years outside 0000-9999 take ISO 8601's expanded form,
+// a sign and at least six digits: +010889-08-02. Returns the end.
 char* put_iso_time(char* out, const CivilTime& t, TimePrecision precision, bool utc);

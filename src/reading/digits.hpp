@@ -1,0 +1,108 @@
+// Numbers written in the alphabets of identifiers (hex, two base 32s, base 62, decimal),
+// read into fixed-width integers of 32-bit limbs, with no allocation.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "minting/time_ids.hpp"
+
+// An alphabet as a table from byte to digit value; kNotADigit for a byte outside it.
+inline constexpr std::uint8_t kNotADigit = 0xFF;
+
+struct Alphabet {
+    std::uint32_t base;
+    std::array<std::uint8_t, 256> values;
+};
+
+// The alphabet of `digits`, in the order of their values; with `either_case`, a letter's
+// other case has the same value.
+constexpr Alphabet make_alphabet(std::string_view digits, bool either_case) {
+    Alphabet alphabet{static_cast<std::uint32_t>(digits.size()), {}};
+    alphabet.values.fill(kNotADigit);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const char c = digits[i];
+        alphabet.values[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(i);
+        if (either_case && c >= 'a' && c <= 'z') {
+            alphabet.values[static_cast<unsigned char>(c - 'a' + 'A')] = static_cast<std::uint8_t>(i);
+        }
+    }
+    return alphabet;
+}
+
+inline constexpr Alphabet kDecimal = make_alphabet("0123456789", false);
+inline constexpr Alphabet kHex = make_alphabet("0123456789abcdef", true);
+// Crockford's base 32 of ULID and TypeID: no I, L, O or U.
+inline constexpr Alphabet kCrockfordBase32 = make_alphabet("0123456789abcdefghjkmnpqrstvwxyz", true);
+// RFC 4648's "base32hex", lower case only, as xid writes it.
+inline constexpr Alphabet kBase32Hex = make_alphabet("0123456789abcdefghijklmnopqrstuv", false);
+// 0-9, A-Z, a-z: mintid's alphanumeric tag and KSUID.
+inline constexpr Alphabet kBase62 = make_alphabet(kTagDigits, false);
+
+// A whole number of Limbs × 32 bits, the most significant limb first.
+template <std::size_t Limbs>
+using WideNumber = std::array<std::uint32_t, Limbs>;
+
+enum class DigitsStatus { ok, not_a_digit, overflow };
+
+struct DigitsResult {
+    DigitsStatus status = DigitsStatus::ok;
+    std::size_t position = 0;  // of the first byte outside the alphabet
+};
+
+// Reads `digits`, most significant first, into `value`. Stops at the first byte outside the
+// alphabet; reports overflow when the number needs more than Limbs × 32 bits.
+template <std::size_t Limbs>
+DigitsResult read_number(std::string_view digits, const Alphabet& alphabet, WideNumber<Limbs>& value) {
+    value.fill(0);
+    bool overflow = false;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const std::uint8_t digit = alphabet.values[static_cast<unsigned char>(digits[i])];
+        if (digit == kNotADigit) {
+            return {DigitsStatus::not_a_digit, i};
+        }
+        std::uint64_t carry = digit;
+        for (std::size_t limb = Limbs; limb-- > 0;) {
+            const std::uint64_t product = std::uint64_t{value[limb]} * alphabet.base + carry;
+            value[limb] = static_cast<std::uint32_t>(product);
+            carry = product >> 32;
+        }
+        overflow = overflow || carry != 0;
+    }
+    return {overflow ? DigitsStatus::overflow : DigitsStatus::ok, 0};
+}
+
+// The 64 bits of `value` from bit `shift` up (bit 0 the least significant), zeros beyond
+// its top.
+template <std::size_t Limbs>
+std::uint64_t bits_from(const WideNumber<Limbs>& value, std::size_t shift) {
+    const auto limb = [&value](std::size_t from_bottom) -> std::uint64_t {
+        return from_bottom < Limbs ? value[Limbs - 1 - from_bottom] : 0;
+    };
+    const std::size_t first = shift / 32;
+    const std::size_t offset = shift % 32;
+    const std::uint64_t low = limb(first) | limb(first + 1) << 32;
+    return offset == 0 ? low : low >> offset | limb(first + 2) << (64 - offset);
+}
+
+// True when every byte of `text` is an ASCII letter or digit.
+inline bool is_alphanumeric(std::string_view text) {
+    for (const char c : text) {
+        if (kBase62.values[static_cast<unsigned char>(c)] == kNotADigit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when `text` is not empty and every byte is a decimal digit.
+inline bool is_decimal(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return !text.empty();
+}

@@ -1,0 +1,57 @@
+// The families of identifiers that other programs make (ULID, TypeID, KSUID, ObjectId, xid,
+// Snowflake), as one table: to read a new family, add a file under families/ and a line to
+// kIdFamilies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "reading/reading.hpp"
+
+// The epoch that Snowflakes count from, which their bits do not tell: the reader takes a
+// digit string as a Snowflake only when it is given.
+struct SnowflakeEpoch {
+    bool given = false;
+    std::int64_t unix_milliseconds = 0;
+    std::string_view note;  // names the family and the epoch, for the NOTE column
+};
+
+// What the command line tells the reader beyond the identifier itself.
+struct ReadOptions {
+    SnowflakeEpoch snowflake;
+};
+
+// "twitter", "discord", or a whole number of Unix milliseconds from 0 up to
+// kMaxSnowflakeEpoch; false for anything else.
+bool parse_snowflake_epoch(std::string_view text, SnowflakeEpoch& epoch);
+
+// The latest instant a JavaScript Date holds (year 275760): later epochs are refused.
+inline constexpr std::int64_t kMaxSnowflakeEpoch = 8'640'000'000'000'000;
+
+// A Snowflake has at most this many digits (2^64 - 1 has 20).
+inline constexpr std::size_t kMaxSnowflakeDigits = 20;
+
+struct IdFamily {
+    std::string_view kind;  // mintid-parse's kind, "ulid"
+    std::string_view note;  // names the family, "ULID"
+    // True when `text` has the family's shape: it is then read as this family's, valid or
+    // not. The shapes of the families do not overlap, but that of Snowflake, which only
+    // the epoch given admits, goes before xid's.
+    bool (*has_shape)(std::string_view text, const ReadOptions& options);
+    // Reads `text`, which has the shape, into `reading`, whose kind and description are
+    // the family's: sets the span and any UUID inside, or marks it invalid with a reason.
+    void (*read)(std::string_view text, const ReadOptions& options, IdReading& reading);
+};
+
+extern const IdFamily kSnowflakeFamily;
+extern const IdFamily kTypeIdFamily;
+extern const IdFamily kUlidFamily;
+extern const IdFamily kKsuidFamily;
+extern const IdFamily kObjectIdFamily;
+extern const IdFamily kXidFamily;
+
+// In the order they are tried.
+inline constexpr std::array<const IdFamily*, 6> kIdFamilies = {
+    &kSnowflakeFamily, &kTypeIdFamily, &kUlidFamily, &kKsuidFamily, &kObjectIdFamily, &kXidFamily,
+};

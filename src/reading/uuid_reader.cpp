@@ -1,0 +1,156 @@
+// UUID spellings to bytes, and bytes to kind, version, variant and time (RFC 9562).
+#include "reading/uuid_reader.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "reading/digits.hpp"
+
+namespace {
+
+// Where each byte's two hex digits stand in the 8-4-4-4-12 form, and without hyphens.
+constexpr std::size_t kHyphenatedPairs[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+constexpr std::size_t kPlainPairs[16] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+
+bool decode_hex_pairs(std::string_view text, const std::size_t (&positions)[16], UuidBytes& bytes) {
+    // Any byte that is not a hex digit sets the high bits; one test at the end finds it.
+    std::uint8_t not_hex = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t high = kHex.values[static_cast<unsigned char>(text[positions[i]])];
+        const std::uint8_t low = kHex.values[static_cast<unsigned char>(text[positions[i] + 1])];
+        not_hex |= high | low;
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return not_hex <= 0x0F;
+}
+
+bool decode_uuid_text(std::string_view text, UuidBytes& bytes) {
+    if (text.size() == 32) {
+        return decode_hex_pairs(text, kPlainPairs, bytes);
+    }
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
+        return false;
+    }
+    return decode_hex_pairs(text, kHyphenatedPairs, bytes);
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
+    if (text.size() != lower_case.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != lower_case[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint64_t big_endian(const std::uint8_t* bytes, std::size_t count) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+// 100 ns ticks from 1582-10-15 00:00:00 UTC, the Gregorian epoch of versions 1 and 6, to 1970.
+constexpr std::int64_t kGregorianToUnixTicks = 122'192'928'000'000'000;
+
+struct UuidVersionInfo {
+    std::string_view kind;
+    std::string_view description;
+    const IdForm* form = nullptr;  // for mintid's own words
+};
+
+// Versions 0 to 15 of the RFC 9562 variant; 4 and 7 are mintid's own words, and versions
+// the RFC does not assign are "uuid-other".
+constexpr std::array<UuidVersionInfo, 16> kRfcVersions = [] {
+    std::array<UuidVersionInfo, 16> versions{};
+    versions.fill({"uuid-other", "UUID of an unassigned version"});
+    versions[1] = {"uuid-v1", "time-based UUID, version 1"};
+    versions[2] = {"uuid-v2", "DCE security UUID, version 2"};
+    versions[3] = {"uuid-v3", "name-based UUID (MD5), version 3"};
+    versions[5] = {"uuid-v5", "name-based UUID (SHA-1), version 5"};
+    versions[6] = {"uuid-v6", "reordered time-based UUID, version 6"};
+    versions[8] = {"uuid-v8", "custom UUID, version 8"};
+    for (const FormId id : {FormId::random_uuid, FormId::time_ordered_uuid}) {
+        const IdForm& form = id_form(id);
+        versions[id == FormId::random_uuid ? 4 : 7] = {form.word, form.description, &form};
+    }
+    return versions;
+}();
+
+UuidVariant variant_of(std::uint8_t byte8) {
+    if ((byte8 & 0x80) == 0) {
+        return UuidVariant::ncs;
+    }
+    if ((byte8 & 0x40) == 0) {
+        return UuidVariant::rfc9562;
+    }
+    return (byte8 & 0x20) == 0 ? UuidVariant::microsoft : UuidVariant::future;
+}
+
+}  // namespace
+
+// RFC 9562, section 4.
+bool find_uuid(std::string_view text, UuidBytes& bytes) {
+    constexpr std::string_view kUrnPrefix = "urn:uuid:";
+    if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
+        text = text.substr(1, 36);
+    } else if (text.size() == kUrnPrefix.size() + 36 && equals_ignoring_case(text.substr(0, 9), kUrnPrefix)) {
+        text.remove_prefix(kUrnPrefix.size());
+    }
+    return decode_uuid_text(text, bytes);
+}
+
+void read_uuid(const UuidBytes& bytes, IdReading& reading) {
+    reading.uuid = bytes;
+    reading.variant = variant_of(bytes[8]);
+    const int version = bytes[6] >> 4;
+    std::uint64_t halves[2];
+    std::memcpy(halves, bytes.data(), sizeof halves);
+    const bool all_zero = (halves[0] | halves[1]) == 0;
+    const bool all_ones = (halves[0] & halves[1]) == ~std::uint64_t{0};
+    // Nil and Max (RFC 9562, sections 5.9 and 5.10) carry the version fields 0 and 15.
+    if (all_zero || all_ones) {
+        reading.kind = all_zero ? "uuid-nil" : "uuid-max";
+        reading.description = all_zero ? "nil UUID" : "max UUID";
+        reading.uuid_version = version;
+        return;
+    }
+    if (reading.variant != UuidVariant::rfc9562) {
+        // Only the RFC 9562 variant has a version field.
+        reading.kind = "uuid-other";
+        reading.description = reading.variant == UuidVariant::ncs         ? "UUID of the NCS variant"
+                              : reading.variant == UuidVariant::microsoft ? "UUID of the Microsoft variant"
+                                                                          : "UUID of the reserved future variant";
+        return;
+    }
+    reading.uuid_version = version;
+    reading.kind = kRfcVersions[version].kind;
+    reading.description = kRfcVersions[version].description;
+    reading.form = kRfcVersions[version].form;
+    const std::uint64_t low_12 = static_cast<std::uint64_t>(bytes[6] & 0x0F) << 8 | bytes[7];
+    switch (version) {
+        case 1: {  // time_low, time_mid, time_high
+            const std::uint64_t ticks = low_12 << 48 | big_endian(bytes.data() + 4, 2) << 32 | big_endian(bytes.data(), 4);
+            set_utc_span(reading, static_cast<std::int64_t>(ticks) - kGregorianToUnixTicks, 7, TimePrecision::tick);
+            break;
+        }
+        case 6: {  // time_high, time_mid, time_low: the same count, most significant first
+            const std::uint64_t ticks = big_endian(bytes.data(), 6) << 12 | low_12;
+            set_utc_span(reading, static_cast<std::int64_t>(ticks) - kGregorianToUnixTicks, 7, TimePrecision::tick);
+            break;
+        }
+        case 7:  // Unix milliseconds, 48 bits
+            set_utc_span(reading, static_cast<std::int64_t>(big_endian(bytes.data(), 6)), 3,
+                         TimePrecision::millisecond);
+            break;
+        default:
+            break;
+    }
+}
