@@ -1,0 +1,276 @@
+// Reading the other families: each specification's public example, vectors made by each
+// family's reference library, the ends of every time field, and invalid contents with
+// their reasons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reading/id_reader.hpp"
+#include "support/family_encoding.hpp"
+
+namespace {
+
+// tests/vectors/family_vectors.tsv, made by tests/vectors/make_family_vectors.mjs.
+constexpr std::string_view kReferenceVectors =
+#include "family_vectors.inc"
+    ;
+
+std::string iso(const CivilTime& t, TimePrecision precision, bool utc) {
+    char text[64];
+    return std::string(text, put_iso_time(text, t, precision, utc));
+}
+
+std::string time_of(const IdReading& r) {
+    return r.has_time ? iso(r.start, r.precision, r.utc) : "-";
+}
+
+std::string until_of(const IdReading& r) {
+    return r.has_time ? iso(r.until, r.precision, r.utc) : "-";
+}
+
+std::string note_of(const IdReading& r) {
+    return std::string(r.note_prefix) + std::string(r.description);
+}
+
+ReadOptions with_snowflake(std::string_view epoch) {
+    ReadOptions options;
+    if (!epoch.empty()) {
+        EXPECT_TRUE(parse_snowflake_epoch(epoch, options.snowflake)) << epoch;
+    }
+    return options;
+}
+
+std::vector<std::string_view> fields_of(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos) {
+            return fields;
+        }
+        start = tab + 1;
+    }
+}
+
+TEST(FamiliesTest, PublicExamplesOfEachSpecification) {
+    const struct {
+        const char* text;
+        const char* snowflake_epoch;
+        const char* kind;
+        const char* time;
+        const char* until;
+        const char* note;
+    } cases[] = {
+        {"01ARZ3NDEKTSV4RRFFQ69G5FAV", "", "ulid", "2016-07-30T23:54:10.259Z", "2016-07-30T23:54:10.260Z", "ULID"},
+        {"0ujtsYcgvSTl8PAuAdqWYSMnLOv", "", "ksuid", "2017-10-10T04:00:47Z", "2017-10-10T04:00:48Z", "KSUID"},
+        {"507f1f77bcf86cd799439011", "", "objectid", "2012-10-17T21:13:27Z", "2012-10-17T21:13:28Z",
+         "MongoDB ObjectId"},
+        {"9m4e2mr0ui3e8a215n4g", "", "xid", "2011-03-22T17:50:19Z", "2011-03-22T17:50:20Z", "xid"},
+        {"user_01h455vb4pex5vsknk084sn02q", "", "typeid", "2023-06-30T03:34:18.518Z", "2023-06-30T03:34:18.519Z",
+         "TypeID, time-ordered UUID, version 7"},
+        {"175928847299117063", "discord", "snowflake", "2016-04-30T11:18:25.796Z", "2016-04-30T11:18:25.797Z",
+         "Snowflake, Discord epoch (2015-01-01T00:00:00.000Z)"},
+        {"175928847299117063", "1420070400000", "snowflake", "2016-04-30T11:18:25.796Z",
+         "2016-04-30T11:18:25.797Z", "Snowflake, epoch given in Unix milliseconds"},
+        {"1212479452145082368", "twitter", "snowflake", "2020-01-01T21:03:22.827Z", "2020-01-01T21:03:22.828Z",
+         "Snowflake, Twitter epoch (2010-11-04T01:42:54.657Z)"},
+    };
+    for (const auto& c : cases) {
+        const IdReading r = read_id(c.text, with_snowflake(c.snowflake_epoch));
+        EXPECT_EQ(r.kind, c.kind) << c.text << ": " << r.error_text();
+        EXPECT_EQ(time_of(r), c.time) << c.text;
+        EXPECT_EQ(until_of(r), c.until) << c.text;
+        EXPECT_TRUE(r.utc) << c.text;
+        EXPECT_EQ(note_of(r), c.note) << c.text;
+    }
+    const IdReading typeid_reading = read_id("user_01h455vb4pex5vsknk084sn02q");
+    EXPECT_EQ(uuid_text(typeid_reading.uuid), "01890a5d-ac96-774b-bcce-b302099a8057");
+    EXPECT_EQ(typeid_reading.uuid_version, 7);
+    EXPECT_EQ(variant_name(typeid_reading.variant), "rfc9562");
+    EXPECT_EQ(typeid_reading.form, nullptr);
+}
+
+TEST(FamiliesTest, VectorsOfTheReferenceLibraries) {
+    std::size_t rows = 0;
+    for (std::size_t start = 0, end; (end = kReferenceVectors.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+        const std::string_view line = kReferenceVectors.substr(start, end - start);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::vector<std::string_view> f = fields_of(line);
+        ASSERT_EQ(f.size(), 4U) << line;
+        std::string_view kind = f[0];
+        std::string_view epoch;
+        if (const std::size_t colon = kind.find(':'); colon != std::string_view::npos) {
+            epoch = kind.substr(colon + 1);
+            kind = kind.substr(0, colon);
+        }
+        const std::string id(f[1]);
+        const IdReading r = read_id(id, with_snowflake(epoch));
+        EXPECT_EQ(r.kind, kind) << id << ": " << r.error_text();
+        if (kind == "typeid") {
+            // The UUID inside reads as that UUID does on its own.
+            const IdReading uuid = read_id(f[3]);
+            EXPECT_EQ(uuid_text(r.uuid), f[3]) << id;
+            EXPECT_EQ(r.uuid_version, uuid.uuid_version) << id;
+            EXPECT_EQ(r.variant, uuid.variant) << id;
+            EXPECT_EQ(time_of(r), time_of(uuid)) << id;
+            EXPECT_EQ(until_of(r), until_of(uuid)) << id;
+            EXPECT_EQ(note_of(r), "TypeID, " + std::string(uuid.description)) << id;
+        } else {
+            ASSERT_TRUE(r.has_time) << id;
+            EXPECT_EQ(iso(r.start, TimePrecision::millisecond, true), f[2]) << id;
+            EXPECT_EQ(r.uuid_version, -1) << id;
+            EXPECT_EQ(r.variant, UuidVariant::none) << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0U);
+}
+
+TEST(FamiliesTest, EndsOfEveryTimeField) {
+    const struct {
+        const char* text;
+        const char* snowflake_epoch;
+        const char* kind;
+        const char* time;
+        const char* until;
+    } cases[] = {
+        {"00000000000000000000000000", "", "ulid", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:00.001Z"},
+        {"7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "", "ulid", "+010889-08-02T05:31:50.655Z", "+010889-08-02T05:31:50.656Z"},
+        {"7zzzzzzzzzzzzzzzzzzzzzzzzz", "", "ulid", "+010889-08-02T05:31:50.655Z", "+010889-08-02T05:31:50.656Z"},
+        {"000000000000000000000000000", "", "ksuid", "2014-05-13T16:53:20Z", "2014-05-13T16:53:21Z"},
+        {"aWgEPTl1tmebfsQzFP4bxwgy80V", "", "ksuid", "2150-06-19T23:21:35Z", "2150-06-19T23:21:36Z"},
+        {"000000000000000000000000", "", "objectid", "1970-01-01T00:00:00Z", "1970-01-01T00:00:01Z"},
+        {"FFFFFFFFffffffffFFFFFFFF", "", "objectid", "2106-02-07T06:28:15Z", "2106-02-07T06:28:16Z"},
+        {"00000000000000000000", "", "xid", "1970-01-01T00:00:00Z", "1970-01-01T00:00:01Z"},
+        {"vvvvvvvvvvvvvvvvvvvg", "", "xid", "2106-02-07T06:28:15Z", "2106-02-07T06:28:16Z"},
+        {"a_00000000000000000000000000", "", "typeid", "-", "-"},
+        {"0", "twitter", "snowflake", "2010-11-04T01:42:54.657Z", "2010-11-04T01:42:54.658Z"},
+        {"00000000000000000001", "0", "snowflake", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:00.001Z"},
+        {"18446744073709551615", "0", "snowflake", "2109-05-15T07:35:11.103Z", "2109-05-15T07:35:11.104Z"},
+        {"18446744073709551615", "8640000000000000", "snowflake", "+275900-01-26T07:35:11.103Z",
+         "+275900-01-26T07:35:11.104Z"},
+        // Digits only, settled once: 6 and 8 are mintid's forms even with an epoch; without one
+        // the families' shapes of 20, 24, 26 and 27 characters hold, and 32 digits are a UUID.
+        {"202403", "discord", "tss2", "2024-03", "2024-04"},
+        {"12345678901234567890", "", "xid", "1974-07-14T06:50:00Z", "1974-07-14T06:50:01Z"},
+        {"12345678901234567890", "discord", "snowflake", "2108-04-10T14:00:21.676Z", "2108-04-10T14:00:21.677Z"},
+        {"123456789012345678901234", "discord", "objectid", "1979-09-05T22:51:36Z", "1979-09-05T22:51:37Z"},
+        {"01234567890123456789012345", "", "ulid", "2007-02-16T02:13:14.633Z", "2007-02-16T02:13:14.634Z"},
+        {"012345678901234567890123456", "", "ksuid", "2014-06-05T09:06:29Z", "2014-06-05T09:06:30Z"},
+        {"01234567890123456789012345678901", "", "uuid-other", "-", "-"},
+    };
+    for (const auto& c : cases) {
+        const IdReading r = read_id(c.text, with_snowflake(c.snowflake_epoch));
+        EXPECT_EQ(r.kind, c.kind) << c.text << ": " << r.error_text();
+        EXPECT_EQ(time_of(r), c.time) << c.text;
+        EXPECT_EQ(until_of(r), c.until) << c.text;
+    }
+}
+
+TEST(FamiliesTest, InvalidContentsAndTheirReasons) {
+    const std::string long_prefix(64, 'a');
+    const struct {
+        std::string text;
+        const char* snowflake_epoch;
+        const char* reason;
+    } cases[] = {
+        {"80000000000000000000000000", "", "ulid: '8' as first character overflows 128 bits"},
+        {"ZZZZZZZZZZZZZZZZZZZZZZZZZZ", "", "ulid: 'Z' as first character overflows 128 bits"},
+        {"01ARZ3NDEKTSV4RRFFQ69G5FAU", "", "ulid: 'U' is not in Crockford's base 32"},
+        {"I1ARZ3NDEKTSV4RRFFQ69G5FAV", "", "ulid: 'I' is not in Crockford's base 32"},
+        {"01ARZ3NDEKTSV4RRFFQ69G5FAl", "", "ulid: 'l' is not in Crockford's base 32"},
+        {"01ARZ3NDEKTSV4RRFFQ69G5FA-", "", "no known shape"},
+        {"aWgEPTl1tmebfsQzFP4bxwgy80W", "", "ksuid: overflows 160 bits (above aWgEPTl1tmebfsQzFP4bxwgy80V)"},
+        {"zzzzzzzzzzzzzzzzzzzzzzzzzzz", "", "ksuid: overflows 160 bits (above aWgEPTl1tmebfsQzFP4bxwgy80V)"},
+        {"507f1f77bcf86cd79943901g", "", "no known shape"},  // hex only, as for UUIDs
+        {"vvvvvvvvvvvvvvvvvvvv", "", "xid: 'v' as last character is not canonical (0 or g)"},
+        {"00000000000000000001", "", "xid: '1' as last character is not canonical (0 or g)"},
+        {"9m4e2mr0ui3e8a215n4w", "", "xid: 'w' is not in 0-9a-v"},
+        {"9M4E2MR0UI3E8A215N4G", "", "xid: 'M' is not in 0-9a-v"},
+        {"user_81h455vb4pex5vsknk084sn02q", "", "typeid: '8' as first character overflows 128 bits"},
+        {"user_01h455vb4pex5vsknk084sn0uq", "", "typeid: 'u' is not in Crockford's base 32"},
+        {"user_01H455VB4PEX5VSKNK084SN02Q", "", "typeid: 'H' in the suffix is not lower case"},
+        {"_01h455vb4pex5vsknk084sn02q", "", "typeid: empty prefix before _"},
+        {"User_01h455vb4pex5vsknk084sn02q", "", "typeid: prefix not of a-z and _"},
+        {"us-er_01h455vb4pex5vsknk084sn02q", "", "typeid: prefix not of a-z and _"},
+        {"us\x1b[2Jer_01h455vb4pex5vsknk084sn02q", "", "typeid: prefix not of a-z and _"},
+        {"user__01h455vb4pex5vsknk084sn02q", "", "typeid: prefix not starting and ending with a letter"},
+        {"_user_01h455vb4pex5vsknk084sn02q", "", "typeid: prefix not starting and ending with a letter"},
+        {long_prefix + "_01h455vb4pex5vsknk084sn02q", "", "typeid: prefix longer than 63 characters"},
+        {"user_01h455vb4pex5vsknk084sn02", "", "no known shape"},
+        {"18446744073709551616", "discord", "snowflake: larger than 64 bits"},
+        {"99999999999999999999", "twitter", "snowflake: larger than 64 bits"},
+        {"20240230", "discord", "no day 30 in 2024-02"},
+        {"175928847299117063", "", "a number: --snowflake=EPOCH reads it as a Snowflake"},
+        {"1", "", "a number: --snowflake=EPOCH reads it as a Snowflake"},
+        {"123456789012345678901", "", "no known shape"},
+        {"123456789012345678901", "discord", "no known shape"},
+        {"-1", "discord", "no known shape"},
+        {"+175928847299117063", "discord", "no known shape"},
+    };
+    for (const auto& c : cases) {
+        const IdReading r = read_id(c.text, with_snowflake(c.snowflake_epoch));
+        EXPECT_EQ(r.kind, kInvalidKind) << c.text;
+        EXPECT_EQ(r.error_text(), c.reason) << c.text;
+        EXPECT_FALSE(r.has_time) << c.text;
+        EXPECT_EQ(r.uuid_version, -1) << c.text;
+        EXPECT_EQ(r.variant, UuidVariant::none) << c.text;
+    }
+}
+
+TEST(FamiliesTest, SnowflakeEpochs) {
+    const struct {
+        const char* text;
+        bool valid;
+        std::int64_t milliseconds;
+    } cases[] = {
+        {"twitter", true, 1'288'834'974'657},
+        {"discord", true, 1'420'070'400'000},
+        {"0", true, 0},
+        {"8640000000000000", true, 8'640'000'000'000'000},
+        {"8640000000000001", false, 0},
+        {"99999999999999999999", false, 0},
+        {"Twitter", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {"+1", false, 0},
+        {"1.5", false, 0},
+        {" 1", false, 0},
+        {"1e3", false, 0},
+    };
+    for (const auto& c : cases) {
+        SnowflakeEpoch epoch;
+        EXPECT_EQ(parse_snowflake_epoch(c.text, epoch), c.valid) << c.text;
+        EXPECT_EQ(epoch.given, c.valid) << c.text;
+        EXPECT_EQ(epoch.unix_milliseconds, c.milliseconds) << c.text;
+    }
+}
+
+// Identifiers built from chosen bits: each time read out lies in the time bits it came from.
+TEST(FamiliesTest, TimesComeFromTheirBits) {
+    using namespace family_encoding;
+    for (const TimeLayout& layout : kTimeLayouts) {
+        const std::size_t time_bits = layout.kind == "snowflake" ? 42 : layout.shift == 80 ? 48 : 32;
+        for (const std::uint64_t count : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x5A5A5A5A},
+                                          (std::uint64_t{1} << time_bits) - 1}) {
+            // The time bits, and every bit below them set.
+            Number value = at_bit(count, layout.shift);
+            for (std::size_t bit = layout.kind == "xid" ? 4 : 0; bit < layout.shift; ++bit) {
+                value[value.size() - 1 - bit / 32] |= std::uint32_t{1} << (bit % 32);
+            }
+            const std::string text = encode(value, layout.digits, layout.width);
+            const IdReading r = read_id(text, with_snowflake(layout.kind == "snowflake" ? "0" : ""));
+            ASSERT_EQ(r.kind, layout.kind) << text << ": " << r.error_text();
+            EXPECT_EQ(unix_count(r.start, layout.unit_digits) - layout.epoch, static_cast<std::int64_t>(count))
+                << text;
+            EXPECT_EQ(time_is_in_its_bits(text, r), true) << text;
+        }
+    }
+}
+
+}  // namespace

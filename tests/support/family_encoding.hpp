@@ -1,0 +1,136 @@
+// Writing the families' numbers, for tests that build identifiers from chosen bits and for
+// checks that a time read out of an identifier lies in its time bits.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "reading/civil_time.hpp"
+#include "reading/digits.hpp"
+#include "reading/reading.hpp"
+
+namespace family_encoding {
+
+// Wide enough for every family (KSUID has 160 bits) and the end past its largest time.
+using Number = WideNumber<6>;
+inline constexpr std::size_t kNumberBits = 6 * 32;
+
+inline constexpr std::string_view kCrockford = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+inline constexpr std::string_view kBase32HexLower = "0123456789abcdefghijklmnopqrstuv";
+inline constexpr std::string_view kHexLower = "0123456789abcdef";
+inline constexpr std::string_view kBase62Digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kDecimalDigits = "0123456789";
+
+// `value` placed at bit `shift` and up (bit 0 the least significant).
+inline Number at_bit(std::uint64_t value, std::size_t shift) {
+    Number number{};
+    for (std::size_t bit = 0; bit < 64; ++bit) {
+        if ((value >> bit & 1) != 0 && shift + bit < kNumberBits) {
+            const std::size_t at = shift + bit;
+            number[number.size() - 1 - at / 32] |= std::uint32_t{1} << (at % 32);
+        }
+    }
+    return number;
+}
+
+// `value` in `width` digits of `digits`, most significant first, by long division.
+inline std::string encode(Number value, std::string_view digits, std::size_t width) {
+    std::string text(width, digits[0]);
+    const auto base = static_cast<std::uint32_t>(digits.size());
+    for (std::size_t i = width; i-- > 0;) {
+        std::uint64_t remainder = 0;
+        for (std::uint32_t& limb : value) {
+            const std::uint64_t current = remainder << 32 | limb;
+            limb = static_cast<std::uint32_t>(current / base);
+            remainder = current % base;
+        }
+        text[i] = digits[remainder];
+    }
+    return text;
+}
+
+// Where a family keeps its time: the digits it is written in (of one case), its width, the
+// bit its time count starts at, and the count's epoch and unit (10^-digits s).
+struct TimeLayout {
+    std::string_view kind;
+    std::string_view digits;
+    std::size_t width;
+    std::size_t shift;
+    std::int64_t epoch;
+    int unit_digits;
+};
+
+inline constexpr TimeLayout kTimeLayouts[] = {
+    {"ulid", kCrockford, 26, 80, 0, 3},
+    {"ksuid", kBase62Digits, 27, 128, 1'400'000'000, 0},
+    {"objectid", kHexLower, 24, 64, 0, 0},
+    {"xid", kBase32HexLower, 20, 68, 0, 0},
+    {"snowflake", kDecimalDigits, 20, 22, 0, 3},
+};
+
+inline const TimeLayout* time_layout(std::string_view kind) {
+    for (const TimeLayout& layout : kTimeLayouts) {
+        if (layout.kind == kind) {
+            return &layout;
+        }
+    }
+    return nullptr;
+}
+
+// `t` as a count of 10^-digits s since 1970-01-01 00:00:00 (no leap seconds).
+inline std::int64_t unix_count(const CivilTime& t, int digits) {
+    std::int64_t per_second = 1;
+    for (int i = 0; i < digits; ++i) {
+        per_second *= 10;
+    }
+    const std::int64_t seconds =
+        days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    return seconds * per_second + t.nanosecond / (1'000'000'000 / per_second);
+}
+
+// The identifiers of `layout` whose time count is `count` (from the epoch) run from
+// time_range(count).first up to, not including, time_range(count).second, in text order
+// (each family's text sorts as its number). One digit wider than the family, so that the
+// end past its largest time is written too.
+inline std::pair<std::string, std::string> time_range(const TimeLayout& layout, std::int64_t count) {
+    const auto bits = static_cast<std::uint64_t>(count);
+    return {encode(at_bit(bits, layout.shift), layout.digits, layout.width + 1),
+            encode(at_bit(bits + 1, layout.shift), layout.digits, layout.width + 1)};
+}
+
+// `text` as time_range writes it: the case of its alphabet, zero-padded to the width.
+inline std::string normalized(const TimeLayout& layout, std::string_view text) {
+    std::string out(layout.width + 1 - std::min(layout.width, text.size()), '0');
+    for (const char c : text) {
+        const bool upper_alphabet = layout.digits == kCrockford;
+        if (upper_alphabet && c >= 'a' && c <= 'z') {
+            out += static_cast<char>(c - 'a' + 'A');
+        } else if (!upper_alphabet && layout.digits != kBase62Digits && c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// True when the time of `reading`, a family's identifier `text` read with `epoch` (Snowflakes
+// only), encoded back into the family's time bits, gives the bits `text` holds.
+inline std::optional<bool> time_is_in_its_bits(std::string_view text, const IdReading& reading,
+                                               std::int64_t epoch = 0) {
+    const TimeLayout* layout = time_layout(reading.kind);
+    if (layout == nullptr) {
+        return std::nullopt;
+    }
+    const std::int64_t count = unix_count(reading.start, layout->unit_digits) - layout->epoch - epoch;
+    const auto [low, high] = time_range(*layout, count);
+    const std::string own = normalized(*layout, text);
+    return low <= own && own < high;
+}
+
+}  // namespace family_encoding
