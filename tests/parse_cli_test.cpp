@@ -58,6 +58,39 @@ TEST(ParseCliTest, WhatMintidPrintsReadsBackToItsWords) {
     EXPECT_EQ(parsed.exit_code, 0);
 }
 
+TEST(ParseCliTest, MixedFamiliesWithASnowflakeEpoch) {
+    RunOptions options;
+    options.in = "01ARZ3NDEKTSV4RRFFQ69G5FAV\n507f1f77bcf86cd799439011\n175928847299117063\r\n"
+                 "user_01h455vb4pex5vsknk084sn02q\n017F22E279B07CC398C4DC0C0C07398F\n";
+    const RunResult result = run_parse({"--json", "--snowflake", "discord"}, options);
+    const std::vector<std::string> lines = split_lines(result.out);
+    ASSERT_EQ(lines.size(), 5U) << result.out;
+    EXPECT_EQ(lines[2],
+              "{\"id\":\"175928847299117063\",\"kind\":\"snowflake\",\"time\":\"2016-04-30T11:18:25.796Z\","
+              "\"until\":\"2016-04-30T11:18:25.797Z\",\"zone\":\"UTC\",\"version\":null,\"variant\":null,"
+              "\"error\":null}");
+    EXPECT_EQ(lines[3],
+              "{\"id\":\"user_01h455vb4pex5vsknk084sn02q\",\"kind\":\"typeid\",\"time\":\"2023-06-30T03:34:18.518Z\","
+              "\"until\":\"2023-06-30T03:34:18.519Z\",\"zone\":\"UTC\",\"version\":7,\"variant\":\"rfc9562\","
+              "\"error\":null}");
+    for (const char* kind : {"ulid", "objectid", "uuid7"}) {
+        EXPECT_NE(result.out.find(std::string("\"kind\":\"") + kind + "\""), std::string::npos) << kind;
+    }
+    EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(ParseCliTest, ANumberWithoutAnEpochIsInvalid) {
+    const RunResult result = run_parse({"--noheadings", "175928847299117063"});
+    EXPECT_TRUE(std::regex_match(
+        result.out,
+        std::regex("175928847299117063 +invalid +- +- +- +a number: --snowflake=EPOCH reads it as a Snowflake\n")))
+        << result.out;
+    EXPECT_EQ(result.exit_code, 1);
+    const RunResult bad_epoch = run_parse({"--snowflake=mastodon", "1"});
+    EXPECT_EQ(bad_epoch.out, "");
+    EXPECT_EQ(bad_epoch.exit_code, 2);
+}
+
 TEST(ParseCliTest, UsageErrorsAndVersion) {
     const RunResult unknown = run_parse({"--jsonn", "202403"});
     EXPECT_EQ(unknown.out, "");

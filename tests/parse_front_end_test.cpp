@@ -237,6 +237,66 @@ TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     EXPECT_EQ(more[1].at("id"), "202403");
 }
 
+TEST(ParseFrontEndTest, SnowflakeEpochOption) {
+    // The epoch in the same argument or the next, wherever the option stands; the last one
+    // given counts. Without it a number is invalid, with the reason naming the option.
+    const struct {
+        std::vector<std::string> args;
+        const char* time;
+    } cases[] = {
+        {{"--json", "--snowflake=discord", "175928847299117063"}, "2016-04-30T11:18:25.796Z"},
+        {{"--json", "175928847299117063", "--snowflake", "discord"}, "2016-04-30T11:18:25.796Z"},
+        {{"--json", "--snowflake", "0", "--snowflake=1420070400000", "175928847299117063"},
+         "2016-04-30T11:18:25.796Z"},
+        {{"--json", "--snowflake", "--", "175928847299117063"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const ParseRun run = parse(c.args);
+        if (c.time == nullptr) {
+            EXPECT_EQ(run.exit_code, 2) << run.out;
+            continue;
+        }
+        const auto rows = json_rows(run.out);
+        ASSERT_EQ(rows.size(), 1U) << run.out << run.err;
+        EXPECT_EQ(rows[0].at("kind"), "snowflake");
+        EXPECT_EQ(rows[0].at("time"), c.time);
+        EXPECT_EQ(run.exit_code, 0);
+    }
+    const auto without = json_rows(parse({"--json", "175928847299117063"}).out);
+    ASSERT_EQ(without.size(), 1U);
+    EXPECT_EQ(without[0].at("error"), "a number: --snowflake=EPOCH reads it as a Snowflake");
+
+    for (const char* epoch : {"--snowflake=", "--snowflake=Discord", "--snowflake=-5", "--snowflake=1.5"}) {
+        const ParseRun run = parse({"1", epoch});
+        EXPECT_EQ(run.out, "") << epoch;
+        EXPECT_EQ(run.err.rfind("mintid-parse: invalid Snowflake epoch (twitter, discord or Unix milliseconds) '", 0),
+                  0U)
+            << run.err;
+        EXPECT_EQ(run.exit_code, 2) << epoch;
+    }
+    const ParseRun missing = parse({"1", "--snowflake"});
+    EXPECT_EQ(missing.err,
+              "mintid-parse: option requires an argument '--snowflake'\nTry 'mintid-parse --help' for more "
+              "information.\n");
+    EXPECT_EQ(missing.exit_code, 2);
+}
+
+TEST(ParseFrontEndTest, FamiliesInTheTable) {
+    const ParseRun run = parse({"--noheadings", "user_01h455vb4pex5vsknk084sn02q", "0ujtsYcgvSTl8PAuAdqWYSMnLOv",
+                                "7ZZZZZZZZZZZZZZZZZZZZZZZZZ"});
+    const std::vector<std::string> lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0],
+              "user_01h455vb4pex5vsknk084sn02q       typeid      2023-06-30T03:34:18.518Z       "
+              "2023-06-30T03:34:18.519Z       UTC    TypeID, time-ordered UUID, version 7");
+    EXPECT_EQ(lines[1],
+              "0ujtsYcgvSTl8PAuAdqWYSMnLOv           ksuid       2017-10-10T04:00:47Z           "
+              "2017-10-10T04:00:48Z           UTC    KSUID");
+    EXPECT_EQ(lines[2],
+              "7ZZZZZZZZZZZZZZZZZZZZZZZZZ            ulid        +010889-08-02T05:31:50.655Z    "
+              "+010889-08-02T05:31:50.656Z    UTC    ULID");
+}
+
 TEST(ParseFrontEndTest, EmptyInputGivesTheHeadingOnly) {
     const ParseRun table = parse_input("", {});
     EXPECT_EQ(split_lines(table.out).size(), 1U);

@@ -166,7 +166,10 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = put_column(out, "-", kZoneWidth);
     }
     if (reading.valid()) {
-        out = put_bytes(put_bytes(out, reading.note_prefix), reading.description);
+        if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
+            out = put_bytes(out, reading.note_prefix);
+        }
+        out = put_bytes(out, reading.description);
     } else {
         out = put_bytes(out, reading.error_text());
     }

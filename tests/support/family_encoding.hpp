@@ -119,18 +119,32 @@ inline std::string normalized(const TimeLayout& layout, std::string_view text) {
     return out;
 }
 
-// True when the time of `reading`, a family's identifier `text` read with `epoch` (Snowflakes
-// only), encoded back into the family's time bits, gives the bits `text` holds.
+// True when the time of `reading`, a family's identifier `text` (a Snowflake read with
+// `snowflake_epoch`), encoded back into the family's time bits, gives the bits `text` holds.
 inline std::optional<bool> time_is_in_its_bits(std::string_view text, const IdReading& reading,
-                                               std::int64_t epoch = 0) {
+                                               std::int64_t snowflake_epoch = 0) {
     const TimeLayout* layout = time_layout(reading.kind);
     if (layout == nullptr) {
         return std::nullopt;
     }
-    const std::int64_t count = unix_count(reading.start, layout->unit_digits) - layout->epoch - epoch;
+    const std::int64_t epoch = layout->kind == "snowflake" ? snowflake_epoch : layout->epoch;
+    const std::int64_t count = unix_count(reading.start, layout->unit_digits) - epoch;
     const auto [low, high] = time_range(*layout, count);
     const std::string own = normalized(*layout, text);
     return low <= own && own < high;
+}
+
+// The 26 characters of Crockford's base 32, in lower case, that a TypeID writes `uuid` in.
+inline std::string typeid_suffix(const UuidBytes& uuid) {
+    Number number{};
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        number[number.size() - 4 + i / 4] |= std::uint32_t{uuid[i]} << (24 - 8 * (i % 4));
+    }
+    std::string text = encode(number, kCrockford, 26);
+    for (char& c : text) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
 }
 
 }  // namespace family_encoding
