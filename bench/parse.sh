@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Reader throughput and memory: mintid-parse over one million lines of random UUIDs and of
-# mixed mintid forms, as a table and as JSON, output to /dev/null, beside util-linux's
-# uuidparse on the same UUID file in the same run; peak memory for ten lines and for a
-# million. Prints tables; judges nothing. Needs GNU time (/usr/bin/time).
+# Reader throughput and memory: mintid-parse over one million lines of random UUIDs, of
+# mixed mintid forms and of every family in equal shares (ULID, TypeID, KSUID, ObjectId,
+# xid, Snowflake, mintid's forms, UUIDs), as a table and as JSON, output to /dev/null, beside
+# util-linux's uuidparse on the same UUID file in the same run; peak memory for ten lines
+# and for a million. Prints tables; judges nothing. Needs GNU time (/usr/bin/time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 build/bench/mintid_parse_input uuid 1000000 >"$work/uuid"
 build/bench/mintid_parse_input mixed 1000000 >"$work/mixed"
 build/bench/mintid_parse_input mixed 10 >"$work/ten"
+build/bench/mintid_parse_input families 1000000 >"$work/families"
+build/bench/mintid_parse_input families 10 >"$work/families-ten"
 
 # Best wall time of five runs (a shared machine only ever adds time), then the peak
 # resident set size of one more run, in KiB.
@@ -28,16 +31,18 @@ measure() {  # input, command...
   echo "$best $kib"
 }
 
-printf '%-44s %10s %12s\n' "run (1,000,000 lines unless noted)" "seconds" "peak RSS KiB"
+printf '%-44s %10s %12s %12s\n' "run (1,000,000 lines unless noted)" "seconds" "peak RSS KiB" "lines/s"
 row() {  # label, input, command...
-  local label=$1 input=$2 result
+  local label=$1 input=$2 result lines
   shift 2
   if ! command -v "$1" >/dev/null; then
     printf '%-44s %10s %12s\n' "$label" "n/a" ""
     return
   fi
   result=$(measure "$input" "$@")
-  printf '%-44s %10s %12s\n' "$label" ${result}
+  lines=$(wc -l <"$input")
+  printf '%-44s %10s %12s %12s\n' "$label" ${result} \
+    "$(awk -v n="$lines" -v s="${result%% *}" 'BEGIN { if (s > 0) printf "%.0f", n / s; else print "-" }')"
   echo "$result" >"$work/last"
 }
 row "mintid-parse, UUIDs, table" "$work/uuid" build/mintid-parse
@@ -49,6 +54,11 @@ row "mintid-parse, mixed forms, --json" "$work/mixed" build/mintid-parse --json
 parse_rss=$(cut -d' ' -f2 "$work/last")
 row "mintid-parse, 10 mixed lines, --json" "$work/ten" build/mintid-parse --json
 ten_rss=$(cut -d' ' -f2 "$work/last")
+row "mintid-parse, families, table" "$work/families" build/mintid-parse --snowflake discord
+row "mintid-parse, families, --json" "$work/families" build/mintid-parse --snowflake discord --json
+families_rss=$(cut -d' ' -f2 "$work/last")
+row "mintid-parse, 10 family lines, --json" "$work/families-ten" build/mintid-parse --snowflake discord --json
+families_ten_rss=$(cut -d' ' -f2 "$work/last")
 if command -v uuidparse >/dev/null; then
   row "uuidparse, UUIDs, table" "$work/uuid" uuidparse
   uuidparse_table=$(cut -d' ' -f1 "$work/last")
@@ -61,4 +71,5 @@ else
   echo
   echo "uuidparse (Debian uuid-runtime) is not installed: no comparison"
 fi
-echo "peak RSS, 1,000,000 lines minus 10 lines: $((parse_rss - ten_rss)) KiB"
+echo "peak RSS, 1,000,000 lines minus 10 lines: mixed forms $((parse_rss - ten_rss)) KiB," \
+  "families $((families_rss - families_ten_rss)) KiB"

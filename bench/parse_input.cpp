@@ -1,5 +1,7 @@
 // Writes the reader benchmark's input to standard output: COUNT lines of random UUIDs
-// ("uuid"), or of all seventeen forms in turn at instants walking through a month ("mixed").
+// ("uuid"), of all seventeen forms in turn at instants walking through a month ("mixed"), or
+// of every family in equal shares ("families": ULID, TypeID, KSUID, ObjectId, xid,
+// Snowflake, mintid's forms and UUIDs, one after another).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,7 @@
 
 #include "minting/id_forms.hpp"
 #include "minting/uuids.hpp"
+#include "support/family_encoding.hpp"
 
 namespace {
 
@@ -27,33 +30,87 @@ UuidBytes random_bytes(std::uint64_t& state) {
     return bytes;
 }
 
+std::string form_line(const IdForm& form, long i, std::uint64_t& state) {
+    const long step = i * 7919;  // seconds into the month, and hundredths of a second
+    if (form.write == nullptr) {
+        const platform::WallTime now{1710000000 + step % 2'500'000, static_cast<std::int32_t>(step % 997) * 1'000'000};
+        return form.id == FormId::random_uuid ? get_uuid(random_bytes(state)) : get_uuid7(now, random_bytes(state));
+    }
+    platform::LocalTime t;
+    t.year = 2024;
+    t.month = 3;
+    t.day = static_cast<int>(step / 86400 % 31) + 1;
+    t.hour = static_cast<int>(step / 3600 % 24);
+    t.minute = static_cast<int>(step / 60 % 60);
+    t.second = static_cast<int>(step % 60);
+    t.nanosecond = static_cast<std::int32_t>(step % 100) * 10'000'000;
+    return mint_time_form(form, t);
+}
+
+// One identifier of a family: its time walking from 2024 on, the rest of its bits random.
+std::string family_line(std::size_t family, long i, std::uint64_t& state) {
+    using namespace family_encoding;
+    const auto seconds = static_cast<std::uint64_t>(1'700'000'000 + i * 7919 % 50'000'000);
+    Number random{};
+    for (std::uint32_t& limb : random) {
+        limb = static_cast<std::uint32_t>(next_random(state));
+    }
+    // The bits below the time, from the random ones: mask = 2^shift - 1, limb by limb.
+    const auto with_time = [&random](std::uint64_t time, std::size_t shift, std::size_t total_bits) {
+        Number value = at_bit(time, shift);
+        for (std::size_t bit = 0; bit < shift && bit < total_bits; ++bit) {
+            const std::size_t limb = value.size() - 1 - bit / 32;
+            value[limb] |= random[limb] & std::uint32_t{1} << (bit % 32);
+        }
+        return value;
+    };
+    switch (family) {
+        case 0:
+            return encode(with_time(seconds * 1000 + 123, 80, 128), kCrockford, 26);
+        case 1: {
+            UuidBytes bytes = random_bytes(state);
+            const std::string uuid = get_uuid7(platform::WallTime{static_cast<std::int64_t>(seconds), 0}, bytes);
+            UuidBytes parsed{};
+            for (std::size_t b = 0, at = 0; b < parsed.size(); ++b, at += uuid[at + 2] == '-' ? 3 : 2) {
+                parsed[b] = static_cast<std::uint8_t>(std::stoi(uuid.substr(at, 2), nullptr, 16));
+            }
+            return "user_" + typeid_suffix(parsed);
+        }
+        case 2:
+            return encode(with_time(seconds - 1'400'000'000, 128, 160), kBase62Digits, 27);
+        case 3:
+            return encode(with_time(seconds, 64, 96), kHexLower, 24);
+        case 4:
+            return encode(with_time(seconds, 68, 100), kBase32HexLower, 20).substr(0, 19) + "0";
+        default: {
+            const Number value = with_time(seconds * 1000 - 1'420'070'400'000, 22, 64);
+            std::string digits = encode(value, kDecimalDigits, 20);
+            return digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "uuid") != 0 && std::strcmp(argv[1], "mixed") != 0)) {
-        (void)std::fputs("usage: mintid_parse_input uuid|mixed COUNT\n", stderr);
+    const std::string kind = argc == 3 ? argv[1] : "";
+    if (kind != "uuid" && kind != "mixed" && kind != "families") {
+        (void)std::fputs("usage: mintid_parse_input uuid|mixed|families COUNT\n", stderr);
         return 2;
     }
-    const bool mixed = std::strcmp(argv[1], "mixed") == 0;
     const long count = std::strtol(argv[2], nullptr, 10);
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     std::string line;
     for (long i = 0; i < count; ++i) {
-        const IdForm& form = kIdForms[mixed ? static_cast<std::size_t>(i) % kIdForms.size() : 0];
-        const long step = i * 7919;  // seconds into the month, and hundredths of a second
-        if (form.write == nullptr) {
-            const platform::WallTime now{1710000000 + step % 2'500'000, static_cast<std::int32_t>(step % 997) * 1'000'000};
-            line = form.id == FormId::random_uuid ? get_uuid(random_bytes(state)) : get_uuid7(now, random_bytes(state));
+        if (kind == "families") {
+            // Six families, then one of mintid's time forms, then a UUID.
+            const auto share = static_cast<std::size_t>(i % 8);
+            const auto round = static_cast<std::size_t>(i / 8);
+            line = share < 6   ? family_line(share, i, state)
+                   : share == 6 ? form_line(kIdForms[2 + round % (kIdForms.size() - 2)], i, state)
+                                : form_line(kIdForms[round % 2], i, state);
         } else {
-            platform::LocalTime t;
-            t.year = 2024;
-            t.month = 3;
-            t.day = static_cast<int>(step / 86400 % 31) + 1;
-            t.hour = static_cast<int>(step / 3600 % 24);
-            t.minute = static_cast<int>(step / 60 % 60);
-            t.second = static_cast<int>(step % 60);
-            t.nanosecond = static_cast<std::int32_t>(step % 100) * 10'000'000;
-            line = mint_time_form(form, t);
+            line = form_line(kIdForms[kind == "mixed" ? static_cast<std::size_t>(i) % kIdForms.size() : 0], i, state);
         }
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {

@@ -12,10 +12,9 @@
 
 namespace {
 
-// tests/vectors/family_vectors.tsv, made by tests/vectors/make_family_vectors.mjs.
-constexpr std::string_view kReferenceVectors =
+// kReferenceVectors: tests/vectors/family_vectors.tsv, made by
+// tests/vectors/make_family_vectors.mjs.
 #include "family_vectors.inc"
-    ;
 
 std::string iso(const CivilTime& t, TimePrecision precision, bool utc) {
     char text[64];

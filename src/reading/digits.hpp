@@ -2,6 +2,7 @@
 // read into fixed-width integers of 32-bit limbs, with no allocation.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -87,22 +88,19 @@ std::uint64_t bits_from(const WideNumber<Limbs>& value, std::size_t shift) {
     return offset == 0 ? low : low >> offset | limb(first + 2) << (64 - offset);
 }
 
+// True when every byte of `text` is one of `alphabet`'s digits.
+inline bool is_written_in(std::string_view text, const Alphabet& alphabet) {
+    return std::ranges::all_of(text, [&alphabet](char c) {
+        return alphabet.values[static_cast<unsigned char>(c)] != kNotADigit;
+    });
+}
+
 // True when every byte of `text` is an ASCII letter or digit.
 inline bool is_alphanumeric(std::string_view text) {
-    for (const char c : text) {
-        if (kBase62.values[static_cast<unsigned char>(c)] == kNotADigit) {
-            return false;
-        }
-    }
-    return true;
+    return is_written_in(text, kBase62);
 }
 
 // True when `text` is not empty and every byte is a decimal digit.
 inline bool is_decimal(std::string_view text) {
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return !text.empty();
+    return !text.empty() && is_written_in(text, kDecimal);
 }

@@ -8,15 +8,7 @@ constexpr std::size_t kObjectIdLength = 24;
 
 // Hex digits only, as for UUIDs: other letters make no ObjectId.
 bool has_objectid_shape(std::string_view text, const ReadOptions& /*options*/) {
-    if (text.size() != kObjectIdLength) {
-        return false;
-    }
-    for (const char c : text) {
-        if (kHex.values[static_cast<unsigned char>(c)] == kNotADigit) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() == kObjectIdLength && is_written_in(text, kHex);
 }
 
 void read_objectid(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
