@@ -9,25 +9,13 @@
 
 #include "reading/id_reader.hpp"
 #include "support/family_encoding.hpp"
+#include "support/reading_text.hpp"
 
 namespace {
 
 // kReferenceVectors: tests/vectors/family_vectors.tsv, made by
 // tests/vectors/make_family_vectors.mjs.
 #include "family_vectors.inc"
-
-std::string iso(const CivilTime& t, TimePrecision precision, bool utc) {
-    char text[64];
-    return std::string(text, put_iso_time(text, t, precision, utc));
-}
-
-std::string time_of(const IdReading& r) {
-    return r.has_time ? iso(r.start, r.precision, r.utc) : "-";
-}
-
-std::string until_of(const IdReading& r) {
-    return r.has_time ? iso(r.until, r.precision, r.utc) : "-";
-}
 
 std::string note_of(const IdReading& r) {
     return std::string(r.note_prefix) + std::string(r.description);

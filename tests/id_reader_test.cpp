@@ -9,23 +9,11 @@
 #include "minting/id_forms.hpp"
 #include "reading/id_reader.hpp"
 #include "support/local_time.hpp"
+#include "support/reading_text.hpp"
 
 namespace {
 
 using platform::LocalTime;
-
-std::string iso(const CivilTime& t, TimePrecision precision, bool utc) {
-    char text[64];
-    return std::string(text, put_iso_time(text, t, precision, utc));
-}
-
-std::string time_of(const IdReading& r) {
-    return r.has_time ? iso(r.start, r.precision, r.utc) : "-";
-}
-
-std::string until_of(const IdReading& r) {
-    return r.has_time ? iso(r.until, r.precision, r.utc) : "-";
-}
 
 auto key(const CivilTime& t) {
     return std::tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, t.nanosecond);

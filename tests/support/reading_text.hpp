@@ -1,0 +1,21 @@
+// A reading's times as the text mintid-parse prints, for the tests to compare.
+#pragma once
+
+#include <string>
+
+#include "reading/civil_time.hpp"
+#include "reading/reading.hpp"
+
+inline std::string iso(const CivilTime& t, TimePrecision precision, bool utc) {
+    char text[64];
+    return std::string(text, put_iso_time(text, t, precision, utc));
+}
+
+// The start and the end of the span, or "-" where there is no time.
+inline std::string time_of(const IdReading& r) {
+    return r.has_time ? iso(r.start, r.precision, r.utc) : "-";
+}
+
+inline std::string until_of(const IdReading& r) {
+    return r.has_time ? iso(r.until, r.precision, r.utc) : "-";
+}
