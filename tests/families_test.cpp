@@ -1,4 +1,4 @@
-// Reading the other families: each specification's public example, vectors made by each
+// Reading the other families: each family's published example, vectors made by each
 // family's reference library, the ends of every time field, and invalid contents with
 // their reasons.
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ std::vector<std::string_view> fields_of(std::string_view line) {
     }
 }
 
-TEST(FamiliesTest, PublicExamplesOfEachSpecification) {
+TEST(FamiliesTest, PublishedExampleOfEachFamily) {
     const struct {
         const char* text;
         const char* snowflake_epoch;
