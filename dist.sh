@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds every release artifact of the current commit into dist/ (or the folder given):
-# the .deb of each Linux architecture, the fully static tarball of each, and the Windows
-# .zip, with a SHA256SUMS file. Each artifact is one CMake workflow preset (configure,
-# build, package); this script runs them from scratch and collects what they pack.
+# the .deb and the RPM of each Linux architecture, the fully static tarball of each, and the
+# Windows .zip, with a SHA256SUMS file. Each is packed by one CMake workflow preset
+# (configure, build, package; the .deb and the RPM by the same one); this script runs them
+# from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
 # (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
-# lists its members sorted by name and owned by root. Needs GNU tar and zip.
+# lists its members sorted by name and owned by root. Needs GNU tar, zip and rpmbuild.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=$(realpath -m "${1:-dist}")
@@ -21,12 +22,13 @@ mkdir -p "$out"
 for preset in $presets; do
   echo "== $preset"
   cmake --workflow --preset "$preset" --fresh >/dev/null
-  find "dist/.packages/$preset" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.tar.gz' -o -name '*.zip' \) \
+  find "dist/.packages/$preset" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \) \
     -exec cp {} "$out"/ \;
 done
 rm -rf dist/.packages
 
-# CPack's .deb is already sorted and owned by root; its tarballs and zips keep the order in
+# CPack's .deb is already sorted and owned by root, and its RPM takes its times from
+# SOURCE_DATE_EPOCH (cmake/rpm.cmake); its tarballs and zips keep the order in
 # which the file system lists the staged files, and the builder as owner. Those are packed
 # again from the same files: sorted, owned by root, every time the commit's.
 repack() {  # archive
@@ -47,5 +49,5 @@ repack() {  # archive
 for archive in "$out"/*.tar.gz "$out"/*.zip; do
   repack "$archive"
 done
-(cd "$out" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
+(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip >SHA256SUMS)
 cat "$out/SHA256SUMS"

@@ -1,7 +1,7 @@
 # Install rules and packages. Linux: mintid and mintid-parse with their manuals, shell
-# completions, copyright and changelog in the GNU layout, packed as a .deb, or, for the fully
-# static build, as a tarball for any Linux with README and licence at its top. Windows: the
-# programs with README and licence in a .zip. Every package is reproducible: archive times
+# completions, copyright and changelog in the GNU layout, packed as a .deb and an RPM
+# (cmake/rpm.cmake), or, for the fully static build, as a tarball for any Linux with README
+# and licence at its top. Windows: the programs with README and licence in a .zip. Every package is reproducible: archive times
 # come from SOURCE_DATE_EPOCH, which dist.sh sets from the last commit.
 include(GNUInstallDirs)
 
@@ -31,7 +31,9 @@ if(WIN32)
   install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
 else()
-  install(TARGETS ${mintid_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Component "programs" is what every Linux package holds; "debian_docs" is Debian's
+  # copyright file and changelog, which the RPM replaces with its own (cmake/rpm.cmake).
+  install(TARGETS ${mintid_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 
   # Manuals and changelog compressed as Debian wants them: gzip -9 with no name or time
   # inside, so the bytes depend on the text alone.
@@ -51,22 +53,27 @@ else()
   endforeach()
   add_custom_target(mintid_compressed_docs ALL DEPENDS ${compressed_docs})
   foreach(program ${mintid_programs})
-    install(FILES ${PROJECT_BINARY_DIR}/compressed/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_BINARY_DIR}/compressed/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+      COMPONENT programs)
     install(FILES docs/completions/${program}.bash
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
-    install(FILES docs/completions/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
-    install(FILES docs/completions/${program}.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program} COMPONENT programs)
+    install(FILES docs/completions/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions
+      COMPONENT programs)
+    install(FILES docs/completions/${program}.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+      COMPONENT programs)
   endforeach()
-  install(FILES docs/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES docs/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT debian_docs)
 
   if(MINTID_STATIC)
     # The static programs run on any Linux of their architecture: a tarball, not a .deb.
-    install(FILES README.md LICENSE DESTINATION .)
+    install(FILES README.md LICENSE DESTINATION . COMPONENT programs)
     set(CPACK_GENERATOR TGZ)
     set(CPACK_PACKAGE_FILE_NAME mintid-${PROJECT_VERSION}-linux-${MINTID_DEB_ARCHITECTURE})
   else()
-    set(CPACK_GENERATOR DEB)
+    set(CPACK_GENERATOR DEB RPM)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    include(cmake/rpm.cmake)
   endif()
 endif()
 
@@ -85,12 +92,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends is worked out from the program's shared libraries (libc) by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The summary becomes the synopsis line; this is the extended description below it, in
-# lines that stay within 80 columns once dpkg indents them.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "mintid prints one identifier per call, for people and scripts:
+# lines that stay within 80 columns once dpkg indents them. The RPM has the same.
+set(CPACK_PACKAGE_DESCRIPTION "mintid prints one identifier per call, for people and scripts:
 random (version 4) and time-ordered (version 7) UUIDs, the local
 date and time in seven fixed layouts, and version strings of the
 current year and month with a fixed last part or a short, sortable
-tag of the day and time. mintid-parse reads any of them, and any
-UUID, back and tells the kind and the span of time each stands for.")
+tag of the day and time. mintid-parse reads any of them back, and
+the other time-bearing identifiers of logs (UUIDs, ULIDs, KSUIDs,
+ObjectIds, xids, Snowflakes), and tells the kind and the span of
+time each stands for.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
 include(CPack)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks of what a user installs: the manual, the shell completions, the install tree, the
-# .deb, the static build's tarball and the Windows .zip. Usage:
-#   install_test.sh CHECK SOURCE_DIR BUILD_DIR DEB_ARCH STATIC
-# DEB_ARCH is the Debian architecture the build targets, STATIC is ON for the fully static
-# build. Exit 77 means skipped.
+# .deb, the RPM, the static build's tarball and the Windows .zip. Usage:
+#   install_test.sh CHECK SOURCE_DIR BUILD_DIR DEB_ARCH STATIC RPM_ARCH
+# DEB_ARCH and RPM_ARCH are Debian's and RPM's names of the architecture the build targets,
+# STATIC is ON for the fully static build. Exit 77 means skipped.
 set -euo pipefail
-check=$1 source_dir=$2 build_dir=$3 deb_architecture=$4 static=$5
+check=$1 source_dir=$2 build_dir=$3 deb_architecture=$4 static=$5 rpm_architecture=${6:-}
 
 words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
 sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
@@ -121,6 +121,38 @@ $listed"
     # Debian's own checker: no error and no warning.
     if command -v lintian >/dev/null; then
       report=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $report"
+    fi
+    ;;
+  rpm)
+    command -v rpmbuild >/dev/null || skip "rpmbuild is not installed (Debian rpm)"
+    (cd "$build_dir" && cpack -G RPM -B "$scratch/out" >/dev/null)
+    package=$(ls "$scratch"/out/mintid-*.rpm)
+    query() { rpm -qp --qf "$1" "$package"; }
+    [ "$(query '%{ARCH}')" = "$rpm_architecture" ] || fail "the RPM is for $(query '%{ARCH}'), not $rpm_architecture"
+    [ "$(basename "$package")" = "$(query 'mintid-%{VERSION}-%{RELEASE}.%{ARCH}.rpm')" ] \
+      || fail "the RPM is named $(basename "$package")"
+    # Fedora's places: the licence under licenses/, no Debian copyright file or changelog.
+    rpm_files=$(sed '/^share\/doc\//d' <<<"$installed_files"; echo share/licenses/mintid/LICENSE)
+    listed=$(query '[%{FILEMODES:perms} %{FILENAMES}\n]' | awk '$1 !~ /^d/ { print $2 }' | sed 's|^/usr/||' | LC_ALL=C sort)
+    [ "$listed" = "$(LC_ALL=C sort <<<"$rpm_files")" ] || fail "the RPM holds:
+$listed"
+    # It owns the folders no package it requires owns, and none of the file system's.
+    owned=$(query '[%{FILEMODES:perms} %{FILENAMES}\n]' | awk '$1 ~ /^d/ { print $2 }' | LC_ALL=C sort | tr '\n' ' ')
+    [ "$owned" = "/usr/share/bash-completion/completions /usr/share/fish/vendor_completions.d /usr/share/licenses/mintid /usr/share/zsh/site-functions " ] \
+      || fail "the RPM owns the folders $owned"
+    [ "$(rpm -qpL "$package")" = /usr/share/licenses/mintid/LICENSE ] || fail "licence files: $(rpm -qpL "$package")"
+    [ "$(rpm -qpd "$package" | LC_ALL=C sort | tr '\n' ' ')" = "/usr/share/man/man1/mintid-parse.1.gz /usr/share/man/man1/mintid.1.gz " ] \
+      || fail "documentation files: $(rpm -qpd "$package")"
+    rpm -qp --requires "$package" | grep -q '^libc\.so\.6' || fail "the RPM does not require libc"
+    [ "$(query '%{LICENSE}')" = MIT ] || fail "License is $(query '%{LICENSE}')"
+    for tag in SUMMARY DESCRIPTION URL PACKAGER; do
+      [ "$(query "%{$tag}")" != "(none)" ] || fail "no $tag"
+    done
+    rpm -qp --changelog "$package" | head -1 | grep -q -- " - $(query '%{VERSION}-%{RELEASE}')\$" \
+      || fail "the changelog starts with $(rpm -qp --changelog "$package" | head -1)"
+    if command -v rpmlint >/dev/null; then
+      report=$(rpmlint -c "$source_dir/cmake/rpmlint.toml" "$package" 2>&1) || fail "rpmlint: $report"
+      ! grep -E '^[^ ]+: [EW]: ' <<<"$report" || fail "rpmlint: $report"
     fi
     ;;
   tarball)
