@@ -31,11 +31,10 @@ set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_USER_FILELIST "%license %{_datadir}/licenses/${PROJECT_NAME}/LICENSE")
-# The package owns the completion folders: it requires none of the shells that would.
-# The folders of the file system layout belong to the system's own package.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/share/bash-completion /usr/share/zsh /usr/share/fish /usr/share/licenses
-  /usr/share/man /usr/share/man/man1)
+# The package owns the completion folders, up to /usr/share: it requires none of the shells
+# that would own them, and erasing it leaves none of them behind. The folders of the file
+# system layout belong to the system's own package.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/licenses /usr/share/man /usr/share/man/man1)
 
 # No links from build ids to the programs: there is no debug package for them to serve.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${MINTID_PACKAGE_MAINTAINER}

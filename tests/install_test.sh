@@ -138,7 +138,7 @@ $listed"
 $listed"
     # It owns the folders no package it requires owns, and none of the file system's.
     owned=$(query '[%{FILEMODES:perms} %{FILENAMES}\n]' | awk '$1 ~ /^d/ { print $2 }' | LC_ALL=C sort | tr '\n' ' ')
-    [ "$owned" = "/usr/share/bash-completion/completions /usr/share/fish/vendor_completions.d /usr/share/licenses/mintid /usr/share/zsh/site-functions " ] \
+    [ "$owned" = "/usr/share/bash-completion /usr/share/bash-completion/completions /usr/share/fish /usr/share/fish/vendor_completions.d /usr/share/licenses/mintid /usr/share/zsh /usr/share/zsh/site-functions " ] \
       || fail "the RPM owns the folders $owned"
     [ "$(rpm -qpL "$package")" = /usr/share/licenses/mintid/LICENSE ] || fail "licence files: $(rpm -qpL "$package")"
     [ "$(rpm -qpd "$package" | LC_ALL=C sort | tr '\n' ' ')" = "/usr/share/man/man1/mintid-parse.1.gz /usr/share/man/man1/mintid.1.gz " ] \
