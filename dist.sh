@@ -21,7 +21,8 @@ rm -rf dist/.packages "$out"
 mkdir -p "$out"
 for preset in $presets; do
   echo "== $preset"
-  cmake --workflow --preset "$preset" --fresh >/dev/null
+  # CPack's RPM generator names its spec file on standard error even when all is well.
+  cmake --workflow --preset "$preset" --fresh >/dev/null 2> >(grep -v '^CPackRPM: Will use GENERATED spec file' >&2)
   find "dist/.packages/$preset" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \) \
     -exec cp {} "$out"/ \;
 done
