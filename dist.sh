@@ -2,8 +2,8 @@
 # Builds every release artifact of the current commit into dist/ (or the folder given):
 # the .deb and the RPM of each Linux architecture, the fully static tarball of each, and the
 # Windows .zip, with a SHA256SUMS file. Each is packed by one CMake workflow preset
-# (configure, build, package; the .deb and the RPM by the same one); this script runs them
-# from scratch and collects what they pack.
+# (configure, build, package; the .deb and the RPM by the same one); this script runs their
+# steps from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
 # (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
 # lists its members sorted by name and owned by root. Needs GNU tar, zip and rpmbuild.
@@ -17,16 +17,21 @@ export TZ=UTC LC_ALL=C
 umask 022
 
 presets=$(cmake --list-presets=workflow | sed -n 's/^  "\(release-[^"]*\)".*/\1/p')
-rm -rf dist/.packages "$out"
+rm -rf "$out"
 mkdir -p "$out"
+# CPack packs in a folder of its own outside the tree, since rpmbuild cannot work in a path
+# with a space in it, and the tree's may have one.
+packing=$(mktemp -d)
+trap 'rm -rf "$packing"' EXIT
 for preset in $presets; do
   echo "== $preset"
+  cmake --preset "$preset" --fresh >/dev/null
+  cmake --build --preset "$preset" >/dev/null
   # CPack's RPM generator names its spec file on standard error even when all is well.
-  cmake --workflow --preset "$preset" --fresh >/dev/null 2> >(grep -v '^CPackRPM: Will use GENERATED spec file' >&2)
-  find "dist/.packages/$preset" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \) \
+  cpack --preset "$preset" -B "$packing/$preset" >/dev/null 2> >(grep -v '^CPackRPM: Will use GENERATED spec file' >&2)
+  find "$packing/$preset" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \) \
     -exec cp {} "$out"/ \;
 done
-rm -rf dist/.packages
 
 # CPack's .deb is already sorted and owned by root, and its RPM takes its times from
 # SOURCE_DATE_EPOCH (cmake/rpm.cmake); its tarballs and zips keep the order in
