@@ -1,8 +1,8 @@
 # The RPM of a Linux build (Fedora, RHEL and its rebuilds, openSUSE): the same programs,
 # manuals and completions as the .deb, the licence where Fedora keeps licences, and the
 # changelog in the package's own header, made from Debian's changelog so that the two
-# never disagree. Reproducible like the .deb: build time from SOURCE_DATE_EPOCH, file
-# times clamped to it, and no build host name.
+# never disagree. Reproducible like the .deb: build time and file times from
+# SOURCE_DATE_EPOCH, and no build host name.
 
 # RPM's names for the architectures.
 set(rpm_architectures amd64=x86_64 arm64=aarch64 armhf=armv7hl i386=i686)
