@@ -40,7 +40,8 @@ constexpr std::string_view kHelp =
     "Exit status: 0 when every identifier was read, 1 when any was invalid, 2 for a\n"
     "usage error or when standard output cannot be written.\n";
 
-enum class Format { table, json };
+// `page` is the web page's: each JSON line followed by a TAB and the table's note.
+enum class Format { table, json, page };
 
 struct Options {
     Format format = Format::table;
@@ -146,6 +147,14 @@ std::string_view zone_name(const IdReading& reading) {
     return reading.utc ? "UTC" : "local";
 }
 
+// What the table's last column says of a valid identifier.
+char* put_note(char* out, const IdReading& reading) {
+    if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
+        out = put_bytes(out, reading.note_prefix);
+    }
+    return put_bytes(out, reading.description);
+}
+
 void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& reading) {
     char* out = row_space(rows);
     char* const id_start = out;
@@ -165,14 +174,7 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = put_column(out, "-", kTimeWidth);
         out = put_column(out, "-", kZoneWidth);
     }
-    if (reading.valid()) {
-        if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
-            out = put_bytes(out, reading.note_prefix);
-        }
-        out = put_bytes(out, reading.description);
-    } else {
-        out = put_bytes(out, reading.error_text());
-    }
+    out = reading.valid() ? put_note(out, reading) : put_bytes(out, reading.error_text());
     out = put(out, '\n');
     end_row(rows, out);
 }
@@ -183,7 +185,9 @@ char* put_json_field(char* out, std::string_view name) {
     return put_bytes(out, "\":");
 }
 
-void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading) {
+// JSON strings escape every control character, so the TAB before a page row's note can
+// never be part of the JSON.
+void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, bool with_note) {
     char* out = row_space(rows);
     out = put_bytes(out, "{\"id\":");
     if (id.cut) {
@@ -214,7 +218,14 @@ void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading
                                                : put_bytes(out, "null");
     out = put_json_field(out, "error");
     out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
-    out = put_bytes(out, "}\n");
+    out = put(out, '}');
+    if (with_note) {
+        out = put(out, '\t');
+        if (reading.valid()) {
+            out = put_note(out, reading);
+        }
+    }
+    out = put(out, '\n');
     end_row(rows, out);
 }
 
@@ -226,10 +237,10 @@ struct Session {
 
 void report(Session& session, const ShownId& id, const IdReading& reading) {
     session.any_invalid = session.any_invalid || !reading.valid();
-    if (session.options.format == Format::json) {
-        write_json_row(session.rows, id, reading);
-    } else {
+    if (session.options.format == Format::table) {
         write_table_row(session.rows, id, reading);
+    } else {
+        write_json_row(session.rows, id, reading, session.options.format == Format::page);
     }
 }
 
@@ -339,17 +350,31 @@ bool is_option(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
 
-}  // namespace
-
-int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
-                        const OutputSink& err) {
-    // Options first, wherever they stand, so that a usage error prints nothing else.
-    // Static for its 64 KiB row buffer; each run starts it afresh.
+// Static for its 64 KiB row buffer; each run starts it afresh.
+Session& fresh_session(const OutputSink& out) {
     static Session session;
     session.options = Options{};
     session.rows.sink = &out;
     session.rows.size = 0;
     session.any_invalid = false;
+    return session;
+}
+
+}  // namespace
+
+int run_parse_for_page(const InputSource& in, const OutputSink& out, const ReadOptions& options) {
+    Session& session = fresh_session(out);
+    session.options.format = Format::page;
+    session.options.reading = options;
+    read_lines(session, in);
+    flush(session.rows);
+    return session.any_invalid ? 1 : 0;
+}
+
+int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
+                        const OutputSink& err) {
+    // Options first, wherever they stand, so that a usage error prints nothing else.
+    Session& session = fresh_session(out);
     constexpr std::string_view kSnowflake = "--snowflake";
     std::vector<std::string_view> ids;
     bool options_ended = false;

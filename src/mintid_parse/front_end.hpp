@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "output/output_sink.hpp"
+#include "reading/families.hpp"
 
 // Where the identifiers come from when none is given as an argument.
 struct InputSource {
@@ -23,3 +24,9 @@ inline constexpr std::size_t kMaxIdBytes = 1024;
 // a usage error.
 int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
                         const OutputSink& err);
+
+// The web page's reading: `in` read line by line exactly as mintid-parse reads standard
+// input, each identifier answered with the line `--json` prints, then, before its LF, a TAB
+// and the table's note (nothing after the TAB for an invalid identifier, whose reason is in
+// the JSON). Returns 1 when any identifier was invalid, else 0.
+int run_parse_for_page(const InputSource& in, const OutputSink& out, const ReadOptions& options);
