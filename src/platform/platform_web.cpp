@@ -15,6 +15,8 @@ namespace {
 
 // Minutes that local time is ahead of UTC at the given Unix milliseconds, as the browser's
 // rules say; JavaScript's getTimezoneOffset counts the other way.
+EM_JS(double, browser_now_ms, (), { return Date.now(); });
+
 EM_JS(int, browser_utc_offset_minutes, (double unix_ms), { return -new Date(unix_ms).getTimezoneOffset(); });
 
 }  // namespace
@@ -23,7 +25,7 @@ namespace platform {
 
 // Emscripten's time_t is 32 bits wide, so the clock is read as JavaScript's milliseconds.
 WallTime read_wall_clock() {
-    const double now_ms = emscripten_date_now();
+    const double now_ms = browser_now_ms();
     const double whole_seconds = std::floor(now_ms / 1000.0);
     const auto nanosecond = static_cast<std::int32_t>((now_ms - whole_seconds * 1000.0) * 1e6);
     return WallTime{static_cast<std::int64_t>(whole_seconds), nanosecond > 999999999 ? 999999999 : nanosecond};

@@ -90,7 +90,8 @@ std::uint64_t bits_from(const WideNumber<Limbs>& value, std::size_t shift) {
 
 // True when every byte of `text` is one of `alphabet`'s digits.
 inline bool is_written_in(std::string_view text, const Alphabet& alphabet) {
-    return std::ranges::all_of(text, [&alphabet](char c) {
+    // std::all_of rather than its ranges form, which Emscripten's libc++ lacks.
+    return std::all_of(text.begin(), text.end(), [&alphabet](char c) {
         return alphabet.values[static_cast<unsigned char>(c)] != kNotADigit;
     });
 }

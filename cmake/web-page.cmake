@@ -1,0 +1,21 @@
+# mintid-parse.html: one self-contained page, its markup, styles, script and the reader's
+# WebAssembly in one file (src/web/). Emscripten compiles the reader into a module whose
+# script holds the WebAssembly as base64; cmake/inline-page.cmake puts it and the page's
+# own script and styles into the page's markup.
+add_executable(mintid_page_reader src/web/page_reader.cpp)
+target_link_libraries(mintid_page_reader PRIVATE mintid_core)
+set_target_properties(mintid_page_reader PROPERTIES SUFFIX .js)
+target_link_options(mintid_page_reader PRIVATE
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageReader -sENVIRONMENT=web
+  -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sSTRICT=1 --no-entry
+  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_rows_size,_free")
+
+set(page_sources src/web/page.html src/web/page.css src/web/page.js)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mintid-parse.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src/web
+    -DMODULE=$<TARGET_FILE:mintid_page_reader> -DVERSION=${PROJECT_VERSION}
+    -DOUTPUT=${PROJECT_BINARY_DIR}/mintid-parse.html -P ${PROJECT_SOURCE_DIR}/cmake/inline-page.cmake
+  DEPENDS mintid_page_reader ${page_sources} ${PROJECT_SOURCE_DIR}/cmake/inline-page.cmake
+  COMMENT "Putting mintid-parse.html together"
+  VERBATIM)
+add_custom_target(mintid_parse_page ALL DEPENDS ${PROJECT_BINARY_DIR}/mintid-parse.html)

@@ -1,0 +1,456 @@
+// mintid-parse.html's script: feeds the reader (WebAssembly, mintid-parse's own front end)
+// the bytes of the list, a file or the address's fragment, and shows its answers as a table,
+// a timeline and JSON Lines. Identifiers are only ever put into the page as text.
+"use strict";
+
+const kTableRowsShown = 2000;     // more rows than this are counted, not drawn
+const kJsonLinesShown = 10000;    // beyond this the JSON Lines box fills when opened
+const kMarksDrawn = 200;          // more identifiers with a time become a histogram
+const kFileChunkBytes = 1 << 20;  // a dropped file is read a megabyte at a time
+const kFragmentLimit = 65536;     // longer lists stay out of the address
+
+const $ = (id) => document.getElementById(id);
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+let reader = null;
+let entries = [];      // {json, reading, note}, in input order
+let sourceBytes = null; // the bytes read, when they came from the fragment untouched
+
+// ---- The reader -------------------------------------------------------------------------
+
+function epochText() {
+  const choice = $("epoch").value;
+  return choice === "custom" ? $("epoch-ms").value.trim() : choice;
+}
+
+// Reads a block of whole lines; returns its entries, or null for an epoch the reader refuses.
+function readBlock(bytes, epoch) {
+  const epochBytes = encoder.encode(epoch + "\0");
+  const data = reader._mintid_page_alloc(bytes.length);
+  const epochAt = reader._mintid_page_alloc(epochBytes.length);
+  reader.HEAPU8.set(bytes, data);
+  reader.HEAPU8.set(epochBytes, epochAt);
+  const at = reader._mintid_page_read(data, bytes.length, epochAt);
+  reader._free(data);
+  reader._free(epochAt);
+  if (at === 0) {
+    return null;
+  }
+  const text = decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()));
+  const found = [];
+  let start = 0;
+  while (start < text.length) {
+    const end = text.indexOf("\n", start);
+    const tab = text.indexOf("\t", start);
+    const json = text.slice(start, tab);
+    found.push({json, reading: JSON.parse(json), note: text.slice(tab + 1, end)});
+    start = end + 1;
+  }
+  return found;
+}
+
+// ---- Times ------------------------------------------------------------------------------
+
+const kIsoTime = /^([+-]\d{6}|\d{4})(?:-(\d\d)(?:-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d)(?:\.(\d+))?)?)?)?)?Z?$/;
+
+// Milliseconds since 1970 of a time as the reader writes it; local times are taken at their
+// wall-clock reading, as if they were UTC.
+function timeMs(text) {
+  const m = kIsoTime.exec(text);
+  if (!m) {
+    return NaN;
+  }
+  const date = new Date(0);
+  date.setUTCFullYear(Number(m[1]), Number(m[2] || 1) - 1, Number(m[3] || 1));
+  date.setUTCHours(Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0),
+    Math.floor(Number(((m[7] || "") + "000").slice(0, 3))));
+  return date.getTime();
+}
+
+const pad = (n, width = 2) => String(Math.abs(n)).padStart(width, "0");
+
+function yearText(year) {
+  return year >= 0 && year <= 9999 ? pad(year, 4) : (year < 0 ? "-" : "+") + pad(year, 6);
+}
+
+// A UTC time in the browser's own zone, as precise as the reading.
+function browserTime(reading) {
+  const ms = timeMs(reading.time);
+  if (reading.zone !== "UTC" || Number.isNaN(ms)) {
+    return "";
+  }
+  const d = new Date(ms);
+  const offset = -d.getTimezoneOffset();
+  const fraction = /\.\d+/.test(reading.time) ? "." + pad(d.getMilliseconds(), 3) : "";
+  return yearText(d.getFullYear()) + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate()) + " " +
+    pad(d.getHours()) + ":" + pad(d.getMinutes()) + ":" + pad(d.getSeconds()) + fraction + " " +
+    (offset < 0 ? "-" : "+") + pad(Math.trunc(offset / 60)) + ":" + pad(offset % 60);
+}
+
+// ---- The table --------------------------------------------------------------------------
+
+function cell(row, text, className) {
+  const td = row.insertCell();
+  td.textContent = text;
+  if (className) {
+    td.className = className;
+  }
+  return td;
+}
+
+function renderTable() {
+  const body = document.createElement("tbody");
+  entries.slice(0, kTableRowsShown).forEach((entry, index) => {
+    const r = entry.reading;
+    const row = body.insertRow();
+    row.id = "row-" + (index + 1);
+    row.className = r.kind === "invalid" ? "invalid" : "";
+    cell(row, String(index + 1));
+    cell(row, r.id, "id").title = r.id;
+    cell(row, r.kind);
+    cell(row, r.time ?? "-", "time");
+    cell(row, r.until ?? "-", "time");
+    cell(row, r.zone ?? "-");
+    cell(row, browserTime(r), "time");
+    cell(row, r.error ?? entry.note, "note");
+  });
+  $("readings").replaceChild(body, $("readings").tBodies[0]);
+}
+
+function jsonLines() {
+  return entries.map((entry) => entry.json + "\n").join("");
+}
+
+function renderJsonLines() {
+  const box = $("jsonl");
+  box.textContent = entries.length <= kJsonLinesShown || $("jsonl-box").open ? jsonLines() : "";
+}
+
+// ---- The timeline -----------------------------------------------------------------------
+
+const kWidth = 960, kLeft = 20, kRight = 20;
+const SVG = "http://www.w3.org/2000/svg";
+
+function svg(name, attributes, parent) {
+  const element = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) {
+    element.setAttribute(key, value);
+  }
+  if (parent) {
+    parent.appendChild(element);
+  }
+  return element;
+}
+
+const kSecond = 1000, kMinute = 60 * kSecond, kHour = 60 * kMinute, kDay = 24 * kHour;
+const kMonth = 30.436875 * kDay, kYear = 365.2425 * kDay;
+// Tick steps from a millisecond to a millennium: [length in ms, calendar unit or null, count].
+const kSteps = [
+  ...[1, 2, 5, 10, 20, 50, 100, 200, 500].map((n) => [n, null, n]),
+  ...[1, 2, 5, 10, 15, 30].map((n) => [n * kSecond, null, n]),
+  ...[1, 2, 5, 10, 15, 30].map((n) => [n * kMinute, null, n]),
+  ...[1, 2, 3, 6, 12].map((n) => [n * kHour, null, n]),
+  ...[1, 2, 7, 14].map((n) => [n * kDay, null, n]),
+  ...[1, 2, 3, 6].map((n) => [n * kMonth, "month", n]),
+  ...[1, 2, 5, 10, 20, 50, 100, 200, 500, 1000].map((n) => [n * kYear, "year", n]),
+];
+
+function tickLabel(ms, step) {
+  const d = new Date(ms);
+  const date = yearText(d.getUTCFullYear()) + "-" + pad(d.getUTCMonth() + 1) + "-" + pad(d.getUTCDate());
+  const clock = pad(d.getUTCHours()) + ":" + pad(d.getUTCMinutes());
+  if (step[1] === "year") return yearText(d.getUTCFullYear());
+  if (step[1] === "month") return date.slice(0, -3);
+  if (step[0] >= kDay) return date;
+  if (step[0] >= kMinute) return (d.getUTCHours() === 0 && d.getUTCMinutes() === 0) ? date : clock;
+  if (step[0] >= kSecond) return clock + ":" + pad(d.getUTCSeconds());
+  return clock + ":" + pad(d.getUTCSeconds()) + "." + pad(d.getUTCMilliseconds(), 3);
+}
+
+function ticks(from, to) {
+  const step = kSteps.find((s) => s[0] >= (to - from) / 8) || kSteps[kSteps.length - 1];
+  const out = [];
+  if (step[1]) {
+    const d = new Date(from);
+    const months = step[1] === "year" ? 12 * step[2] : step[2];
+    let month = d.getUTCFullYear() * 12 + d.getUTCMonth();
+    month = Math.ceil(month / months) * months;
+    for (;; month += months) {
+      const t = new Date(0);
+      t.setUTCFullYear(Math.floor(month / 12), month % 12, 1);
+      if (t.getTime() > to) break;
+      if (t.getTime() >= from) out.push(t.getTime());
+    }
+  } else {
+    for (let t = Math.ceil(from / step[0]) * step[0]; t <= to; t += step[0]) out.push(t);
+  }
+  return {step, at: out};
+}
+
+function highlight(index) {
+  document.querySelectorAll("tr.highlight").forEach((row) => row.classList.remove("highlight"));
+  const entry = entries[index];
+  const row = $("row-" + (index + 1));
+  if (row) {
+    row.classList.add("highlight");
+  }
+  const r = entry.reading;
+  $("mark-detail").textContent = "#" + (index + 1) + "  " + r.id + "  " + r.kind + "  " + r.time + " to " +
+    r.until + " " + r.zone + "  " + entry.note;
+}
+
+function renderTimeline() {
+  const timed = [];
+  entries.forEach((entry, index) => {
+    const r = entry.reading;
+    if (r.time) {
+      timed.push({index, start: timeMs(r.time), until: timeMs(r.until), local: r.zone === "local"});
+    }
+  });
+  const frame = $("timeline");
+  frame.textContent = "";
+  $("mark-detail").textContent = "";
+  if (timed.length === 0) {
+    frame.textContent = "No identifier with a time.";
+    return;
+  }
+  let from = Math.min(...timed.map((t) => t.start));
+  let to = Math.max(...timed.map((t) => t.until));
+  const margin = Math.max((to - from) * 0.05, 1);
+  from -= margin;
+  to += margin;
+  const x = (ms) => kLeft + (ms - from) / (to - from) * (kWidth - kLeft - kRight);
+  const histogram = timed.length > kMarksDrawn;
+  const height = histogram ? 170 : 130;
+  const axisY = height - 30;
+  const chart = svg("svg", {viewBox: `0 0 ${kWidth} ${height}`, role: "group", id: "timeline-chart",
+    "data-kind": histogram ? "histogram" : "marks", "aria-label": "Times of " + timed.length + " identifiers"}, frame);
+  svg("line", {x1: kLeft, x2: kWidth - kRight, y1: axisY, y2: axisY, class: "axis"}, chart);
+  const {step, at} = ticks(from, to);
+  for (const t of at) {
+    svg("line", {x1: x(t), x2: x(t), y1: axisY, y2: axisY + 5, class: "axis"}, chart);
+    svg("text", {x: x(t), y: axisY + 18, "text-anchor": "middle"}, chart).textContent = tickLabel(t, step);
+  }
+  if (histogram) {
+    drawHistogram(chart, timed, from, to, x, axisY);
+  } else {
+    drawMarks(chart, timed, x, axisY);
+  }
+}
+
+function drawMarks(chart, timed, x, axisY) {
+  const lanes = [axisY - 70, axisY - 50, axisY - 30];
+  timed.forEach((t, n) => {
+    const zone = t.local ? "local" : "utc";
+    const y = lanes[n % lanes.length];
+    const width = x(t.until) - x(t.start);
+    const title = "#" + (t.index + 1) + " " + entries[t.index].reading.id;
+    const mark = width >= 4
+      ? svg("rect", {x: x(t.start), y: y - 5, width, height: 10, rx: 2, class: "mark bar " + zone}, chart)
+      : svg("circle", {cx: x(t.start), cy: y, r: 5, class: "mark point " + zone}, chart);
+    mark.setAttribute("tabindex", "0");
+    mark.setAttribute("data-row", String(t.index + 1));
+    mark.setAttribute("aria-label", title);
+    svg("title", {}, mark).textContent = title;
+    mark.addEventListener("mouseenter", () => highlight(t.index));
+    mark.addEventListener("focus", () => highlight(t.index));
+  });
+}
+
+function drawHistogram(chart, timed, from, to, x, axisY) {
+  const bins = 80;
+  const width = (to - from) / bins;
+  const counts = {utc: new Array(bins).fill(0), local: new Array(bins).fill(0)};
+  for (const t of timed) {
+    const bin = Math.min(bins - 1, Math.floor((t.start - from) / width));
+    counts[t.local ? "local" : "utc"][bin] += 1;
+  }
+  const most = Math.max(...counts.utc.map((n, i) => n + counts.local[i]));
+  const scale = (axisY - 20) / most;
+  for (let i = 0; i < bins; ++i) {
+    let top = axisY;
+    for (const zone of ["utc", "local"]) {
+      const n = counts[zone][i];
+      if (n === 0) continue;
+      const h = Math.max(n * scale, 1);
+      top -= h;
+      const start = from + i * width;
+      const bar = svg("rect", {x: x(start), y: top, width: Math.max(x(start + width) - x(start) - 1, 1), height: h,
+        class: "mark bin bar " + zone, tabindex: "0", "data-count": String(n)}, chart);
+      const label = n + (zone === "utc" ? " UTC" : " local") + " identifiers from " + tickLabel(start, [1]) +
+        " to " + tickLabel(start + width, [1]);
+      bar.setAttribute("aria-label", label);
+      svg("title", {}, bar).textContent = label;
+      const show = () => { $("mark-detail").textContent = label; };
+      bar.addEventListener("mouseenter", show);
+      bar.addEventListener("focus", show);
+    }
+  }
+}
+
+// ---- Input: the list, files and the fragment ---------------------------------------------
+
+function show() {
+  renderTable();
+  renderTimeline();
+  renderJsonLines();
+  const invalid = entries.filter((e) => e.reading.kind === "invalid").length;
+  $("status").textContent = entries.length + " identifiers, " + invalid + " invalid" +
+    (entries.length > kTableRowsShown ? "; the table shows the first " + kTableRowsShown : "") + ".";
+}
+
+function readAll(bytes) {
+  const found = readBlock(bytes, epochText());
+  if (found === null) {
+    $("status").textContent = "The Snowflake epoch must be Unix milliseconds from 0 to 8640000000000000.";
+    return;
+  }
+  entries = found;
+  show();
+}
+
+// The fragment: identifiers percent-encoded, separated by commas or encoded newlines. Bytes
+// that are not UTF-8 stay the bytes they are, as the command reads them.
+function bytesOfFragment(fragment) {
+  const bytes = [];
+  for (let i = 0; i < fragment.length; ++i) {
+    const c = fragment[i];
+    if (c === "%" && /^[0-9A-Fa-f]{2}$/.test(fragment.substr(i + 1, 2))) {
+      bytes.push(parseInt(fragment.substr(i + 1, 2), 16));
+      i += 2;
+    } else if (c === ",") {
+      bytes.push(10);
+    } else {
+      bytes.push(...encoder.encode(c));
+    }
+  }
+  return new Uint8Array(bytes);
+}
+
+function fragmentOfText(text) {
+  return text.split("\n").map(encodeURIComponent).join(",");
+}
+
+function readFragment() {
+  const fragment = location.hash.slice(1);
+  sourceBytes = bytesOfFragment(fragment);
+  $("ids").value = decoder.decode(sourceBytes);
+  readAll(sourceBytes);
+}
+
+let editTimer = 0;
+function listEdited() {
+  clearTimeout(editTimer);
+  editTimer = setTimeout(() => {
+    sourceBytes = null;
+    const text = $("ids").value;
+    readAll(encoder.encode(text));
+    const fragment = fragmentOfText(text);
+    history.replaceState(null, "", fragment.length <= kFragmentLimit ? "#" + fragment : location.pathname);
+  }, 150);
+}
+
+function epochChanged() {
+  $("epoch-ms").hidden = $("epoch").value !== "custom";
+  readAll(sourceBytes ?? encoder.encode($("ids").value));
+}
+
+// A file is read a block at a time, each ending at a line's end, with a pause between
+// blocks so that the page stays responsive.
+async function readFile(file) {
+  const epoch = epochText();
+  const found = [];
+  let carried = new Uint8Array(0);
+  for (let offset = 0; offset < file.size; offset += kFileChunkBytes) {
+    const chunk = new Uint8Array(await file.slice(offset, offset + kFileChunkBytes).arrayBuffer());
+    const joined = new Uint8Array(carried.length + chunk.length);
+    joined.set(carried);
+    joined.set(chunk, carried.length);
+    const last = offset + kFileChunkBytes >= file.size ? joined.length : joined.lastIndexOf(10) + 1;
+    const block = readBlock(joined.subarray(0, last), epoch);
+    if (block === null) {
+      readAll(new Uint8Array(0));
+      return;
+    }
+    found.push(...block);
+    carried = joined.slice(last);
+    $("status").textContent = "Reading " + file.name + ": " + found.length + " identifiers so far.";
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  entries = found;
+  sourceBytes = null;
+  $("ids").value = "";
+  history.replaceState(null, "", location.pathname);
+  show();
+  $("status").textContent += " Read from " + file.name + " (not kept in the address).";
+}
+
+async function copyJsonLines() {
+  const text = jsonLines();
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    const box = $("jsonl");
+    $("jsonl-box").open = true;
+    box.textContent = text;
+    box.select();
+    document.execCommand("copy");
+  }
+  $("status").textContent = entries.length + " JSON lines copied.";
+}
+
+// A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them as a
+// dropped file is read, then writes the figure into #status (bench/web.sh reads it).
+async function benchmark(lines) {
+  const sample = location.hash ? bytesOfFragment(location.hash.slice(1)) : encoder.encode("");
+  const text = decoder.decode(sample).split("\n").filter((line) => line.length > 0);
+  const all = Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n";
+  const file = new File([all], "benchmark.txt");
+  const started = performance.now();
+  await readFile(file);
+  const seconds = (performance.now() - started) / 1000;
+  const status = $("status");
+  status.dataset.lines = String(entries.length);
+  status.dataset.seconds = seconds.toFixed(3);
+  status.textContent = "benchmark: " + entries.length + " lines in " + seconds.toFixed(3) + " s, " +
+    Math.round(entries.length / seconds) + " lines/s";
+}
+
+// The page's content policy lets nothing reach the network; any attempt is counted on the
+// page, where the tests look for it.
+let blocked = 0;
+document.addEventListener("securitypolicyviolation", () => {
+  blocked += 1;
+  document.body.dataset.blocked = String(blocked);
+});
+
+async function start() {
+  reader = await createPageReader();
+  $("ids").addEventListener("input", listEdited);
+  $("epoch").addEventListener("change", epochChanged);
+  $("epoch-ms").addEventListener("input", epochChanged);
+  $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
+  $("copy-json").addEventListener("click", copyJsonLines);
+  $("jsonl-box").addEventListener("toggle", renderJsonLines);
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    if (e.dataTransfer.files[0]) readFile(e.dataTransfer.files[0]);
+  });
+  window.addEventListener("hashchange", readFragment);
+  const query = new URLSearchParams(location.search);
+  if (query.has("epoch")) {
+    $("epoch").value = ["twitter", "discord", ""].includes(query.get("epoch")) ? query.get("epoch") : "custom";
+    $("epoch-ms").value = query.get("epoch");
+    $("epoch-ms").hidden = $("epoch").value !== "custom";
+  }
+  if (query.has("benchmark")) {
+    await benchmark(Number(query.get("benchmark")));
+  } else {
+    readFragment();
+  }
+  document.body.dataset.ready = "true";
+}
+
+start();

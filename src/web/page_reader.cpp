@@ -1,0 +1,65 @@
+// The reader's entry points for the web page (mintid-parse.html): blocks of bytes in, the
+// page's rows out, through mintid-parse's own front end.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <emscripten.h>
+
+#include "mintid_parse/front_end.hpp"
+#include "reading/families.hpp"
+
+namespace {
+
+struct Bytes {
+    const char* data;
+    std::size_t size;
+    std::size_t taken = 0;
+};
+
+std::size_t read_bytes(void* context, char* buffer, std::size_t size) {
+    auto& bytes = *static_cast<Bytes*>(context);
+    const std::size_t count = bytes.size - bytes.taken < size ? bytes.size - bytes.taken : size;
+    std::memcpy(buffer, bytes.data + bytes.taken, count);
+    bytes.taken += count;
+    return count;
+}
+
+void append(void* context, std::string_view text) {
+    static_cast<std::string*>(context)->append(text);
+}
+
+std::string rows;
+
+}  // namespace
+
+extern "C" {
+
+// Room in the module's memory for `size` bytes of input; the page frees it with free().
+EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
+    return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+}
+
+// Reads `size` bytes at `data`, one identifier a line as mintid-parse reads standard input,
+// with Snowflakes counted from `epoch` (as --snowflake takes it; empty for none). Returns
+// the rows of run_parse_for_page, NUL-terminated, valid until the next call, or NULL when
+// the epoch is not one --snowflake takes.
+EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t size, const char* epoch) {
+    ReadOptions options;
+    if (*epoch != '\0' && !parse_snowflake_epoch(epoch, options.snowflake)) {
+        return nullptr;
+    }
+    rows.clear();
+    Bytes bytes{data, size};
+    run_parse_for_page(InputSource{read_bytes, &bytes}, OutputSink{append, &rows}, options);
+    return rows.c_str();
+}
+
+// The length of what the last mintid_page_read returned.
+EMSCRIPTEN_KEEPALIVE std::size_t mintid_page_rows_size() {
+    return rows.size();
+}
+
+}  // extern "C"
