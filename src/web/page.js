@@ -373,7 +373,7 @@ async function readFile(file) {
       readAll(new Uint8Array(0));
       return;
     }
-    found.push(...block);
+    for (const entry of block) found.push(entry);
     carried = joined.slice(last);
     $("status").textContent = "Reading " + file.name + ": " + found.length + " identifiers so far.";
     await new Promise((resolve) => setTimeout(resolve, 0));
@@ -400,15 +400,21 @@ async function copyJsonLines() {
   $("status").textContent = entries.length + " JSON lines copied.";
 }
 
-// A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them as a
-// dropped file is read, then writes the figure into #status (bench/web.sh reads it).
-async function benchmark(lines) {
-  const sample = location.hash ? bytesOfFragment(location.hash.slice(1)) : encoder.encode("");
-  const text = decoder.decode(sample).split("\n").filter((line) => line.length > 0);
-  const all = Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n";
-  const file = new File([all], "benchmark.txt");
+// A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them in the
+// blocks a dropped file is read in, then draws them, all in one task so that nothing but the
+// work is timed; the figure goes into #status (bench/web.sh reads it).
+function benchmark(lines) {
+  const text = decoder.decode(bytesOfFragment(location.hash.slice(1))).split("\n").filter((line) => line);
+  const all = encoder.encode(Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n");
   const started = performance.now();
-  await readFile(file);
+  const found = [];
+  for (let offset = 0; offset < all.length;) {
+    const end = Math.min(all.length, all.lastIndexOf(10, offset + kFileChunkBytes) + 1 || all.length);
+    for (const entry of readBlock(all.subarray(offset, end), epochText())) found.push(entry);
+    offset = end;
+  }
+  entries = found;
+  show();
   const seconds = (performance.now() - started) / 1000;
   const status = $("status");
   status.dataset.lines = String(entries.length);
@@ -446,7 +452,7 @@ async function start() {
     $("epoch-ms").hidden = $("epoch").value !== "custom";
   }
   if (query.has("benchmark")) {
-    await benchmark(Number(query.get("benchmark")));
+    benchmark(Number(query.get("benchmark")));
   } else {
     readFragment();
   }
