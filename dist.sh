@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds every release artifact of the current commit into dist/ (or the folder given):
-# the .deb and the RPM of each Linux architecture, the fully static tarball of each, and the
-# Windows .zip, with a SHA256SUMS file. Each is packed by one CMake workflow preset
+# the .deb and the RPM of each Linux architecture, the fully static tarball of each, the
+# Windows .zip and the web page mintid-parse.html (which each of them holds too), with a
+# SHA256SUMS file. Each is packed by one CMake workflow preset
 # (configure, build, package; the .deb and the RPM by the same one); this script runs their
 # steps from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
 # (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
-# lists its members sorted by name and owned by root. Needs GNU tar, zip and rpmbuild.
+# lists its members sorted by name and owned by root. Needs GNU tar, zip, rpmbuild and
+# Emscripten.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=$(realpath -m "${1:-dist}")
@@ -23,9 +25,15 @@ mkdir -p "$out"
 # with a space in it, and the tree's may have one.
 packing=$(mktemp -d)
 trap 'rm -rf "$packing"' EXIT
+# The web page first: every package holds it too.
+echo "== web"
+cmake --preset web --fresh >/dev/null
+cmake --build --preset web >/dev/null
+page=$PWD/build-web/mintid-parse.html
+cp "$page" "$out"/
 for preset in $presets; do
   echo "== $preset"
-  cmake --preset "$preset" --fresh >/dev/null
+  cmake --preset "$preset" --fresh -DMINTID_WEB_PAGE="$page" >/dev/null
   cmake --build --preset "$preset" >/dev/null
   # CPack's RPM generator names its spec file on standard error even when all is well.
   cpack --preset "$preset" -B "$packing/$preset" >/dev/null 2> >(grep -v '^CPackRPM: Will use GENERATED spec file' >&2)
@@ -55,5 +63,5 @@ repack() {  # archive
 for archive in "$out"/*.tar.gz "$out"/*.zip; do
   repack "$archive"
 done
-(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip >SHA256SUMS)
+(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.html >SHA256SUMS)
 cat "$out/SHA256SUMS"

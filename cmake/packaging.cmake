@@ -26,9 +26,16 @@ endif()
 
 set(mintid_programs mintid mintid-parse)
 
+# The web page (mintid-parse.html), built by the web preset: dist.sh passes its path so that
+# every package holds it too, beside the manuals (in the .zip, beside the programs).
+set(MINTID_WEB_PAGE "" CACHE FILEPATH "mintid-parse.html to install with the programs, if any")
+
 if(WIN32)
   install(TARGETS ${mintid_programs} RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
+  if(MINTID_WEB_PAGE)
+    install(FILES ${MINTID_WEB_PAGE} DESTINATION .)
+  endif()
   set(CPACK_GENERATOR ZIP)
 else()
   # Component "programs" is what every Linux package holds; "debian_docs" is Debian's
@@ -64,6 +71,9 @@ else()
   endforeach()
   install(FILES docs/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
     COMPONENT debian_docs)
+  if(MINTID_WEB_PAGE)
+    install(FILES ${MINTID_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+  endif()
 
   if(MINTID_STATIC)
     # The static programs run on any Linux of their architecture: a tarball, not a .deb.

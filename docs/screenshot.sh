@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes docs/mintid-parse-page.png: the web page reading a batch of identifiers pulled from a
+# day's logs (the ids of failed requests, time-ordered UUIDs with a burst in the afternoon,
+# a few ULIDs of another service, the day's build tags and two lines that are no identifier),
+# drawn by headless Chromium. The batch is made from a fixed seed, so the picture changes only
+# when the page does. Needs Emscripten and Chromium (Debian emscripten, chromium).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset web >/dev/null && cmake --build --preset web >/dev/null
+
+fragment=$(python3 - <<'PY'
+import random, urllib.parse
+random.seed(2026)
+day = 1797206400000  # 2026-12-14T00:00:00Z
+
+def uuid7(ms):
+    bits = (ms << 80) | (0x7 << 76) | (random.getrandbits(12) << 64) | (0b10 << 62) | random.getrandbits(62)
+    h = f"{bits:032x}"
+    return f"{h[:8]}-{h[8:12]}-{h[12:16]}-{h[16:20]}-{h[20:]}"
+
+def ulid(ms):
+    alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
+    bits = (ms << 80) | random.getrandbits(80)
+    return "".join(alphabet[(bits >> (5 * i)) & 31] for i in reversed(range(26)))
+
+times = sorted([day + random.randint(9, 21) * 3600000 + random.randint(0, 3599999) for _ in range(14)] +
+               [day + 14 * 3600000 + random.randint(0, 1200000) for _ in range(16)])
+ids = [uuid7(t) for t in times]
+ids += [ulid(day + random.randint(0, 86399999)) for _ in range(4)]
+ids += ["0.202612.0DbDzA", "0.202612.0DbNUm", "20261214-231502"]
+ids += ["018f6b2a-4c1e-7a3b-9d2e", "<none>"]
+print(",".join(urllib.parse.quote(i, safe="") for i in ids))
+PY
+)
+TZ=Europe/Berlin chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 \
+  --window-size=1560,1200 --virtual-time-budget=5000 --screenshot="$PWD/docs/mintid-parse-page.png" \
+  "file://$PWD/build-web/mintid-parse.html#$fragment" 2>/dev/null
+echo "docs/mintid-parse-page.png"
