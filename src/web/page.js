@@ -215,8 +215,9 @@ function renderTimeline() {
     frame.textContent = "No identifier with a time.";
     return;
   }
-  let from = Math.min(...timed.map((t) => t.start));
-  let to = Math.max(...timed.map((t) => t.until));
+  // Not Math.min(...times): a spread of a million arguments overflows the stack.
+  let from = timed.reduce((least, t) => Math.min(least, t.start), Infinity);
+  let to = timed.reduce((most, t) => Math.max(most, t.until), -Infinity);
   const margin = Math.max((to - from) * 0.05, 1);
   from -= margin;
   to += margin;
