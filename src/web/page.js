@@ -6,7 +6,7 @@
 const kTableRowsShown = 2000;     // more rows than this are counted, not drawn
 const kJsonLinesShown = 10000;    // beyond this the JSON Lines box fills when opened
 const kMarksDrawn = 200;          // more identifiers with a time become a histogram
-const kFileChunkBytes = 1 << 20;  // a dropped file is read a megabyte at a time
+const kFileChunkBytes = 1 << 18;  // a dropped file is read 256 KiB (some 8,000 lines) at a time
 const kFragmentLimit = 65536;     // longer lists stay out of the address
 
 const $ = (id) => document.getElementById(id);
