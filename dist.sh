@@ -35,8 +35,9 @@ for preset in $presets; do
   echo "== $preset"
   cmake --preset "$preset" --fresh -DMINTID_WEB_PAGE="$page" >/dev/null
   cmake --build --preset "$preset" >/dev/null
-  # CPack's RPM generator names its spec file on standard error even when all is well.
-  cpack --preset "$preset" -B "$packing/$preset" >/dev/null 2> >(grep -v '^CPackRPM: Will use GENERATED spec file' >&2)
+  # CPack's RPM generator names the file it writes for rpmbuild on standard error, even when
+  # all is well.
+  cpack --preset "$preset" -B "$packing/$preset" >/dev/null 2> >(grep -v '^CPackRPM: Will use GENERATED ' >&2)
   find "$packing/$preset" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.tar.gz' -o -name '*.zip' \) \
     -exec cp {} "$out"/ \;
 done
