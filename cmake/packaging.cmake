@@ -1,8 +1,9 @@
 # Install rules and packages. Linux: mintid and mintid-parse with their manuals, shell
 # completions, copyright and changelog in the GNU layout, packed as a .deb and an RPM
 # (cmake/rpm.cmake), or, for the fully static build, as a tarball for any Linux with README
-# and licence at its top. Windows: the programs with README and licence in a .zip. Every package is reproducible: archive times
-# come from SOURCE_DATE_EPOCH, which dist.sh sets from the last commit.
+# and licence at its top. Windows: the programs with README and licence in a .zip. Every
+# package is reproducible: archive and file times come from SOURCE_DATE_EPOCH, which dist.sh
+# sets from the last commit.
 include(GNUInstallDirs)
 
 set(MINTID_PACKAGE_MAINTAINER "The mintid developers <mintid@example.org>"

@@ -401,21 +401,14 @@ async function copyJsonLines() {
   $("status").textContent = entries.length + " JSON lines copied.";
 }
 
-// A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them in the
-// blocks a dropped file is read in, then draws them, all in one task so that nothing but the
-// work is timed; the figure goes into #status (bench/web.sh reads it).
-function benchmark(lines) {
+// A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them as a
+// dropped file is read, pauses between blocks included, then writes the figure into #status
+// (bench/web.sh reads it).
+async function benchmark(lines) {
   const text = decoder.decode(bytesOfFragment(location.hash.slice(1))).split("\n").filter((line) => line);
-  const all = encoder.encode(Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n");
+  const file = new File([Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n"], "benchmark");
   const started = performance.now();
-  const found = [];
-  for (let offset = 0; offset < all.length;) {
-    const end = Math.min(all.length, all.lastIndexOf(10, offset + kFileChunkBytes) + 1 || all.length);
-    for (const entry of readBlock(all.subarray(offset, end), epochText())) found.push(entry);
-    offset = end;
-  }
-  entries = found;
-  show();
+  await readFile(file);
   const seconds = (performance.now() - started) / 1000;
   const status = $("status");
   status.dataset.lines = String(entries.length);
@@ -453,7 +446,7 @@ async function start() {
     $("epoch-ms").hidden = $("epoch").value !== "custom";
   }
   if (query.has("benchmark")) {
-    benchmark(Number(query.get("benchmark")));
+    await benchmark(Number(query.get("benchmark")));
   } else {
     readFragment();
   }
