@@ -1,8 +1,9 @@
 # The RPM of a Linux build (Fedora, RHEL and its rebuilds, openSUSE): the same programs,
 # manuals and completions as the .deb, the licence where Fedora keeps licences, and the
 # changelog in the package's own header, made from Debian's changelog so that the two
-# never disagree. Reproducible like the .deb: build time from SOURCE_DATE_EPOCH (file times
-# too, through cmake/cpack-file-times.cmake), and no build host name.
+# never disagree. Reproducible like the .deb: build time and file times from
+# SOURCE_DATE_EPOCH, and no build host name. The staged files take that time
+# (cmake/cpack-file-times.cmake); rpmbuild clamps the times of what it makes itself.
 
 # RPM's names for the architectures.
 set(rpm_architectures amd64=x86_64 arm64=aarch64 armhf=armv7hl i386=i686)
@@ -40,7 +41,8 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/licenses /usr/share
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${MINTID_PACKAGE_MAINTAINER}
 %define _build_id_links none
 %define _buildhost reproducible
-%define use_source_date_epoch_as_buildtime 1")
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 
 # RPM's changelog, from Debian's: each entry's header line, its bullets as RPM's dashes.
 file(STRINGS ${PROJECT_BINARY_DIR}/docs/changelog debian_changelog)
