@@ -192,7 +192,7 @@ TEST(FamiliesTest, InvalidContentsAndTheirReasons) {
         {"user_01h455vb4pex5vsknk084sn02", "", "no known shape"},
         {"18446744073709551616", "discord", "snowflake: larger than 64 bits"},
         {"99999999999999999999", "twitter", "snowflake: larger than 64 bits"},
-        {"20240230", "discord", "no day 30 in 2024-02"},
+        {"20240230", "discord", "tss (YYYYMMDD): no day 30 in 2024-02"},
         {"175928847299117063", "", "a number: --snowflake=EPOCH reads it as a Snowflake"},
         {"1", "", "a number: --snowflake=EPOCH reads it as a Snowflake"},
         {"123456789012345678901", "", "no known shape"},

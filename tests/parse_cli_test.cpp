@@ -17,7 +17,7 @@ TEST(ParseCliTest, ArgumentsGiveJsonLinesAndTheExitStatus) {
     EXPECT_EQ(ok.err, "");
     EXPECT_EQ(ok.exit_code, 0);
     const RunResult invalid = run_parse({"--noheadings", "202413"});
-    EXPECT_TRUE(std::regex_match(invalid.out, std::regex("202413 +invalid +- +- +- +no month 13\n"))) << invalid.out;
+    EXPECT_TRUE(std::regex_match(invalid.out, std::regex("202413 +invalid +- +- +- +tss2 \\(YYYYMM\\): no month 13\n"))) << invalid.out;
     EXPECT_EQ(invalid.exit_code, 1);
 }
 

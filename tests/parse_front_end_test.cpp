@@ -88,7 +88,7 @@ TEST(ParseFrontEndTest, TableGolden) {
               "C232AB00-9414-11EC-B3C8-9F6BDECED846  uuid-v1     2022-02-22T19:22:22.0000000Z   "
               "2022-02-22T19:22:22.0000001Z   UTC    time-based UUID, version 1\n"
               "20240230                              invalid     -                              -                  "
-              "            -      no day 30 in 2024-02\n");
+              "            -      tss (YYYYMMDD): no day 30 in 2024-02\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(parse({"--noheadings", "202403"}).out,
@@ -210,7 +210,7 @@ TEST(ParseFrontEndTest, HostileBytesStayValidJsonAndHarmlessInTables) {
 
 TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     const ParseRun help = parse({"x", "--help"});
-    EXPECT_EQ(help.out.rfind("Usage: mintid-parse [--json] [--noheadings] [--snowflake=EPOCH] [ID...]\n", 0), 0U) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: mintid-parse [OPTION]... [ID]...\n", 0), 0U) << help.out;
     EXPECT_EQ(help.exit_code, 0);
     const ParseRun version = parse({"-V"});
     EXPECT_EQ(version.out, "mintid-parse " MINTID_VERSION "\n");
@@ -225,11 +225,15 @@ TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     }
     EXPECT_EQ(parse({"-\x1b"}).err, "mintid-parse: unknown option '-\\x1b'\nTry 'mintid-parse --help' for more information.\n");
 
-    // Options may follow identifiers; after "--" everything is an identifier; "-" is one.
-    const auto rows = json_rows(parse({"202403", "--json", "--", "--json", "-"}).out);
-    ASSERT_EQ(rows.size(), 3U);
-    EXPECT_EQ(rows[1].at("id"), "--json");
-    EXPECT_EQ(rows[2].at("id"), "-");
+    // Options may follow identifiers; after "--" everything is an identifier but "-", which
+    // reads standard input there, as it does before.
+    ScriptedInput in;
+    in.data = "202404\n";
+    const auto rows = json_rows(parse({"202403", "--json", "-", "--", "--json", "-", "202405"}, in).out);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[1].at("id"), "202404");
+    EXPECT_EQ(rows[2].at("id"), "--json");
+    EXPECT_EQ(rows[3].at("id"), "202405") << "standard input is read once";
     // An empty argument is an identifier of no known shape; blanks around one are ignored.
     const auto more = json_rows(parse({"--json", "", " 202403 "}).out);
     ASSERT_EQ(more.size(), 2U);

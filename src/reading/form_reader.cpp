@@ -136,13 +136,14 @@ bool check_day_and_time(const LayoutFields& f, IdReading& reading, std::string_v
     return true;
 }
 
-// Checks the fields of a matched layout and sets the local span they stand for.
-void read_time_fields(LayoutFields f, IdReading& reading) {
+// Checks the fields of a matched layout and sets the local span they stand for; `prefix`
+// starts every reason.
+void read_time_fields(LayoutFields f, IdReading& reading, std::string_view prefix) {
     if (f.month < 1 || f.month > 12) {
-        set_no_such(reading, "", "month", f.month);
+        set_no_such(reading, prefix, "month", f.month);
         return;
     }
-    if (!check_day_and_time(f, reading, "")) {
+    if (!check_day_and_time(f, reading, prefix)) {
         return;
     }
     CivilTime start;
@@ -177,6 +178,16 @@ void read_time_fields(LayoutFields f, IdReading& reading) {
     reading.until = end_of_span(start, precision);
 }
 
+// True for a layout of digits alone (tss, tss2).
+bool is_all_digits(std::string_view layout) {
+    for (const char c : layout) {
+        if (layout_field_width(c) == 0 || c == 'A') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool read_form(std::string_view text, IdReading& reading) {
@@ -189,7 +200,14 @@ bool read_form(std::string_view text, IdReading& reading) {
         reading.kind = form.word;
         reading.form = &form;
         reading.description = form.description;
-        read_time_fields(fields, reading);
+        // A bare number says nothing of how it was read, so its reasons name the form:
+        // "tss (YYYYMMDD): no month 56".
+        char prefix[32];
+        char* prefix_end = prefix;
+        if (is_all_digits(form.layout)) {
+            prefix_end = put(put(put(put(prefix, form.word), " ("), form.layout), "): ");
+        }
+        read_time_fields(fields, reading, std::string_view(prefix, static_cast<std::size_t>(prefix_end - prefix)));
         return true;
     }
     return false;

@@ -24,6 +24,9 @@ IdReading read_id(std::string_view text, const ReadOptions& options) {
             return reading;
         }
     }
+    if (explain_uuid_near_miss(text, reading)) {
+        return reading;
+    }
     if (text.size() <= kMaxSnowflakeDigits && is_decimal(text)) {
         set_invalid(reading, "a number: --snowflake=EPOCH reads it as a Snowflake");
         return reading;

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "reading/digits.hpp"
+#include "text/escaped_text.hpp"
+#include "text/short_text.hpp"
 
 namespace {
 
@@ -70,13 +72,13 @@ struct UuidVersionInfo {
 // the RFC does not assign are "uuid-other".
 constexpr std::array<UuidVersionInfo, 16> kRfcVersions = [] {
     std::array<UuidVersionInfo, 16> versions{};
-    versions.fill({"uuid-other", "UUID of an unassigned version"});
-    versions[1] = {"uuid-v1", "time-based UUID, version 1"};
-    versions[2] = {"uuid-v2", "DCE security UUID, version 2"};
-    versions[3] = {"uuid-v3", "name-based UUID (MD5), version 3"};
-    versions[5] = {"uuid-v5", "name-based UUID (SHA-1), version 5"};
-    versions[6] = {"uuid-v6", "reordered time-based UUID, version 6"};
-    versions[8] = {"uuid-v8", "custom UUID, version 8"};
+    versions.fill({kOtherUuidKinds[8], "UUID of an unassigned version"});
+    versions[1] = {kOtherUuidKinds[0], "time-based UUID, version 1"};
+    versions[2] = {kOtherUuidKinds[1], "DCE security UUID, version 2"};
+    versions[3] = {kOtherUuidKinds[2], "name-based UUID (MD5), version 3"};
+    versions[5] = {kOtherUuidKinds[3], "name-based UUID (SHA-1), version 5"};
+    versions[6] = {kOtherUuidKinds[4], "reordered time-based UUID, version 6"};
+    versions[8] = {kOtherUuidKinds[5], "custom UUID, version 8"};
     for (const FormId id : {FormId::random_uuid, FormId::time_ordered_uuid}) {
         const IdForm& form = id_form(id);
         versions[id == FormId::random_uuid ? 4 : 7] = {form.word, form.description, &form};
@@ -94,17 +96,50 @@ UuidVariant variant_of(std::uint8_t byte8) {
     return (byte8 & 0x20) == 0 ? UuidVariant::microsoft : UuidVariant::future;
 }
 
+// The UUID's text inside braces or after "urn:uuid:"; `text` itself otherwise.
+std::string_view without_uuid_wrapping(std::string_view text) {
+    constexpr std::string_view kUrnPrefix = "urn:uuid:";
+    if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
+        return text.substr(1, 36);
+    }
+    if (text.size() == kUrnPrefix.size() + 36 && equals_ignoring_case(text.substr(0, 9), kUrnPrefix)) {
+        return text.substr(kUrnPrefix.size());
+    }
+    return text;
+}
+
+bool has_hyphens_in_place(std::string_view text) {
+    return text.size() == 36 && text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+}
+
 }  // namespace
 
 // RFC 9562, section 4.
 bool find_uuid(std::string_view text, UuidBytes& bytes) {
-    constexpr std::string_view kUrnPrefix = "urn:uuid:";
-    if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
-        text = text.substr(1, 36);
-    } else if (text.size() == kUrnPrefix.size() + 36 && equals_ignoring_case(text.substr(0, 9), kUrnPrefix)) {
-        text.remove_prefix(kUrnPrefix.size());
+    return decode_uuid_text(without_uuid_wrapping(text), bytes);
+}
+
+bool explain_uuid_near_miss(std::string_view text, IdReading& reading) {
+    const std::string_view digits = without_uuid_wrapping(text);
+    const bool hyphenated = has_hyphens_in_place(digits);
+    if (!hyphenated && !(digits.size() == 32 && is_alphanumeric(digits))) {
+        return false;
     }
-    return decode_uuid_text(text, bytes);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const bool hyphen_place = hyphenated && (i == 8 || i == 13 || i == 18 || i == 23);
+        const auto c = static_cast<unsigned char>(digits[i]);
+        if (hyphen_place || kHex.values[c] != kNotADigit) {
+            continue;
+        }
+        // The character as the terminal writer shows it, since it may be any byte.
+        char reason[64];
+        char* end = put(put_terminal_text(put(reason, '\''), digits.substr(i, 1)), "' at ");
+        end = put_padded(end, static_cast<std::int64_t>(i + static_cast<std::size_t>(digits.data() - text.data()) + 1), 1);
+        end = put(end, " is not a hex digit");
+        set_invalid(reading, "uuid", std::string_view(reason, static_cast<std::size_t>(end - reason)));
+        return true;
+    }
+    return false;
 }
 
 void read_uuid(const UuidBytes& bytes, IdReading& reading) {
@@ -117,14 +152,14 @@ void read_uuid(const UuidBytes& bytes, IdReading& reading) {
     const bool all_ones = (halves[0] & halves[1]) == ~std::uint64_t{0};
     // Nil and Max (RFC 9562, sections 5.9 and 5.10) carry the version fields 0 and 15.
     if (all_zero || all_ones) {
-        reading.kind = all_zero ? "uuid-nil" : "uuid-max";
+        reading.kind = all_zero ? kOtherUuidKinds[6] : kOtherUuidKinds[7];
         reading.description = all_zero ? "nil UUID" : "max UUID";
         reading.uuid_version = version;
         return;
     }
     if (reading.variant != UuidVariant::rfc9562) {
         // Only the RFC 9562 variant has a version field.
-        reading.kind = "uuid-other";
+        reading.kind = kOtherUuidKinds[8];
         reading.description = reading.variant == UuidVariant::ncs         ? "UUID of the NCS variant"
                               : reading.variant == UuidVariant::microsoft ? "UUID of the Microsoft variant"
                                                                           : "UUID of the reserved future variant";

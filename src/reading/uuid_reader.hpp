@@ -1,9 +1,16 @@
 // Reading UUIDs (RFC 9562): their spellings, and the version, variant and time of their bytes.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "reading/reading.hpp"
+
+// The kinds of UUIDs besides mintid's own words (uuid for version 4, uuid7 for version 7),
+// as mintid-parse names them.
+inline constexpr std::array<std::string_view, 9> kOtherUuidKinds = {
+    "uuid-v1", "uuid-v2", "uuid-v3", "uuid-v5", "uuid-v6", "uuid-v8", "uuid-nil", "uuid-max", "uuid-other",
+};
 
 // The UUID `text` spells: 8-4-4-4-12 hex digits, bare, in braces or after "urn:uuid:", or
 // 32 hex digits without hyphens; either case. False for any other text.
@@ -11,3 +18,9 @@ bool find_uuid(std::string_view text, UuidBytes& bytes);
 
 // Sets the kind, version, variant and, for versions 1, 6 and 7, the UTC span of `bytes`.
 void read_uuid(const UuidBytes& bytes, IdReading& reading);
+
+// When `text` has a UUID's shape but not its digits (8-4-4-4-12 characters with the hyphens
+// in their places, bare, in braces or after "urn:uuid:", or 32 letters and digits), marks
+// `reading` invalid for the first character that is not a hex digit, with its place counted
+// from 1 in `text`, and returns true.
+bool explain_uuid_near_miss(std::string_view text, IdReading& reading);

@@ -33,6 +33,9 @@ void append(void* context, std::string_view text) {
 
 std::string rows;
 
+// Not the rows' own buffer, so that the page can tell this answer from an empty one.
+const char kUtf16[] = "";
+
 }  // namespace
 
 extern "C" {
@@ -42,19 +45,28 @@ EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
     return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
 }
 
-// Reads `size` bytes at `data`, one identifier a line as mintid-parse reads standard input,
-// with Snowflakes counted from `epoch` (as --snowflake takes it; empty for none). Returns
-// the rows of run_parse_for_page, NUL-terminated, valid until the next call, or NULL when
-// the epoch is not one --snowflake takes.
-EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t size, const char* epoch) {
+// Reads `size` bytes at `data`, one identifier a line as mintid-parse reads standard input
+// (with `scan` non-zero, as mintid-parse --scan does), with Snowflakes counted from `epoch`
+// (as --snowflake takes it; empty for none). Returns the rows of run_parse_for_page,
+// NUL-terminated, valid until the next call; NULL when the epoch is not one --snowflake
+// takes; or the empty text "" at kUtf16 when the bytes are UTF-16, which is not read.
+EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t size, const char* epoch, int scan) {
     ReadOptions options;
     if (*epoch != '\0' && !parse_snowflake_epoch(epoch, options.snowflake)) {
         return nullptr;
     }
     rows.clear();
     Bytes bytes{data, size};
-    run_parse_for_page(InputSource{read_bytes, &bytes}, OutputSink{append, &rows}, options);
+    if (run_parse_for_page(InputSource{read_bytes, &bytes}, OutputSink{append, &rows}, options, scan != 0) == 2) {
+        rows.clear();
+        return kUtf16;
+    }
     return rows.c_str();
+}
+
+// The address mintid_page_read returns for UTF-16 input.
+EMSCRIPTEN_KEEPALIVE const char* mintid_page_utf16() {
+    return kUtf16;
 }
 
 // The length of what the last mintid_page_read returned.

@@ -1,0 +1,234 @@
+// The input loop: lines cut where they lie in a block buffer, the export punctuation around a
+// line's identifier, byte-order marks, and the pieces of over-long lines.
+#include "mintid_parse/input_loop.hpp"
+
+#include <cstring>
+
+#include "reading/id_reader.hpp"
+#include "reading/scanner.hpp"
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+
+void report(Session& session, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+    session.any_invalid = session.any_invalid || !reading.valid();
+    session.any_found = true;
+    write_row(session.rows, session.options.format, id, reading, at);
+}
+
+void report_too_long(Session& session, std::string_view start) {
+    IdReading reading;
+    set_invalid(reading, "longer than 1024 bytes");
+    static_assert(kMaxIdBytes == 1024, "the reason names the limit");
+    report(session, ShownId{start.substr(0, kMaxCutIdBytes), true}, reading, nullptr);
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool is_matching_pair(char open, char close) {
+    switch (open) {
+        case '"':
+        case '\'':
+            return close == open;
+        case '[':
+            return close == ']';
+        case '(':
+            return close == ')';
+        case '{':
+            return close == '}';
+        case '<':
+            return close == '>';
+        default:
+            return false;
+    }
+}
+
+// What CSV, JSON and SQL exports put around a value is not part of it: a trailing ',' or
+// ';', then up to two pairs of quotes or brackets, as in ('...'), or "...",.
+std::string_view without_export_punctuation(std::string_view id) {
+    if (!id.empty() && (id.back() == ',' || id.back() == ';')) {
+        id = trimmed(id.substr(0, id.size() - 1));
+    }
+    for (int level = 0; level < 2 && id.size() >= 2 && is_matching_pair(id.front(), id.back()); ++level) {
+        id = trimmed(id.substr(1, id.size() - 2));
+    }
+    return id;
+}
+
+// One identifier from the command line or one line of input (without its LF). The row shows
+// the text as given, blanks around it aside.
+void read_one(Session& session, std::string_view text, bool skip_empty) {
+    if (text.size() > kMaxIdBytes) {
+        report_too_long(session, text);
+        return;
+    }
+    const std::string_view id = trimmed(text);
+    if (id.empty() && skip_empty) {
+        return;
+    }
+    report(session, ShownId{id, false}, read_id(without_export_punctuation(id), session.options.reading), nullptr);
+}
+
+// A scan's place in its line: the line's number, and the column of the first byte held.
+struct ScanPlace {
+    Session* session;
+    std::uint64_t line;
+    std::uint64_t column_base;
+};
+
+void report_found(void* context, const ScanMatch& match) {
+    const auto& place = *static_cast<const ScanPlace*>(context);
+    const FoundAt at{place.line, place.column_base + match.offset + 1};
+    report(*place.session, ShownId{match.text, false}, *match.reading, &at);
+}
+
+std::size_t scan_piece(Session& session, std::string_view text, std::size_t from, bool line_complete,
+                       std::uint64_t column_base) {
+    ScanPlace place{&session, session.lines_read + 1, column_base};
+    return scan_text(text, from, line_complete, session.options.kinds, session.options.reading,
+                     ScanCallback{report_found, &place});
+}
+
+enum class InputStart { plain, utf8_mark, utf16 };
+
+// What the first bytes of the input say of its encoding. `size` bytes hold the first line
+// whole, or at least kMaxIdBytes of it, or the whole input.
+InputStart input_start(const char* bytes, std::size_t size) {
+    const auto byte = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        return InputStart::utf8_mark;
+    }
+    if (size >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        return InputStart::utf16;
+    }
+    const void* const line_feed = std::memchr(bytes, '\n', size);
+    const std::size_t line = line_feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes) : size;
+    if (line < 2) {
+        return InputStart::plain;
+    }
+    bool zero_at_even = true;
+    bool zero_at_odd = true;
+    for (std::size_t i = 0; i < line; ++i) {
+        (i % 2 == 0 ? zero_at_even : zero_at_odd) &= byte(i) == 0;
+    }
+    return zero_at_even || zero_at_odd ? InputStart::utf16 : InputStart::plain;
+}
+
+// Lines complete in the buffer are read where they lie; the line the buffer ends inside
+// is carried to its start for the next read. Line mode drops an over-long line as it
+// arrives, keeping only the start that its row shows; a scan reads it piece by piece.
+struct LineReader {
+    Session& session;
+    std::size_t kept = 0;  // bytes carried at the buffer's start
+    bool dropping = false;
+    char dropped_start[kMaxCutIdBytes] = {};
+    // A scan of the carried line: where it resumes, and the column of the buffer's start.
+    std::size_t scan_from = 0;
+    std::uint64_t column_base = 0;
+
+    void complete_line(std::string_view line) {
+        if (session.options.scan) {
+            scan_piece(session, line, scan_from, true, column_base);
+            scan_from = 0;
+            column_base = 0;
+        } else if (dropping) {
+            report_too_long(session, std::string_view(dropped_start, kMaxCutIdBytes));
+            dropping = false;
+        } else {
+            read_one(session, line, true);
+        }
+        ++session.lines_read;
+    }
+
+    // Keeps the `size` bytes at `rest`, the start of a line that goes on, at `buffer`.
+    void carry(char* buffer, const char* rest, std::size_t size) {
+        kept = 0;
+        if (session.options.scan && size > kMaxIdBytes) {
+            const std::size_t resume = scan_piece(session, std::string_view(rest, size), scan_from, false, column_base);
+            const std::size_t keep_from = resume > kScanLookbehind ? resume - kScanLookbehind : 0;
+            column_base += keep_from;
+            scan_from = resume - keep_from;
+            rest += keep_from;
+            size -= keep_from;
+        } else if (!session.options.scan && (dropping || size > kMaxIdBytes)) {
+            if (!dropping) {
+                std::memcpy(dropped_start, rest, kMaxCutIdBytes);
+                dropping = true;
+            }
+            return;
+        }
+        std::memmove(buffer, rest, size);
+        kept = size;
+    }
+
+    void end_of_input(const char* buffer) {
+        if (dropping || kept > 0) {
+            complete_line(std::string_view(buffer, kept));
+        }
+    }
+};
+
+}  // namespace
+
+InputEnd read_input_lines(Session& session, const InputSource& in) {
+    static char buffer[kChunk + kMaxIdBytes + 1];
+    LineReader lines{session};
+    bool start_checked = false;
+    for (;;) {
+        flush(session.rows);
+        const std::size_t got = in.read(in.context, buffer + lines.kept, kChunk);
+        std::size_t size = lines.kept + got;
+        if (!start_checked) {
+            if (got > 0 && size < kMaxIdBytes && std::memchr(buffer, '\n', size) == nullptr) {
+                lines.kept = size;  // not enough yet to tell the encoding
+                continue;
+            }
+            start_checked = true;
+            const InputStart start = input_start(buffer, size);
+            if (start == InputStart::utf16) {
+                return InputEnd::utf16;
+            }
+            if (start == InputStart::utf8_mark) {
+                size -= 3;
+                std::memmove(buffer, buffer + 3, size);
+            }
+        }
+        if (got == 0) {
+            lines.kept = size;
+            break;
+        }
+        const char* const end = buffer + size;
+        const char* line = buffer;
+        while (const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) {
+            const char* const line_end = static_cast<const char*>(found);
+            lines.complete_line(std::string_view(line, static_cast<std::size_t>(line_end - line)));
+            line = line_end + 1;
+        }
+        lines.carry(buffer, line, static_cast<std::size_t>(end - line));
+    }
+    // The last line may lack its LF.
+    lines.end_of_input(buffer);
+    return InputEnd::complete;
+}
+
+void read_argument(Session& session, std::string_view text) {
+    if (session.options.scan) {
+        scan_piece(session, text, 0, true, 0);
+        ++session.lines_read;
+    } else {
+        read_one(session, text, false);
+    }
+}

@@ -1,0 +1,47 @@
+// mintid-parse's input: the identifiers given as arguments and the lines of standard input,
+// each read as one identifier or scanned for the identifiers inside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "mintid_parse/options.hpp"
+#include "mintid_parse/printers.hpp"
+
+// Where standard input's bytes come from.
+struct InputSource {
+    // Reads up to `size` bytes into `buffer` and returns how many, 0 at the end of the input.
+    // Returns as soon as any bytes are there. A source that fails ends the program itself.
+    std::size_t (*read)(void* context, char* buffer, std::size_t size);
+    void* context;
+};
+
+// The longest line or argument read as an identifier; longer ones are reported invalid
+// without being held whole. A scan reads lines of any length.
+inline constexpr std::size_t kMaxIdBytes = kMaxShownIdBytes;
+
+// One run's state: its options, its rows, and what it has seen.
+struct Session {
+    Options options;
+    RowBuffer rows;
+    bool any_invalid = false;
+    bool any_found = false;
+    std::uint64_t lines_read = 0;  // lines and arguments, for a scan's line numbers
+};
+
+enum class InputEnd { complete, utf16 };
+
+// What mintid-parse says of input in UTF-16, which it does not read.
+inline constexpr std::string_view kUtf16Message =
+    "mintid-parse: standard input is UTF-16, which mintid-parse does not read; convert it\n"
+    "to UTF-8 first, for example: iconv -f UTF-16 -t UTF-8 FILE | mintid-parse\n";
+
+// Reads `in` line by line to its end, in constant memory, answering each line before the
+// next read. A UTF-8 byte-order mark at the start is skipped; input in UTF-16 (a byte-order
+// mark, or a zero byte in every other place of the first line) is refused before any of it
+// is read as identifiers.
+InputEnd read_input_lines(Session& session, const InputSource& in);
+
+// Reads one argument: as one identifier, or scanned as one line.
+void read_argument(Session& session, std::string_view text);

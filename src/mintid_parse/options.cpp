@@ -1,0 +1,149 @@
+// mintid-parse's options, read as getopt_long reads them, and its help.
+#include "mintid_parse/options.hpp"
+
+#include <string>
+
+#include "text/escaped_text.hpp"
+
+#ifndef MINTID_VERSION
+#define MINTID_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr std::string_view kProgram = "mintid-parse";
+
+constexpr std::string_view kHelp =
+    "Usage: mintid-parse [OPTION]... [ID]...\n"
+    "Reads identifiers and tells what each holds: its kind and the span of time it\n"
+    "stands for, at the precision it holds. With no ID, reads standard input, one\n"
+    "identifier a line; an ID of - reads standard input there.\n"
+    "\n"
+    "Reads mintid's seventeen forms (local time, as precise as the form), UUIDs of\n"
+    "every version (v1 and v6 to 100 ns, v7 to the millisecond), with or without\n"
+    "hyphens, ULID (ms), TypeID (the time of its UUID), KSUID (s), MongoDB ObjectId\n"
+    "(s), xid (s) and, with --snowflake, Snowflakes (ms); all but mintid's in UTC.\n"
+    "Quotes, brackets and a trailing , or ; around a line's identifier are not\n"
+    "part of it.\n"
+    "\n"
+    "  --json             print one JSON object per identifier (JSON Lines)\n"
+    "  --noheadings       print the table without its header line\n"
+    "  --snowflake=EPOCH  read numbers as Snowflakes counting from EPOCH: twitter,\n"
+    "                     discord, or Unix milliseconds\n"
+    "  --scan             find the identifiers inside each line (a log, an export)\n"
+    "                     and print each with its line and column\n"
+    "  --kinds=LIST       with --scan, look for exactly these kinds, named as in\n"
+    "                     the KIND column and separated by commas; by default\n"
+    "                     hyphenated UUIDs, typeid, ulid, ksuid, objectid, xid,\n"
+    "                     mintid's version strings, and snowflake with --snowflake\n"
+    "  -h, --help         print this help and exit\n"
+    "  -V, --version      print the version and exit\n"
+    "  --                 treat every later argument as an identifier\n"
+    "\n"
+    "Exit status: 0 when every identifier was read (with --scan: when any was\n"
+    "found), 1 when any was invalid (with --scan: when none was found), 2 for a\n"
+    "usage error, input in UTF-16, or when standard output cannot be written.\n"
+    "\n"
+    "The same reader runs in a web page, mintid-parse.html, installed with the\n"
+    "documentation (/usr/share/doc/mintid/mintid-parse.html).\n";
+
+void write_text(const OutputSink& sink, std::string_view text) {
+    sink.write(sink.context, text);
+}
+
+int usage_error(const OutputSink& err, std::string_view message, std::string_view argument) {
+    std::string text(kProgram);
+    text += ": ";
+    text += message;
+    text += " '";
+    char escaped[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
+    const std::string_view shown = argument.substr(0, kMaxShownIdBytes);
+    text.append(escaped, put_terminal_text(escaped, shown));
+    text += "'\nTry 'mintid-parse --help' for more information.\n";
+    write_text(err, text);
+    return 2;
+}
+
+bool is_option(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+// An option that takes a value, as getopt_long takes it: "--name=VALUE" or "--name VALUE".
+// True when `argument` is that option; `value` is then its value, and `missing` is set
+// when the vector ends before it.
+bool takes_value(std::string_view name, int argc, const char* const* argv, int& i, std::string_view& value,
+                 bool& missing) {
+    const std::string_view argument = argv[i];
+    if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+        value = argument.substr(name.size() + 1);
+        return true;
+    }
+    if (argument != name) {
+        return false;
+    }
+    missing = i + 1 == argc;
+    value = missing ? std::string_view{} : std::string_view(argv[++i]);
+    return true;
+}
+
+}  // namespace
+
+int parse_options(int argc, const char* const* argv, Options& options, const OutputSink& out, const OutputSink& err) {
+    std::string_view kind_list;
+    bool kinds_given = false;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::string_view value;
+        bool missing = false;
+        if (options_ended || !is_option(argument)) {
+            options.inputs.push_back(argument);
+        } else if (argument == "--") {
+            options_ended = true;
+        } else if (argument == "--json") {
+            options.format = Format::json;
+        } else if (argument == "--noheadings") {
+            options.headings = false;
+        } else if (argument == "--scan") {
+            options.scan = true;
+        } else if (takes_value("--snowflake", argc, argv, i, value, missing)) {
+            if (missing) {
+                return usage_error(err, "option requires an argument", argument);
+            }
+            if (!parse_snowflake_epoch(value, options.reading.snowflake)) {
+                return usage_error(err, "invalid Snowflake epoch (twitter, discord or Unix milliseconds)", value);
+            }
+        } else if (takes_value("--kinds", argc, argv, i, value, missing)) {
+            if (missing) {
+                return usage_error(err, "option requires an argument", argument);
+            }
+            kind_list = value;
+            kinds_given = true;
+        } else if (argument == "-h" || argument == "--help") {
+            write_text(out, kHelp);
+            return 0;
+        } else if (argument == "-V" || argument == "--version") {
+            write_text(out, std::string(kProgram) + " " + MINTID_VERSION + "\n");
+            return 0;
+        } else {
+            return usage_error(err, "unknown option", argument);
+        }
+    }
+
+    // The kinds are read once every option is, so that --snowflake may follow --kinds.
+    if (!kinds_given) {
+        options.kinds = default_scan_kinds(options.reading.snowflake.given);
+        return -1;
+    }
+    if (!options.scan) {
+        return usage_error(err, "--kinds works only with --scan", kind_list);
+    }
+    std::string_view unknown;
+    if (!parse_kind_list(kind_list, options.kinds, unknown)) {
+        return usage_error(err, "unknown kind (the KIND column's names, separated by commas)", unknown);
+    }
+    if ((options.kinds.kinds >> kind_index("snowflake") & 1) != 0 && !options.reading.snowflake.given) {
+        return usage_error(err, "the kind snowflake needs --snowflake=EPOCH", kind_list);
+    }
+    return -1;
+}

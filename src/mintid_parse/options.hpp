@@ -1,0 +1,30 @@
+// mintid-parse's command line: its options, its help, and the inputs it names.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "mintid_parse/printers.hpp"
+#include "output/output_sink.hpp"
+#include "reading/families.hpp"
+#include "reading/scanner.hpp"
+
+// The argument that names standard input among the identifiers, as POSIX tools take it.
+inline constexpr std::string_view kStandardInputArgument = "-";
+
+struct Options {
+    Format format = Format::table;
+    bool headings = true;
+    // Find identifiers inside each line instead of reading each line as one.
+    bool scan = false;
+    ScanKinds kinds;
+    ReadOptions reading;
+    // The identifiers (or lines to scan) given, in order; kStandardInputArgument reads
+    // standard input there. Empty: standard input alone.
+    std::vector<std::string_view> inputs;
+};
+
+// Reads the argument vector into `options`. Returns -1 to go on, or the exit status to end
+// with at once: 0 after printing the help or the version to `out`, 2 after a usage error
+// on `err`.
+int parse_options(int argc, const char* const* argv, Options& options, const OutputSink& out, const OutputSink& err);

@@ -1,0 +1,214 @@
+// The table's fixed columns and the JSON Lines' fields, written straight into the row buffer.
+#include "mintid_parse/printers.hpp"
+
+#include <cstring>
+#include <utility>
+
+#include "text/escaped_text.hpp"
+#include "text/short_text.hpp"
+
+namespace {
+
+// Table columns: the identifier, then fixed widths that hold every value mintid-parse
+// prints; a longer identifier pushes its row to the right rather than being cut. A scan's
+// rows begin with the line and the column, right-aligned.
+constexpr std::size_t kLineWidth = 6;
+constexpr std::size_t kColumnNumberWidth = 5;
+constexpr std::size_t kIdWidth = 36;
+constexpr std::size_t kKindWidth = 10;
+constexpr std::size_t kTimeWidth = 29;
+constexpr std::size_t kZoneWidth = 5;
+constexpr std::string_view kColumnGap = "  ";
+
+// A whole row, however hostile its identifier, fits in this: the identifier escaped at most
+// kMaxEscapedBytesPerByte-fold, plus the other fields.
+constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 512;
+
+// Room for one more row of at most kMaxRowBytes.
+char* row_space(RowBuffer& rows) {
+    if (sizeof rows.data - rows.size < kMaxRowBytes) {
+        flush(rows);
+    }
+    return rows.data + rows.size;
+}
+
+void end_row(RowBuffer& rows, const char* end) {
+    rows.size = static_cast<std::size_t>(end - rows.data);
+}
+
+// Rows are long enough that copying their pieces with memcpy pays.
+char* put_bytes(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// A literal's length is known here, so its copy compiles to a few moves.
+template <std::size_t N>
+char* put_bytes(char* out, const char (&literal)[N]) {
+    std::memcpy(out, literal, N - 1);
+    return out + (N - 1);
+}
+
+char* put_quoted(char* out, std::string_view plain_text) {
+    return put(put_bytes(put(out, '"'), plain_text), '"');
+}
+
+char* put_padding(char* out, const char* field_start, std::size_t width) {
+    const auto written = static_cast<std::size_t>(out - field_start);
+    if (written >= width) {
+        return out;
+    }
+    std::memset(out, ' ', width - written);
+    return out + (width - written);
+}
+
+// Ends the column that starts at `column_start`: spaces up to `width`, then the gap.
+char* end_column(char* out, const char* column_start, std::size_t width) {
+    return put_bytes(put_padding(out, column_start, width), kColumnGap);
+}
+
+char* put_column(char* out, std::string_view text, std::size_t width) {
+    return end_column(put_bytes(out, text), out, width);
+}
+
+// `text` right-aligned in `width`, then the gap.
+char* put_right_aligned(char* out, std::string_view text, std::size_t width) {
+    if (text.size() < width) {
+        std::memset(out, ' ', width - text.size());
+        out += width - text.size();
+    }
+    return put_bytes(put_bytes(out, text), kColumnGap);
+}
+
+char* put_number_right_aligned(char* out, std::uint64_t value, std::size_t width) {
+    char digits[24];
+    const char* const end = put_unsigned_padded(digits, value, 1);
+    return put_right_aligned(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
+
+std::string_view zone_name(const IdReading& reading) {
+    return reading.utc ? "UTC" : "local";
+}
+
+// What the table's last column says of a valid identifier.
+char* put_note(char* out, const IdReading& reading) {
+    if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
+        out = put_bytes(out, reading.note_prefix);
+    }
+    return put_bytes(out, reading.description);
+}
+
+void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+    char* out = row_space(rows);
+    if (at != nullptr) {
+        out = put_number_right_aligned(out, at->line, kLineWidth);
+        out = put_number_right_aligned(out, at->column, kColumnNumberWidth);
+    }
+    char* const id_start = out;
+    out = put_terminal_text(out, id.cut ? id.text.substr(0, kMaxCutIdBytes) : id.text);
+    if (id.cut) {
+        out = put_bytes(out, "...");
+    }
+    out = end_column(out, id_start, kIdWidth);
+    out = put_column(out, reading.kind, kKindWidth);
+    if (reading.has_time) {
+        for (const CivilTime* t : {&reading.start, &reading.until}) {
+            out = end_column(put_iso_time(out, *t, reading.precision, reading.utc), out, kTimeWidth);
+        }
+        out = put_column(out, zone_name(reading), kZoneWidth);
+    } else {
+        out = put_column(out, "-", kTimeWidth);
+        out = put_column(out, "-", kTimeWidth);
+        out = put_column(out, "-", kZoneWidth);
+    }
+    out = reading.valid() ? put_note(out, reading) : put_bytes(out, reading.error_text());
+    out = put(out, '\n');
+    end_row(rows, out);
+}
+
+char* put_json_field(char* out, std::string_view name) {
+    out = put_bytes(out, ",\"");
+    out = put_bytes(out, name);
+    return put_bytes(out, "\":");
+}
+
+// JSON strings escape every control character, so the TAB before a page row's note can
+// never be part of the JSON.
+void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
+                    bool with_note) {
+    char* out = row_space(rows);
+    out = put_bytes(out, "{\"id\":");
+    if (id.cut) {
+        char shown[kMaxCutIdBytes + 3];
+        char* const end = put_bytes(put_bytes(shown, id.text.substr(0, kMaxCutIdBytes)), "...");
+        out = put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
+    } else {
+        out = put_json_string(out, id.text);
+    }
+    if (at != nullptr) {
+        out = put_unsigned_padded(put_json_field(out, "line"), at->line, 1);
+        out = put_unsigned_padded(put_json_field(out, "column"), at->column, 1);
+    }
+    out = put_json_field(out, "kind");
+    out = put_quoted(out, reading.kind);
+    for (const auto& [name, t] : {std::pair{"time", &reading.start}, std::pair{"until", &reading.until}}) {
+        out = put_json_field(out, name);
+        if (reading.has_time) {
+            out = put(out, '"');
+            out = put_iso_time(out, *t, reading.precision, reading.utc);
+            out = put(out, '"');
+        } else {
+            out = put_bytes(out, "null");
+        }
+    }
+    out = put_json_field(out, "zone");
+    out = reading.has_time ? put_quoted(out, zone_name(reading)) : put_bytes(out, "null");
+    out = put_json_field(out, "version");
+    out = reading.uuid_version >= 0 ? put_padded(out, reading.uuid_version, 1) : put_bytes(out, "null");
+    out = put_json_field(out, "variant");
+    out = reading.variant != UuidVariant::none ? put_quoted(out, variant_name(reading.variant))
+                                               : put_bytes(out, "null");
+    out = put_json_field(out, "error");
+    out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
+    out = put(out, '}');
+    if (with_note) {
+        out = put(out, '\t');
+        if (reading.valid()) {
+            out = put_note(out, reading);
+        }
+    }
+    out = put(out, '\n');
+    end_row(rows, out);
+}
+
+}  // namespace
+
+void flush(RowBuffer& rows) {
+    if (rows.size > 0) {
+        rows.sink->write(rows.sink->context, std::string_view(rows.data, rows.size));
+        rows.size = 0;
+    }
+}
+
+void write_table_heading(RowBuffer& rows, bool with_place) {
+    char* out = row_space(rows);
+    if (with_place) {
+        out = put_right_aligned(out, "LINE", kLineWidth);
+        out = put_right_aligned(out, "COL", kColumnNumberWidth);
+    }
+    out = put_column(out, "ID", kIdWidth);
+    out = put_column(out, "KIND", kKindWidth);
+    out = put_column(out, "TIME", kTimeWidth);
+    out = put_column(out, "UNTIL", kTimeWidth);
+    out = put_column(out, "ZONE", kZoneWidth);
+    out = put_bytes(out, "NOTE\n");
+    end_row(rows, out);
+}
+
+void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+    if (format == Format::table) {
+        write_table_row(rows, id, reading, at);
+    } else {
+        write_json_row(rows, id, reading, at, format == Format::page);
+    }
+}

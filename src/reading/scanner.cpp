@@ -1,0 +1,284 @@
+// Finding identifiers inside lines: runs of letters and digits, each tried against the
+// shapes of the kinds asked for, and read by the one reader.
+#include "reading/scanner.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "minting/id_forms.hpp"
+#include "reading/digits.hpp"
+#include "reading/id_reader.hpp"
+#include "reading/uuid_reader.hpp"
+
+namespace {
+
+constexpr std::size_t kFormKinds = kIdForms.size();
+constexpr std::size_t kUuidKindsStart = kFormKinds;
+constexpr std::size_t kFamilyKindsStart = kUuidKindsStart + kOtherUuidKinds.size();
+constexpr std::size_t kKindCount = kFamilyKindsStart + kIdFamilies.size();
+static_assert(kKindCount <= 64, "a ScanKinds holds one bit a kind");
+
+constexpr std::uint64_t bit(std::size_t index) {
+    return std::uint64_t{1} << index;
+}
+
+constexpr std::uint64_t form_bit(FormId id) {
+    return bit(static_cast<std::size_t>(id));
+}
+
+std::uint64_t family_bit(const IdFamily& family) {
+    for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
+        if (kIdFamilies[i] == &family) {
+            return bit(kFamilyKindsStart + i);
+        }
+    }
+    return 0;
+}
+
+// Every kind a UUID's bytes can read as.
+constexpr std::uint64_t kUuidKinds = [] {
+    std::uint64_t kinds = form_bit(FormId::random_uuid) | form_bit(FormId::time_ordered_uuid);
+    for (std::size_t i = 0; i < kOtherUuidKinds.size(); ++i) {
+        kinds |= bit(kUuidKindsStart + i);
+    }
+    return kinds;
+}();
+
+// mintid's version strings: every form from `v` on.
+constexpr std::uint64_t kVersionForms = [] {
+    std::uint64_t kinds = 0;
+    for (std::size_t i = static_cast<std::size_t>(FormId::prefixed_version); i < kFormKinds; ++i) {
+        kinds |= bit(i);
+    }
+    return kinds;
+}();
+
+// Letters, digits and '_': the bytes that continue a run.
+constexpr std::array<bool, 256> kWordBytes = [] {
+    std::array<bool, 256> word{};
+    for (int c = 0; c < 256; ++c) {
+        word[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    return word;
+}();
+
+bool is_word_byte(char c) {
+    return kWordBytes[static_cast<unsigned char>(c)];
+}
+
+bool is_joiner(char c) {
+    return c == '-' || c == '.';
+}
+
+// True when the byte before `start` would continue a run that starts there.
+bool continues_before(std::string_view text, std::size_t start) {
+    if (start == 0) {
+        return false;
+    }
+    const char before = text[start - 1];
+    return is_word_byte(before) || (is_joiner(before) && start >= 2 && is_word_byte(text[start - 2]));
+}
+
+// True when the bytes from `end` on would continue a run that ends there.
+bool continues_after(std::string_view text, std::size_t end) {
+    if (end >= text.size()) {
+        return false;
+    }
+    const char after = text[end];
+    return is_word_byte(after) || (is_joiner(after) && end + 1 < text.size() && is_word_byte(text[end + 1]));
+}
+
+// Whether `text` could be a form of `layout`: literals in place, digits (or letters and
+// digits for the alphanumeric tag) in the fields. The reader checks the values.
+bool fits_layout(std::string_view layout, std::string_view text) {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const char c = layout[i];
+        if (layout_field_width(c) == 0) {
+            if (text[i] != c) {
+                return false;
+            }
+        } else if (c == 'A' ? !is_word_byte(text[i]) || text[i] == '_' : text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
+    return std::equal(text.begin(), text.end(), lower_case.begin(), lower_case.end(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+bool has_hyphenated_uuid_shape(std::string_view text, std::size_t start) {
+    return start + 36 <= text.size() && text[start + 8] == '-' && text[start + 13] == '-' &&
+           text[start + 18] == '-' && text[start + 23] == '-';
+}
+
+// A candidate: the bytes [start, end) of the text.
+struct Span {
+    std::size_t start;
+    std::size_t end;
+};
+
+// A hyphenated UUID at `start`, widened to its braces or its "urn:uuid:" where it has them.
+Span uuid_span(std::string_view text, std::size_t start) {
+    constexpr std::string_view kUrnPrefix = "urn:uuid:";
+    const std::size_t end = start + 36;
+    if (start >= 1 && text[start - 1] == '{' && end < text.size() && text[end] == '}') {
+        return {start - 1, end + 1};
+    }
+    if (start >= kUrnPrefix.size() && equals_ignoring_case(text.substr(start - kUrnPrefix.size(), kUrnPrefix.size()), kUrnPrefix) &&
+        !continues_before(text, start - kUrnPrefix.size())) {
+        return {start - kUrnPrefix.size(), end};
+    }
+    return {start, end};
+}
+
+// The lengths worth reading at `start`, where a run of word bytes [start, run_end) begins.
+std::size_t candidate_lengths(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
+                              std::size_t (&lengths)[kFormKinds + 4]) {
+    std::size_t count = 0;
+    const std::uint64_t k = kinds.kinds;
+    const std::size_t run = run_end - start;
+    const std::string_view word = text.substr(start, run);
+    if (is_decimal(word)) {
+        // Digits alone are only mintid's digit forms and Snowflakes.
+        const bool digit_form = (run == 6 && (k & form_bit(FormId::compact_year_month)) != 0) ||
+                                (run == 8 && (k & form_bit(FormId::compact_date)) != 0);
+        const bool snowflake = run >= 15 && run <= kMaxSnowflakeDigits && (k & family_bit(kSnowflakeFamily)) != 0;
+        if (digit_form || snowflake) {
+            lengths[count++] = run;
+        }
+    } else {
+        const bool plain = (run == 20 && (k & family_bit(kXidFamily)) != 0) ||
+                           (run == 24 && (k & family_bit(kObjectIdFamily)) != 0) ||
+                           (run == 26 && (k & family_bit(kUlidFamily)) != 0) ||
+                           (run == 27 && (k & family_bit(kKsuidFamily)) != 0) ||
+                           (run == 32 && kinds.plain_hex_uuids) ||
+                           (run > 27 && word[run - 27] == '_' && (k & family_bit(kTypeIdFamily)) != 0);
+        if (plain) {
+            lengths[count++] = run;
+        }
+    }
+    if ((k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
+        lengths[count++] = 36;
+    }
+    if ((k & ~kUuidKinds & ((bit(kFormKinds) - 1))) != 0 && (is_decimal(text.substr(start, 1)) || text[start] == 'v')) {
+        for (const IdForm& form : kIdForms) {
+            const std::size_t size = form.layout.size();
+            if ((k & form_bit(form.id)) != 0 && size > 0 && start + size <= text.size() &&
+                fits_layout(form.layout, text.substr(start, size))) {
+                lengths[count++] = size;
+            }
+        }
+    }
+    return count;
+}
+
+// Reads the longest candidate at `start` that is a whole run and a valid identifier of a
+// kind asked for; returns its end, or 0 when there is none.
+std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
+                     const ReadOptions& options, const ScanCallback& callback) {
+    std::size_t lengths[kFormKinds + 4];
+    const std::size_t count = candidate_lengths(text, start, run_end, kinds, lengths);
+    std::sort(lengths, lengths + count, [](std::size_t a, std::size_t b) { return a > b; });
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool hyphenated_uuid = lengths[i] == 36 && has_hyphenated_uuid_shape(text, start);
+        const Span span = hyphenated_uuid ? uuid_span(text, start) : Span{start, start + lengths[i]};
+        if (continues_after(text, span.end)) {
+            continue;
+        }
+        const std::string_view candidate = text.substr(span.start, span.end - span.start);
+        const IdReading reading = read_id(candidate, options);
+        if (!reading.valid() || (kinds.kinds & bit(kind_index(reading.kind))) == 0) {
+            continue;
+        }
+        callback.found(callback.context, ScanMatch{span.start, candidate, &reading});
+        return span.end;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t kind_count() {
+    return kKindCount;
+}
+
+std::string_view kind_name(std::size_t index) {
+    if (index < kFormKinds) {
+        return kIdForms[index].word;
+    }
+    if (index < kFamilyKindsStart) {
+        return kOtherUuidKinds[index - kUuidKindsStart];
+    }
+    return index < kKindCount ? kIdFamilies[index - kFamilyKindsStart]->kind : std::string_view{};
+}
+
+std::size_t kind_index(std::string_view kind) {
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        if (kind_name(i) == kind) {
+            return i;
+        }
+    }
+    return kKindCount;
+}
+
+ScanKinds default_scan_kinds(bool snowflake_epoch_given) {
+    ScanKinds kinds;
+    kinds.kinds = kUuidKinds | kVersionForms | family_bit(kTypeIdFamily) | family_bit(kUlidFamily) |
+                  family_bit(kKsuidFamily) | family_bit(kObjectIdFamily) | family_bit(kXidFamily);
+    if (snowflake_epoch_given) {
+        kinds.kinds |= family_bit(kSnowflakeFamily);
+    }
+    return kinds;
+}
+
+bool parse_kind_list(std::string_view list, ScanKinds& kinds, std::string_view& unknown) {
+    kinds = ScanKinds{};
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        const std::size_t index = kind_index(name);
+        if (index == kKindCount) {
+            unknown = name;
+            return false;
+        }
+        kinds.kinds |= bit(index);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+    }
+    kinds.plain_hex_uuids = (kinds.kinds & kUuidKinds) != 0;
+    return true;
+}
+
+std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
+                      const ReadOptions& options, const ScanCallback& callback) {
+    const std::size_t size = text.size();
+    std::size_t at = from;
+    while (at < size) {
+        if (!is_word_byte(text[at])) {
+            ++at;
+            continue;
+        }
+        const bool starts_run = !continues_before(text, at);
+        if (starts_run && !line_complete && at + kScanLookahead > size) {
+            return at;
+        }
+        std::size_t run_end = at + 1;
+        while (run_end < size && is_word_byte(text[run_end])) {
+            ++run_end;
+        }
+        if (starts_run) {
+            if (const std::size_t end = match_at(text, at, run_end, kinds, options, callback); end != 0) {
+                at = end;
+                continue;
+            }
+        }
+        at = run_end;
+    }
+    return size;
+}
