@@ -64,14 +64,15 @@ ParseRun parse_input(const std::string& data, std::vector<std::string> args = {"
     return parse(std::move(args), in);
 }
 
-// Every line must be one JSON object with the eight fields; returns them in order.
-std::vector<std::map<std::string, std::string>> json_rows(const std::string& out) {
+// Every line must be one JSON object with the eight fields (ten with a scan's line and
+// column); returns them in order.
+std::vector<std::map<std::string, std::string>> json_rows(const std::string& out, std::size_t fields = 8) {
     std::vector<std::map<std::string, std::string>> rows;
     for (const std::string& line : split_lines(out)) {
         const auto row = json_check::parse_object(line);
         EXPECT_TRUE(row.has_value()) << "not a JSON object: " << line;
         if (row) {
-            EXPECT_EQ(row->size(), 8U) << line;
+            EXPECT_EQ(row->size(), fields) << line;
             rows.push_back(*row);
         }
     }
@@ -308,6 +309,148 @@ TEST(ParseFrontEndTest, EmptyInputGivesTheHeadingOnly) {
     const ParseRun json = parse_input("\n\n  \n", {"--json"});
     EXPECT_EQ(json.out, "");
     EXPECT_EQ(json.exit_code, 0);
+}
+
+TEST(ParseFrontEndTest, ExportPunctuationAroundALine) {
+    // The quotes, brackets and separators of CSV, JSON and SQL exports; the row keeps the
+    // line as given.
+    const char* const lines[] = {
+        "\"018e424a-018b-7540-b102-47b2e50b249a\"",
+        "'018e424a-018b-7540-b102-47b2e50b249a'",
+        "[018e424a-018b-7540-b102-47b2e50b249a]",
+        "(018e424a-018b-7540-b102-47b2e50b249a)",
+        "<018e424a-018b-7540-b102-47b2e50b249a>",
+        "{018e424a-018b-7540-b102-47b2e50b249a}",
+        "018e424a-018b-7540-b102-47b2e50b249a,",
+        "\"018e424a-018b-7540-b102-47b2e50b249a\",",
+        "  ('018e424a-018b-7540-b102-47b2e50b249a'), ",
+        "\"018e424a-018b-7540-b102-47b2e50b249a\" ;",
+    };
+    for (const char* line : lines) {
+        const ParseRun run = parse_input(std::string(line) + "\n");
+        const auto rows = json_rows(run.out);
+        ASSERT_EQ(rows.size(), 1U) << line;
+        EXPECT_EQ(rows[0].at("kind"), "uuid7") << line;
+        EXPECT_EQ(rows[0].at("id"), std::string_view(line).substr(std::string_view(line).find_first_not_of(' '),
+                                                                   std::string_view(line).find_last_not_of(' ') + 1 -
+                                                                       std::string_view(line).find_first_not_of(' ')));
+        EXPECT_EQ(run.exit_code, 0) << line;
+    }
+    // Unmatched or threefold wrapping is not taken off; a reason still comes through quotes.
+    const char* const not_unwrapped[] = {"\"018e424a-018b-7540-b102-47b2e50b249a'", "[018e424a-018b-7540-b102-47b2e50b249a",
+                                         "[(\"018e424a-018b-7540-b102-47b2e50b249a\")]", "018e424a-018b-7540-b102-47b2e50b249a,,"};
+    for (const char* line : not_unwrapped) {
+        EXPECT_EQ(json_rows(parse_input(std::string(line) + "\n").out).at(0).at("error"), "no known shape") << line;
+    }
+    EXPECT_EQ(json_rows(parse({"--json", "\"20240230\","}).out).at(0).at("error"), "tss (YYYYMMDD): no day 30 in 2024-02");
+}
+
+TEST(ParseFrontEndTest, ByteOrderMarksAndUtf16) {
+    for (const std::size_t chunk : {1, 2, 3, 4, 1 << 20}) {
+        // A UTF-8 mark at the start of the input is skipped; anywhere else it is content.
+        const ParseRun marked = parse_input("\xef\xbb\xbf" "202403\n\xef\xbb\xbf" "202404\n", {"--json"}, chunk);
+        const auto rows = json_rows(marked.out);
+        ASSERT_EQ(rows.size(), 2U);
+        EXPECT_EQ(rows[0].at("kind"), "tss2") << "chunks of " << chunk;
+        EXPECT_EQ(rows[1].at("kind"), "invalid");
+
+        // UTF-16 in either byte order, with or without its mark, is refused before any row.
+        for (const std::string& utf16 : {std::string("\xff\xfe" "2\0" "0\0", 6), std::string("\xfe\xff\0" "2", 4),
+                                         std::string("2\0" "0\0" "2\0" "4\0\n\0", 10),
+                                         std::string("\0" "2\0" "0\0" "2\0" "4\0\n", 10), std::string("2\0", 2)}) {
+            const ParseRun run = parse_input(utf16, {"--json"}, chunk);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("mintid-parse: standard input is UTF-16", 0), 0U) << run.err;
+            EXPECT_NE(run.err.find("iconv -f UTF-16 -t UTF-8"), std::string::npos);
+            EXPECT_EQ(run.exit_code, 2);
+        }
+    }
+    // A zero byte that is not every other one is only content.
+    const ParseRun zero = parse_input(std::string("2024\0" "03\n", 8));
+    EXPECT_EQ(json_rows(zero.out).at(0).at("error"), "no known shape");
+    EXPECT_EQ(zero.exit_code, 1);
+}
+
+TEST(ParseFrontEndTest, ScanTableAndJson) {
+    ScriptedInput in;
+    in.data =
+        "2024-03-15 14:25:30 request_id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 user=alice\r\n"
+        "no identifier here\n"
+        "\n"
+        "{\"id\":\"018e424a-018b-7540-b102-47b2e50b249a\",\"build\":\"0.202403.0DhguK\"}";
+    const ParseRun table = parse({"--scan"}, in);
+    EXPECT_EQ(table.out,
+              "  LINE    COL  ID                                    KIND        TIME                           UNTIL    "
+              "                      ZONE   NOTE\n"
+              "     1     32  01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4            ulid        2024-02-21T04:34:43.607Z       "
+              "2024-02-21T04:34:43.608Z       UTC    ULID\n"
+              "     4      8  018e424a-018b-7540-b102-47b2e50b249a  uuid7       2024-03-15T13:25:30.123Z       "
+              "2024-03-15T13:25:30.124Z       UTC    time-ordered UUID, version 7\n"
+              "     4     55  0.202403.0DhguK                       vsa         2024-03-15T14:25:30.12         "
+              "2024-03-15T14:25:30.13         local  version, alphanumeric tag\n");
+    EXPECT_EQ(table.exit_code, 0);
+
+    // Arguments are lines too, counted on after standard input's.
+    in.at = 0;
+    const auto rows = json_rows(parse({"--scan", "--json", "-", "x 202403.1 y"}, in).out, 10);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[0].at("line"), "1");
+    EXPECT_EQ(rows[0].at("column"), "32");
+    EXPECT_EQ(rows[0].at("id"), "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4");
+    EXPECT_EQ(rows[3].at("line"), "5");
+    EXPECT_EQ(rows[3].at("column"), "3");
+    EXPECT_EQ(rows[3].at("kind"), "vss");
+
+    // As grep: 1 when nothing was found, whatever the lines hold.
+    const ParseRun none = parse({"--scan", "--json", "20240230 d41d8cd98f00b204e9800998ecf8427e", "8ZZZZZZZZZZZZZZZZZZZZZZZZZ"});
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.exit_code, 1);
+}
+
+TEST(ParseFrontEndTest, ScanOfLongLinesAtEveryChunking) {
+    // Lines far longer than an identifier may be, with identifiers across every block edge.
+    std::string data;
+    for (int line = 0; line < 3; ++line) {
+        for (int i = 0; i < 5000; ++i) {
+            data += i % 13 == 0 ? "id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4;" : "lorem-ipsum ";
+        }
+        data += "\n";
+    }
+    data += "tail 018e424a-018b-7540-b102-47b2e50b249a";
+    const ParseRun whole = parse_input(data, {"--scan", "--json"});
+    const auto rows = json_rows(whole.out, 10);
+    ASSERT_EQ(rows.size(), 3U * 385 + 1);
+    EXPECT_EQ(rows[1].at("column"), std::to_string(4 + 30 + 12 * 12));
+    EXPECT_EQ(rows.back().at("line"), "4");
+    EXPECT_EQ(rows.back().at("column"), "6");
+    for (const std::size_t chunk : {1, 7, 100, 1025, 4096, 65536}) {
+        EXPECT_EQ(parse_input(data, {"--scan", "--json"}, chunk).out, whole.out) << "chunks of " << chunk;
+    }
+}
+
+TEST(ParseFrontEndTest, KindsOption) {
+    const ParseRun hr = parse({"--scan", "--kinds", "hr,tss", "--noheadings", "at 2024-03-15 14:25:30, 20240315"});
+    EXPECT_EQ(split_lines(hr.out).size(), 2U) << hr.out;
+    EXPECT_EQ(hr.exit_code, 0);
+    const ParseRun snowflake = parse({"--scan", "--json", "--kinds=snowflake", "--snowflake=discord", "id 175928847299117063"});
+    EXPECT_EQ(json_rows(snowflake.out, 10).at(0).at("kind"), "snowflake");
+
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } errors[] = {
+        {{"--kinds=ulid", "x"}, "mintid-parse: --kinds works only with --scan 'ulid'\n"},
+        {{"--scan", "--kinds=ulid,uuid-v9"}, "mintid-parse: unknown kind (the KIND column's names, separated by commas) 'uuid-v9'\n"},
+        {{"--scan", "--kinds="}, "mintid-parse: unknown kind (the KIND column's names, separated by commas) ''\n"},
+        {{"--scan", "--kinds"}, "mintid-parse: option requires an argument '--kinds'\n"},
+        {{"--scan", "--kinds=snowflake"}, "mintid-parse: the kind snowflake needs --snowflake=EPOCH 'snowflake'\n"},
+    };
+    for (const auto& e : errors) {
+        const ParseRun run = parse(e.args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string(e.error) + "Try 'mintid-parse --help' for more information.\n");
+        EXPECT_EQ(run.exit_code, 2);
+    }
 }
 
 }  // namespace
