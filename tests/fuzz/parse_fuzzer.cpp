@@ -1,9 +1,11 @@
-// libFuzzer target: mintid-parse's front end on arbitrary input bytes, at a chunking and with
-// or without a Snowflake epoch chosen by the first byte. Every output line must be a JSON
-// object of the eight fields, the table must hold printable ASCII only, every identifier of
-// mintid's read as valid must be minted again, byte for byte, from what was read out of it,
-// and every other family's time, encoded back into its time bits, must give the bits the
-// identifier holds.
+// libFuzzer target: mintid-parse's front end on arbitrary input bytes, at a chunking, with
+// or without a Snowflake epoch, and scanning with the default or every kind, as the first
+// byte chooses. Every output line must be a JSON object of the eight fields (ten in a scan),
+// the table must hold printable ASCII only, every identifier of mintid's read as valid must
+// be minted again, byte for byte, from what was read out of it, and every other family's
+// time, encoded back into its time bits, must give the bits the identifier holds. A scan's
+// rows must name valid identifiers that stand in the input at their line and column, in
+// order and apart, the same at every chunking.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,9 +13,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mintid_parse/front_end.hpp"
 #include "reading/id_reader.hpp"
+#include "reading/scanner.hpp"
 #include "support/family_encoding.hpp"
 #include "support/json_check.hpp"
 #include "support/local_time.hpp"
@@ -45,12 +49,80 @@ void collect(void* context, std::string_view text) {
 
 constexpr std::int64_t kDiscordEpoch = 1'420'070'400'000;
 
-int run(std::string_view data, std::size_t chunk, bool json, bool snowflake, std::string& out) {
+int run(std::string_view data, std::size_t chunk, bool json, bool snowflake, std::string& out,
+        std::vector<std::string> more = {}) {
     Input in{data, chunk};
     std::string err;
-    const char* argv[] = {"mintid-parse", json ? "--json" : "--noheadings", "--snowflake=1420070400000"};
-    return run_parse_front_end(snowflake ? 3 : 2, argv, InputSource{read_chunk, &in}, OutputSink{collect, &out},
-                               OutputSink{collect, &err});
+    std::vector<const char*> argv = {"mintid-parse", json ? "--json" : "--noheadings"};
+    if (snowflake) {
+        argv.push_back("--snowflake=1420070400000");
+    }
+    for (const std::string& argument : more) {
+        argv.push_back(argument.c_str());
+    }
+    return run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{read_chunk, &in},
+                               OutputSink{collect, &out}, OutputSink{collect, &err});
+}
+
+// Every kind, for --kinds.
+std::string every_kind(bool snowflake) {
+    std::string list;
+    for (std::size_t i = 0; i < kind_count(); ++i) {
+        if (snowflake || kind_name(i) != "snowflake") {
+            list += list.empty() ? "" : ",";
+            list += kind_name(i);
+        }
+    }
+    return list;
+}
+
+// The input's lines as a scan numbers them, a UTF-8 byte-order mark at the start skipped.
+std::vector<std::string_view> lines_of(std::string_view input) {
+    if (input.starts_with("\xef\xbb\xbf")) {
+        input.remove_prefix(3);
+    }
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= input.size();) {
+        std::size_t end = input.find('\n', start);
+        end = end == std::string_view::npos ? input.size() : end;
+        lines.push_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void require_minted_again(std::string_view text, const ReadOptions& options);
+
+void require_scan_rows(std::string_view input, std::size_t chunk, bool snowflake, bool all_kinds,
+                       const ReadOptions& options) {
+    std::vector<std::string> arguments = {"--scan"};
+    if (all_kinds) {
+        arguments.push_back("--kinds=" + every_kind(snowflake));
+    }
+    std::string json;
+    const int status = run(input, chunk, true, snowflake, json, arguments);
+    require(status == 0 || status == 1 || status == 2);
+    require((status == 0) == !json.empty());
+    const std::vector<std::string_view> lines = lines_of(input);
+    std::size_t last_line = 0;
+    std::size_t last_end = 0;
+    for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
+        const auto row = json_check::parse_object(std::string_view(json).substr(start, end - start));
+        require(row.has_value() && row->size() == 10 && row->at("error") == "null");
+        const std::size_t line = std::stoul(row->at("line"));
+        const std::size_t column = std::stoul(row->at("column"));
+        const std::string& id = row->at("id");
+        require(line >= 1 && line <= lines.size() && column >= 1);
+        require(line > last_line || (line == last_line && column > last_end));
+        require(lines[line - 1].substr(column - 1, id.size()) == id);
+        const IdReading reading = read_id(id, options);
+        require(reading.valid() && reading.kind == row->at("kind"));
+        require_minted_again(id, options);
+        last_line = line;
+        last_end = column - 1 + id.size();
+    }
+    std::string whole;
+    require(run(input, input.size() + 1, true, snowflake, whole, arguments) == status && whole == json);
 }
 
 std::string lower_case(std::string_view text) {
@@ -99,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t chunk = data[0] % 16 + 1;
     const bool snowflake = (data[0] & 0x10) != 0;
+    const bool all_kinds = (data[0] & 0x20) != 0;
     ReadOptions options;
     if (snowflake) {
         options.snowflake = {true, kDiscordEpoch, "Snowflake"};
@@ -107,7 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string json;
     const int json_status = run(input, chunk, true, snowflake, json);
-    require(json_status == 0 || json_status == 1);
+    require(json_status == 0 || json_status == 1 || json_status == 2);
+    if (json_status == 2) {  // UTF-16, refused before any row
+        require(json.empty());
+        return 0;
+    }
     std::size_t rows = 0;
     for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
         const auto row = json_check::parse_object(std::string_view(json).substr(start, end - start));
@@ -140,5 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require_minted_again(line, options);
         start = end + 1;
     }
+
+    require_scan_rows(input, chunk, snowflake, all_kinds, options);
     return 0;
 }
