@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/mintid-parse-page.png: the web page reading a batch of identifiers pulled from a
+# Makes docs/mintid-parse-page.png and, on a phone's screen (390 px wide),
+# docs/mintid-parse-page-phone.png: the web page reading a batch of identifiers pulled from a
 # day's logs (the ids of failed requests, time-ordered UUIDs with a burst in the afternoon,
 # a few ULIDs of another service, the day's build tags and two lines that are no identifier),
 # drawn by headless Chromium. The batch is made from a fixed seed, so the picture changes only
@@ -32,7 +33,11 @@ ids += ["018f6b2a-4c1e-7a3b-9d2e", "<none>"]
 print(",".join(urllib.parse.quote(i, safe="") for i in ids))
 PY
 )
-TZ=Europe/Berlin chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 \
-  --window-size=1560,1200 --virtual-time-budget=5000 --screenshot="$PWD/docs/mintid-parse-page.png" \
-  "file://$PWD/build-web/mintid-parse.html#$fragment" 2>/dev/null
-echo "docs/mintid-parse-page.png"
+shoot() {  # picture, window size, device scale
+  TZ=Europe/Berlin chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor="$3" \
+    --window-size="$2" --virtual-time-budget=5000 --screenshot="$PWD/docs/$1" \
+    "file://$PWD/build-web/mintid-parse.html#$fragment" 2>/dev/null
+  echo "docs/$1"
+}
+shoot mintid-parse-page.png 1560,1200 1
+shoot mintid-parse-page-phone.png 390,1800 1

@@ -12,6 +12,7 @@ Session& fresh_session(const OutputSink& out) {
     session.any_invalid = false;
     session.any_found = false;
     session.lines_read = 0;
+    session.at_input_start = true;
     return session;
 }
 
@@ -24,12 +25,14 @@ int exit_status(const Session& session) {
 
 }  // namespace
 
-int run_parse_for_page(const InputSource& in, const OutputSink& out, const ReadOptions& options, bool scan) {
+int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageReading& page) {
     Session& session = fresh_session(out);
     session.options.format = Format::page;
-    session.options.reading = options;
-    session.options.scan = scan;
-    session.options.kinds = default_scan_kinds(options.snowflake.given);
+    session.options.reading = page.options;
+    session.options.scan = page.scan;
+    session.options.kinds = default_scan_kinds(page.options.snowflake.given);
+    session.lines_read = page.lines_before;
+    session.at_input_start = page.at_input_start;
     const InputEnd end = read_input_lines(session, in);
     flush(session.rows);
     return end == InputEnd::utf16 ? 2 : exit_status(session);

@@ -2,6 +2,8 @@
 // and for the web page.
 #pragma once
 
+#include <cstdint>
+
 #include "mintid_parse/input_loop.hpp"
 #include "output/output_sink.hpp"
 #include "reading/families.hpp"
@@ -14,9 +16,17 @@
 int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
                         const OutputSink& err);
 
+// How the web page reads a block of its input.
+struct PageReading {
+    ReadOptions options;
+    bool scan = false;              // as mintid-parse --scan, with the default kinds
+    std::uint64_t lines_before = 0;  // lines of the input before this block
+    bool at_input_start = true;      // whether the block starts the input
+};
+
 // The web page's reading: `in` read line by line exactly as mintid-parse reads standard
-// input (with `scan`, as mintid-parse --scan does, with the default kinds), each identifier
-// answered with the line `--json` prints, then, before its LF, a TAB and the table's note
-// (nothing after the TAB for an invalid identifier, whose reason is in the JSON). Returns
-// the command's exit status; 2 for input in UTF-16, of which nothing is read.
-int run_parse_for_page(const InputSource& in, const OutputSink& out, const ReadOptions& options, bool scan);
+// input, each identifier answered with the line `--json` prints, then, before its LF, a TAB
+// and the table's note (nothing after the TAB for an invalid identifier, whose reason is in
+// the JSON). Returns the command's exit status; 2 for input in UTF-16, of which nothing is
+// read.
+int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageReading& page);

@@ -186,7 +186,7 @@ struct LineReader {
 InputEnd read_input_lines(Session& session, const InputSource& in) {
     static char buffer[kChunk + kMaxIdBytes + 1];
     LineReader lines{session};
-    bool start_checked = false;
+    bool start_checked = !session.at_input_start;
     for (;;) {
         flush(session.rows);
         const std::size_t got = in.read(in.context, buffer + lines.kept, kChunk);

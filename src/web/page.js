@@ -16,6 +16,7 @@ const decoder = new TextDecoder();
 let reader = null;
 let entries = [];      // {json, reading, note}, in input order
 let sourceBytes = null; // the bytes read, when they came from the fragment untouched
+let sourceFile = null;  // the file read, so that a change of epoch or of --scan reads it again
 
 // ---- The reader -------------------------------------------------------------------------
 
@@ -24,18 +25,29 @@ function epochText() {
   return choice === "custom" ? $("epoch-ms").value.trim() : choice;
 }
 
-// Reads a block of whole lines; returns its entries, or null for an epoch the reader refuses.
-function readBlock(bytes, epoch) {
+function scanning() {
+  return $("scan").checked;
+}
+
+const kUtf16 = "utf16";
+
+// Reads a block of whole lines, which `linesBefore` lines of the input precede; returns its
+// entries, null for an epoch the reader refuses, or kUtf16 for input in UTF-16.
+function readBlock(bytes, epoch, linesBefore = 0) {
   const epochBytes = encoder.encode(epoch + "\0");
   const data = reader._mintid_page_alloc(bytes.length);
   const epochAt = reader._mintid_page_alloc(epochBytes.length);
   reader.HEAPU8.set(bytes, data);
   reader.HEAPU8.set(epochBytes, epochAt);
-  const at = reader._mintid_page_read(data, bytes.length, epochAt);
+  const at = reader._mintid_page_read(data, bytes.length, epochAt, scanning() ? 1 : 0, linesBefore,
+    linesBefore === 0 ? 1 : 0);
   reader._free(data);
   reader._free(epochAt);
   if (at === 0) {
     return null;
+  }
+  if (at === reader._mintid_page_utf16()) {
+    return kUtf16;
   }
   const text = decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()));
   const found = [];
@@ -90,32 +102,78 @@ function browserTime(reading) {
 
 // ---- The table --------------------------------------------------------------------------
 
-function cell(row, text, className) {
+// Characters that act rather than show: C0 and C1 controls, DEL, and the invisible and
+// bidirectional formatting characters. They show as their UTF-8 bytes, \xNN, and a backslash
+// as two, as the command's table shows them, so that no identifier can hide or reorder text.
+const kActing = /[\u0000-\u001f\u007f-\u009f\u00ad\u061c\u115f\u1160\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\ufff9-\ufffb\\]/g;
+
+function visible(text) {
+  return text.replace(kActing, (c) => c === "\\" ? "\\\\"
+    : Array.from(encoder.encode(c), (b) => "\\x" + b.toString(16).padStart(2, "0")).join(""));
+}
+
+function cell(row, text, label, className) {
   const td = row.insertCell();
   td.textContent = text;
+  td.dataset.label = label;
   if (className) {
     td.className = className;
   }
   return td;
 }
 
+// The rows the table shows, as indices into entries: all, or the invalid ones, in input
+// order or by time (identifiers without a time last, in input order).
+function shownRows() {
+  let rows = entries.map((_, index) => index);
+  if ($("only-invalid").checked) {
+    rows = rows.filter((index) => entries[index].reading.kind === "invalid");
+  }
+  if ($("order").value === "time") {
+    const at = (index) => entries[index].reading.time ? timeMs(entries[index].reading.time) : Infinity;
+    rows.sort((a, b) => (at(a) - at(b)) || (a - b));
+  }
+  return rows;
+}
+
 function renderTable() {
+  const scan = entries.some((entry) => "line" in entry.reading);
+  const head = document.createElement("thead");
+  const headings = ["#", ...(scan ? ["LINE", "COL"] : []), "ID", "KIND", "TIME", "UNTIL", "ZONE",
+    "In your time zone", "NOTE"];
+  const headRow = head.insertRow();
+  for (const heading of headings) {
+    const th = document.createElement("th");
+    th.scope = "col";
+    th.textContent = heading;
+    headRow.appendChild(th);
+  }
   const body = document.createElement("tbody");
-  entries.slice(0, kTableRowsShown).forEach((entry, index) => {
+  const rows = shownRows();
+  for (const index of rows.slice(0, kTableRowsShown)) {
+    const entry = entries[index];
     const r = entry.reading;
     const row = body.insertRow();
     row.id = "row-" + (index + 1);
     row.className = r.kind === "invalid" ? "invalid" : "";
-    cell(row, String(index + 1));
-    cell(row, r.id, "id").title = r.id;
-    cell(row, r.kind);
-    cell(row, r.time ?? "-", "time");
-    cell(row, r.until ?? "-", "time");
-    cell(row, r.zone ?? "-");
-    cell(row, browserTime(r), "time");
-    cell(row, r.error ?? entry.note, "note");
-  });
-  $("readings").replaceChild(body, $("readings").tBodies[0]);
+    cell(row, String(index + 1), "#");
+    if (scan) {
+      cell(row, String(r.line), "LINE");
+      cell(row, String(r.column), "COL");
+    }
+    const id = visible(r.id);
+    cell(row, id, "ID", "id").title = id;
+    cell(row, r.kind, "KIND");
+    cell(row, r.time ?? "-", "TIME", "time");
+    cell(row, r.until ?? "-", "UNTIL", "time");
+    cell(row, r.zone ?? "-", "ZONE");
+    cell(row, browserTime(r), "yours", "time");
+    cell(row, r.error ?? entry.note, "NOTE", "note");
+  }
+  const table = $("readings");
+  table.replaceChild(head, table.tHead);
+  table.replaceChild(body, table.tBodies[0]);
+  return rows.length;
 }
 
 function jsonLines() {
@@ -129,7 +187,9 @@ function renderJsonLines() {
 
 // ---- The timeline -----------------------------------------------------------------------
 
-const kWidth = 960, kLeft = 20, kRight = 20;
+const kLeft = 20, kRight = 20;
+// Below this width the timeline is a phone's: larger marks, for a finger.
+const kNarrow = 600;
 const SVG = "http://www.w3.org/2000/svg";
 
 function svg(name, attributes, parent) {
@@ -168,8 +228,8 @@ function tickLabel(ms, step) {
   return clock + ":" + pad(d.getUTCSeconds()) + "." + pad(d.getUTCMilliseconds(), 3);
 }
 
-function ticks(from, to) {
-  const step = kSteps.find((s) => s[0] >= (to - from) / 8) || kSteps[kSteps.length - 1];
+function ticks(from, to, count) {
+  const step = kSteps.find((s) => s[0] >= (to - from) / count) || kSteps[kSteps.length - 1];
   const out = [];
   if (step[1]) {
     const d = new Date(from);
@@ -196,7 +256,7 @@ function highlight(index) {
     row.classList.add("highlight");
   }
   const r = entry.reading;
-  $("mark-detail").textContent = "#" + (index + 1) + "  " + r.id + "  " + r.kind + "  " + r.time + " to " +
+  $("mark-detail").textContent = "#" + (index + 1) + "  " + visible(r.id) + "  " + r.kind + "  " + r.time + " to " +
     r.until + " " + r.zone + "  " + entry.note;
 }
 
@@ -211,6 +271,8 @@ function renderTimeline() {
   const frame = $("timeline");
   frame.textContent = "";
   $("mark-detail").textContent = "";
+  // Drawn at the frame's own width, so that its text keeps its size on a narrow screen.
+  const width = Math.max(frame.clientWidth, 280);
   if (timed.length === 0) {
     frame.textContent = "No identifier with a time.";
     return;
@@ -221,14 +283,15 @@ function renderTimeline() {
   const margin = Math.max((to - from) * 0.05, 1);
   from -= margin;
   to += margin;
-  const x = (ms) => kLeft + (ms - from) / (to - from) * (kWidth - kLeft - kRight);
+  const x = (ms) => kLeft + (ms - from) / (to - from) * (width - kLeft - kRight);
   const histogram = timed.length > kMarksDrawn;
-  const height = histogram ? 170 : 130;
+  const narrow = width < kNarrow;
+  const height = histogram ? 170 : narrow ? 150 : 130;
   const axisY = height - 30;
-  const chart = svg("svg", {viewBox: `0 0 ${kWidth} ${height}`, role: "group", id: "timeline-chart",
+  const chart = svg("svg", {viewBox: `0 0 ${width} ${height}`, width, height, role: "group", id: "timeline-chart",
     "data-kind": histogram ? "histogram" : "marks", "aria-label": "Times of " + timed.length + " identifiers"}, frame);
-  svg("line", {x1: kLeft, x2: kWidth - kRight, y1: axisY, y2: axisY, class: "axis"}, chart);
-  const {step, at} = ticks(from, to);
+  svg("line", {x1: kLeft, x2: width - kRight, y1: axisY, y2: axisY, class: "axis"}, chart);
+  const {step, at} = ticks(from, to, Math.max(2, Math.floor(width / 120)));
   for (const t of at) {
     svg("line", {x1: x(t), x2: x(t), y1: axisY, y2: axisY + 5, class: "axis"}, chart);
     svg("text", {x: x(t), y: axisY + 18, "text-anchor": "middle"}, chart).textContent = tickLabel(t, step);
@@ -236,20 +299,22 @@ function renderTimeline() {
   if (histogram) {
     drawHistogram(chart, timed, from, to, x, axisY);
   } else {
-    drawMarks(chart, timed, x, axisY);
+    drawMarks(chart, timed, x, axisY, narrow ? 8 : 5);
   }
 }
 
-function drawMarks(chart, timed, x, axisY) {
-  const lanes = [axisY - 70, axisY - 50, axisY - 30];
+// Marks of `radius` (half a bar's height) in three lanes above the axis.
+function drawMarks(chart, timed, x, axisY, radius) {
+  const gap = 2 * radius + 10;
+  const lanes = [axisY - 20 - 2 * gap, axisY - 20 - gap, axisY - 20];
   timed.forEach((t, n) => {
     const zone = t.local ? "local" : "utc";
     const y = lanes[n % lanes.length];
     const width = x(t.until) - x(t.start);
-    const title = "#" + (t.index + 1) + " " + entries[t.index].reading.id;
+    const title = "#" + (t.index + 1) + " " + visible(entries[t.index].reading.id);
     const mark = width >= 4
-      ? svg("rect", {x: x(t.start), y: y - 5, width, height: 10, rx: 2, class: "mark bar " + zone}, chart)
-      : svg("circle", {cx: x(t.start), cy: y, r: 5, class: "mark point " + zone}, chart);
+      ? svg("rect", {x: x(t.start), y: y - radius, width, height: 2 * radius, rx: 2, class: "mark bar " + zone}, chart)
+      : svg("circle", {cx: x(t.start), cy: y, r: radius, class: "mark point " + zone}, chart);
     mark.setAttribute("tabindex", "0");
     mark.setAttribute("data-row", String(t.index + 1));
     mark.setAttribute("aria-label", title);
@@ -293,22 +358,50 @@ function drawHistogram(chart, timed, from, to, x, axisY) {
 // ---- Input: the list, files and the fragment ---------------------------------------------
 
 function show() {
-  renderTable();
+  const rows = renderTable();
   renderTimeline();
   renderJsonLines();
   const invalid = entries.filter((e) => e.reading.kind === "invalid").length;
-  $("status").textContent = entries.length + " identifiers, " + invalid + " invalid" +
-    (entries.length > kTableRowsShown ? "; the table shows the first " + kTableRowsShown : "") + ".";
+  $("status").textContent = entries.length + " identifiers" + (scanning() ? " found" : "") + ", " + invalid +
+    " invalid" + (rows > kTableRowsShown ? "; the table shows the first " + kTableRowsShown : "") + ".";
+}
+
+const kUtf16Status = "This text is UTF-16, which the reader does not read: save it as UTF-8 " +
+  "(or convert it: iconv -f UTF-16 -t UTF-8 FILE) and read it again.";
+
+// Shows what a reading of the whole input came to; false when there was nothing to show.
+function showFound(found) {
+  entries = Array.isArray(found) ? found : [];
+  show();
+  if (found === null) {
+    $("status").textContent = "The Snowflake epoch must be Unix milliseconds from 0 to 8640000000000000.";
+  } else if (found === kUtf16) {
+    $("status").textContent = kUtf16Status;
+  }
+  return Array.isArray(found);
 }
 
 function readAll(bytes) {
-  const found = readBlock(bytes, epochText());
-  if (found === null) {
-    $("status").textContent = "The Snowflake epoch must be Unix milliseconds from 0 to 8640000000000000.";
-    return;
+  showFound(readBlock(bytes, epochText()));
+}
+
+// The choices that change a reading (the epoch, --scan) live in the address's query, so that
+// a shared link reads the same.
+function writeChoicesToAddress() {
+  const query = new URLSearchParams(location.search);
+  const epoch = epochText();
+  if (epoch) {
+    query.set("epoch", epoch);
+  } else {
+    query.delete("epoch");
   }
-  entries = found;
-  show();
+  if (scanning()) {
+    query.set("scan", "1");
+  } else {
+    query.delete("scan");
+  }
+  const search = query.toString();
+  history.replaceState(null, "", location.pathname + (search ? "?" + search : "") + location.hash);
 }
 
 // The fragment: identifiers percent-encoded, separated by commas or encoded newlines. Bytes
@@ -336,6 +429,7 @@ function fragmentOfText(text) {
 function readFragment() {
   const fragment = location.hash.slice(1);
   sourceBytes = bytesOfFragment(fragment);
+  sourceFile = null;
   $("ids").value = decoder.decode(sourceBytes);
   readAll(sourceBytes);
 }
@@ -347,21 +441,46 @@ function listEdited() {
     sourceBytes = null;
     const text = $("ids").value;
     readAll(encoder.encode(text));
+    sourceFile = null;
     const fragment = fragmentOfText(text);
-    history.replaceState(null, "", fragment.length <= kFragmentLimit ? "#" + fragment : location.pathname);
+    history.replaceState(null, "", location.pathname + location.search +
+      (fragment.length <= kFragmentLimit ? "#" + fragment : ""));
   }, 150);
 }
 
-function epochChanged() {
+// A new epoch or --scan reads again what was read: the list, or the file.
+function choicesChanged() {
   $("epoch-ms").hidden = $("epoch").value !== "custom";
-  readAll(sourceBytes ?? encoder.encode($("ids").value));
+  writeChoicesToAddress();
+  if (sourceFile) {
+    readFile(sourceFile, false);
+  } else {
+    readAll(sourceBytes ?? encoder.encode($("ids").value));
+  }
+}
+
+function countLines(bytes) {
+  let count = 0;
+  for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 // A file is read a block at a time, each ending at a line's end, with a pause between
-// blocks so that the page stays responsive.
-async function readFile(file) {
+// blocks so that the page stays responsive. A file just dropped or chosen is scanned for
+// identifiers inside its lines (a log), unless the choice is taken back.
+let fileReading = 0;  // the latest reading; an earlier one that is still going stops
+async function readFile(file, fresh = true) {
+  const reading = ++fileReading;
+  if (fresh) {
+    $("scan").checked = true;
+    writeChoicesToAddress();
+  }
+  sourceFile = file;
   const epoch = epochText();
   const found = [];
+  let linesBefore = 0;
   let carried = new Uint8Array(0);
   for (let offset = 0; offset < file.size; offset += kFileChunkBytes) {
     const chunk = new Uint8Array(await file.slice(offset, offset + kFileChunkBytes).arrayBuffer());
@@ -369,20 +488,24 @@ async function readFile(file) {
     joined.set(carried);
     joined.set(chunk, carried.length);
     const last = offset + kFileChunkBytes >= file.size ? joined.length : joined.lastIndexOf(10) + 1;
-    const block = readBlock(joined.subarray(0, last), epoch);
-    if (block === null) {
-      readAll(new Uint8Array(0));
+    const block = readBlock(joined.subarray(0, last), epoch, linesBefore);
+    if (!Array.isArray(block)) {
+      showFound(block);
       return;
     }
+    linesBefore += countLines(joined.subarray(0, last));
     for (const entry of block) found.push(entry);
     carried = joined.slice(last);
     $("status").textContent = "Reading " + file.name + ": " + found.length + " identifiers so far.";
     await new Promise((resolve) => setTimeout(resolve, 0));
+    if (reading !== fileReading) {
+      return;
+    }
   }
   entries = found;
   sourceBytes = null;
   $("ids").value = "";
-  history.replaceState(null, "", location.pathname);
+  history.replaceState(null, "", location.pathname + location.search);
   show();
   $("status").textContent += " Read from " + file.name + " (not kept in the address).";
 }
@@ -408,7 +531,7 @@ async function benchmark(lines) {
   const text = decoder.decode(bytesOfFragment(location.hash.slice(1))).split("\n").filter((line) => line);
   const file = new File([Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n"], "benchmark");
   const started = performance.now();
-  await readFile(file);
+  await readFile(file, false);
   const seconds = (performance.now() - started) / 1000;
   const status = $("status");
   status.dataset.lines = String(entries.length);
@@ -428,8 +551,16 @@ document.addEventListener("securitypolicyviolation", () => {
 async function start() {
   reader = await createPageReader();
   $("ids").addEventListener("input", listEdited);
-  $("epoch").addEventListener("change", epochChanged);
-  $("epoch-ms").addEventListener("input", epochChanged);
+  $("epoch").addEventListener("change", choicesChanged);
+  $("epoch-ms").addEventListener("input", choicesChanged);
+  $("scan").addEventListener("change", choicesChanged);
+  $("only-invalid").addEventListener("change", show);
+  $("order").addEventListener("change", show);
+  let resizeTimer = 0;
+  window.addEventListener("resize", () => {
+    clearTimeout(resizeTimer);
+    resizeTimer = setTimeout(renderTimeline, 100);
+  });
   $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
   $("copy-json").addEventListener("click", copyJsonLines);
   $("jsonl-box").addEventListener("toggle", renderJsonLines);
@@ -445,6 +576,7 @@ async function start() {
     $("epoch-ms").value = query.get("epoch");
     $("epoch-ms").hidden = $("epoch").value !== "custom";
   }
+  $("scan").checked = query.get("scan") === "1";
   if (query.has("benchmark")) {
     await benchmark(Number(query.get("benchmark")));
   } else {

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Uses mintid-parse.html as a person does, in headless Chromium, against the command.
+
+Usage: page_interaction_test.py PAGE MINTID_PARSE [CHROMIUM]
+
+A log is chosen as a file: the page finds the identifiers inside its lines, as
+`mintid-parse --scan` does. A Snowflake epoch chosen afterwards reads the file again and goes
+into the address, which then reads the same. The table is filtered to the invalid rows and
+sorted by time. On a phone's screen (390 px), nothing is wider than the screen, the timeline's
+text stays legible and its marks large enough to touch, and the table shows ID and TIME in
+full.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+PAGE, MINTID_PARSE = os.path.abspath(sys.argv[1]), sys.argv[2]
+CHROMIUM = sys.argv[3] if len(sys.argv) > 3 else "chromium"
+
+LOG = (b"2024-03-15 14:25:30 request_id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 user=alice\n"
+       b"2024-03-15 14:25:31 discord message 175928847299117063 from 01ARZ3NDEKTSV4RRFFQ69G5FAV\n"
+       b"2024-03-15 14:25:32 nothing to see\n"
+       b"{\"trace\":\"018e424a-018b-7540-b102-47b2e50b249a\",\"build\":\"0.202403.0DhguK\"}\n")
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def command_scan(path, epoch):
+    args = [MINTID_PARSE, "--scan", "--json"] + (["--snowflake", epoch] if epoch else [])
+    with open(path, "rb") as log:
+        return subprocess.run(args, stdin=log, stdout=subprocess.PIPE, check=False).stdout.decode()
+
+
+def table_column(browser, label):
+    return browser.evaluate(
+        f"[...document.querySelectorAll('#readings tbody td')].filter(td => td.dataset.label === {json.dumps(label)})"
+        ".map(td => td.textContent)")
+
+
+def page_json_lines(browser):
+    return browser.evaluate("document.getElementById('jsonl').value")
+
+
+def choose(browser, select, value):
+    browser.evaluate(f"(() => {{ const s = document.getElementById('{select}'); s.value = {json.dumps(value)};"
+                     " s.dispatchEvent(new Event('change')); })()")
+
+
+with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as browser:
+    log_path = os.path.join(scratch, "app.log")
+    with open(log_path, "wb") as log:
+        log.write(LOG)
+    browser.open("file://" + PAGE)
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+
+    # A file chosen: read with --scan, which the page turns on for it.
+    browser.command("DOM.enable")
+    document = browser.command("DOM.getDocument")["root"]["nodeId"]
+    file_input = browser.command("DOM.querySelector", nodeId=document, selector="#file")["nodeId"]
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[log_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from')")
+    check(browser.evaluate("document.getElementById('scan').checked"), "a chosen file is not scanned")
+    check(page_json_lines(browser) == command_scan(log_path, None),
+          f"the file's reading differs from mintid-parse --scan:\n{page_json_lines(browser)}")
+    check(table_column(browser, "LINE") == ["1", "2", "4", "4"], f"lines {table_column(browser, 'LINE')}")
+
+    # An epoch chosen afterwards reads the file again, and the address keeps it.
+    browser.evaluate("document.getElementById('status').textContent = ''")
+    choose(browser, "epoch", "discord")
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from')")
+    expected = command_scan(log_path, "discord")
+    check(page_json_lines(browser) == expected,
+          f"after the epoch, the reading differs from mintid-parse --scan --snowflake discord:\n"
+          f"{page_json_lines(browser)}---\n{expected}")
+    check("snowflake" in table_column(browser, "KIND"), "the epoch did not reach the file's reading")
+    search = browser.evaluate("location.search")
+    check("epoch=discord" in search and "scan=1" in search, f"the address keeps no choices: {search}")
+
+    # Filtered to the invalid rows (none in a scan), then all again, sorted by time.
+    browser.evaluate("document.getElementById('only-invalid').click()")
+    check(table_column(browser, "ID") == [], "the filter shows valid rows")
+    browser.evaluate("document.getElementById('only-invalid').click()")
+    choose(browser, "order", "time")
+    times = table_column(browser, "TIME")
+    check(times[0].startswith("2016-04-30") and times[1].startswith("2016-07-30"), f"sorted by time: {times}")
+
+    # A link with the choices in its address reads the same.
+    fragment = "175928847299117063,x%20user_01h455vb4pex5vsknk084sn02q%20y"
+    browser.open(f"file://{PAGE}{search}#{fragment}")
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    check(table_column(browser, "KIND") == ["snowflake", "typeid"],
+          f"a shared link reads {table_column(browser, 'KIND')}")
+
+    # A phone's screen.
+    browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+    browser.open(f"file://{PAGE}#" + ",".join([
+        "018e424a-018b-7540-b102-47b2e50b249a", "01ARZ3NDEKTSV4RRFFQ69G5FAV", "0.202403.0DhguK",
+        "user_01h455vb4pex5vsknk084sn02q", "not an identifier at all, but a long line of text"]))
+    browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    browser.evaluate("new Promise(resolve => setTimeout(resolve, 300))")  # the timeline redraws
+    layout = browser.evaluate("""(() => {
+      const width = document.documentElement.clientWidth;
+      const wide = [...document.querySelectorAll('body *')]
+        .filter(e => e.getBoundingClientRect().right > width + 0.5 && !e.closest('.table-frame'))
+        .map(e => e.tagName + (e.id ? '#' + e.id : ''));
+      const svg = document.getElementById('timeline-chart');
+      const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+      const text = Math.min(...[...svg.querySelectorAll('text')].map(t => parseFloat(getComputedStyle(t).fontSize) * scale));
+      const marks = Math.min(...[...svg.querySelectorAll('.mark')].map(m => m.getBoundingClientRect().height));
+      const cells = [...document.querySelectorAll('#readings td.id, #readings td.time')]
+        .filter(td => td.dataset.label === 'ID' || td.dataset.label === 'TIME')
+        .map(td => td.getBoundingClientRect()).filter(r => r.right > width + 0.5 || r.left < -0.5).length;
+      const frame = document.querySelector('.table-frame');
+      return {width, wide, text, marks, cells, scroll: document.documentElement.scrollWidth,
+              frameScrolls: frame.scrollWidth > frame.clientWidth};
+    })()""")
+    print("phone layout:", layout)
+    check(layout["width"] == 390, f"the phone's viewport is {layout['width']} px")
+    check(not layout["wide"] and layout["scroll"] <= 390, f"wider than the screen: {layout['wide']}, {layout['scroll']} px")
+    check(layout["text"] >= 11, f"the timeline's text is {layout['text']:.1f} px")
+    check(layout["marks"] >= 16, f"the timeline's marks are {layout['marks']:.1f} px high")
+    check(layout["cells"] == 0 and not layout["frameScrolls"], f"ID or TIME cut off: {layout}")
+
+for failure in failures:
+    print("FAIL:", failure)
+print(f"page interaction test: {'failed' if failures else 'passed'}")
+sys.exit(1 if failures else 0)
