@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -28,9 +29,12 @@ int a_function_of_this_program() {
 TEST(FindObjectTest, AnswersAsGlibcDoes) {
     const FindObject glibc = glibc_find_object();
     ASSERT_NE(glibc, nullptr) << "the machine that builds the programs has glibc 2.35 or later";
-    void* const addresses[] = {reinterpret_cast<void*>(&a_function_of_this_program),
-                               reinterpret_cast<void*>(&std::printf), reinterpret_cast<void*>(&dlvsym)};
-    for (void* const address : addresses) {
+    const std::uintptr_t addresses[] = {reinterpret_cast<std::uintptr_t>(&a_function_of_this_program),
+                                        reinterpret_cast<std::uintptr_t>(&std::printf),
+                                        reinterpret_cast<std::uintptr_t>(&dlvsym)};
+    for (const std::uintptr_t at : addresses) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the address of code, as the unwinder has it
+        void* const address = reinterpret_cast<void*>(at);
         dl_find_object expected{};
         dl_find_object found{};
         ASSERT_EQ(glibc(address, &expected), 0);

@@ -35,23 +35,17 @@ std::uint64_t family_bit(const IdFamily& family) {
     return 0;
 }
 
+// The bits of the kinds [first, end).
+constexpr std::uint64_t bits_between(std::size_t first, std::size_t end) {
+    return (bit(end) - 1) & ~(bit(first) - 1);
+}
+
 // Every kind a UUID's bytes can read as.
-constexpr std::uint64_t kUuidKinds = [] {
-    std::uint64_t kinds = form_bit(FormId::random_uuid) | form_bit(FormId::time_ordered_uuid);
-    for (std::size_t i = 0; i < kOtherUuidKinds.size(); ++i) {
-        kinds |= bit(kUuidKindsStart + i);
-    }
-    return kinds;
-}();
+constexpr std::uint64_t kUuidKinds = form_bit(FormId::random_uuid) | form_bit(FormId::time_ordered_uuid) |
+                                     bits_between(kUuidKindsStart, kFamilyKindsStart);
 
 // mintid's version strings: every form from `v` on.
-constexpr std::uint64_t kVersionForms = [] {
-    std::uint64_t kinds = 0;
-    for (std::size_t i = static_cast<std::size_t>(FormId::prefixed_version); i < kFormKinds; ++i) {
-        kinds |= bit(i);
-    }
-    return kinds;
-}();
+constexpr std::uint64_t kVersionForms = bits_between(static_cast<std::size_t>(FormId::prefixed_version), kFormKinds);
 
 // Letters, digits and '_': the bytes that continue a run.
 constexpr std::array<bool, 256> kWordBytes = [] {
@@ -164,7 +158,7 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
     if ((k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
         lengths[count++] = 36;
     }
-    if ((k & ~kUuidKinds & ((bit(kFormKinds) - 1))) != 0 && (is_decimal(text.substr(start, 1)) || text[start] == 'v')) {
+    if ((k & ~kUuidKinds & bits_between(0, kFormKinds)) != 0 && (is_decimal(text.substr(start, 1)) || text[start] == 'v')) {
         for (const IdForm& form : kIdForms) {
             const std::size_t size = form.layout.size();
             if ((k & form_bit(form.id)) != 0 && size > 0 && start + size <= text.size() &&
