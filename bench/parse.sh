@@ -2,8 +2,10 @@
 # Reader throughput and memory: mintid-parse over one million lines of random UUIDs, of
 # mixed mintid forms and of every family in equal shares (ULID, TypeID, KSUID, ObjectId,
 # xid, Snowflake, mintid's forms, UUIDs), as a table and as JSON, output to /dev/null, beside
-# util-linux's uuidparse on the same UUID file in the same run; peak memory for ten lines
-# and for a million. Prints tables; judges nothing. Needs GNU time (/usr/bin/time).
+# util-linux's uuidparse on the same UUID file in the same run; mintid-parse --scan over one
+# million log lines of about 120 bytes, each with one identifier, in lines and megabytes a
+# second; peak memory for ten lines and for a million. Prints tables; judges nothing. Needs
+# GNU time (/usr/bin/time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +18,7 @@ build/bench/mintid_parse_input mixed 1000000 >"$work/mixed"
 build/bench/mintid_parse_input mixed 10 >"$work/ten"
 build/bench/mintid_parse_input families 1000000 >"$work/families"
 build/bench/mintid_parse_input families 10 >"$work/families-ten"
+build/bench/mintid_parse_input log 1000000 >"$work/log"
 
 # Best wall time of five runs (a shared machine only ever adds time), then the peak
 # resident set size of one more run, in KiB.
@@ -59,6 +62,11 @@ row "mintid-parse, families, --json" "$work/families" build/mintid-parse --snowf
 families_rss=$(cut -d' ' -f2 "$work/last")
 row "mintid-parse, 10 family lines, --json" "$work/families-ten" build/mintid-parse --snowflake discord --json
 families_ten_rss=$(cut -d' ' -f2 "$work/last")
+row "mintid-parse --scan, log lines, table" "$work/log" build/mintid-parse --scan
+scan_table=$(cut -d' ' -f1 "$work/last")
+row "mintid-parse --scan, log lines, --json" "$work/log" build/mintid-parse --scan --json
+scan_json=$(cut -d' ' -f1 "$work/last")
+log_bytes=$(stat -c %s "$work/log")
 if command -v uuidparse >/dev/null; then
   row "uuidparse, UUIDs, table" "$work/uuid" uuidparse
   uuidparse_table=$(cut -d' ' -f1 "$work/last")
@@ -71,5 +79,7 @@ else
   echo
   echo "uuidparse (Debian uuid-runtime) is not installed: no comparison"
 fi
+awk -v b="$log_bytes" -v t="$scan_table" -v j="$scan_json" -v n="$(wc -l <"$work/log")" \
+  'BEGIN { printf "--scan over %d log lines of %.0f bytes on average: table %.0f MB/s, JSON %.0f MB/s\n", n, b / n, b / t / 1e6, b / j / 1e6 }'
 echo "peak RSS, 1,000,000 lines minus 10 lines: mixed forms $((parse_rss - ten_rss)) KiB," \
   "families $((families_rss - families_ten_rss)) KiB"

@@ -1,7 +1,8 @@
 // Writes the reader benchmark's input to standard output: COUNT lines of random UUIDs
-// ("uuid"), of all seventeen forms in turn at instants walking through a month ("mixed"), or
-// of every family in equal shares ("families": ULID, TypeID, KSUID, ObjectId, xid,
-// Snowflake, mintid's forms and UUIDs, one after another).
+// ("uuid"), of all seventeen forms in turn at instants walking through a month ("mixed"), of
+// every family in equal shares ("families": ULID, TypeID, KSUID, ObjectId, xid, Snowflake,
+// mintid's forms and UUIDs, one after another), or of an application's log ("log": lines of
+// about 120 bytes, each with one identifier among its words, for --scan).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,19 +91,39 @@ std::string family_line(std::size_t family, long i, std::uint64_t& state) {
     }
 }
 
+// A log line of about 120 bytes: a time stamp, a level, a thread, and key=value pairs, one of
+// them an identifier (a ULID, a time-ordered UUID, a TypeID or an ObjectId, in turn).
+std::string log_line(long i, std::uint64_t& state) {
+    static constexpr const char* kPaths[] = {"/v1/orders", "/v1/users/me", "/v2/carts/items", "/health"};
+    static constexpr std::size_t kFamilies[] = {0, 1, 3};  // ULID, TypeID, ObjectId
+    const long share = i % 4;
+    const std::string id = share == 3 ? form_line(kIdForms[1], i, state)
+                                      : family_line(kFamilies[static_cast<std::size_t>(share)], i, state);
+    char line[256];
+    const long second = i / 50;
+    const int size = std::snprintf(line, sizeof line,
+                                   "2024-03-15 %02ld:%02ld:%02ld.%03ld INFO  [worker-%ld] api: request_id=%s method=GET "
+                                   "path=%s status=200 dur_ms=%ld",
+                                   second / 3600 % 24, second / 60 % 60, second % 60, i % 1000, i % 8, id.c_str(),
+                                   kPaths[static_cast<std::size_t>(i) % 4], i % 97);
+    return std::string(line, static_cast<std::size_t>(size));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string kind = argc == 3 ? argv[1] : "";
-    if (kind != "uuid" && kind != "mixed" && kind != "families") {
-        (void)std::fputs("usage: mintid_parse_input uuid|mixed|families COUNT\n", stderr);
+    if (kind != "uuid" && kind != "mixed" && kind != "families" && kind != "log") {
+        (void)std::fputs("usage: mintid_parse_input uuid|mixed|families|log COUNT\n", stderr);
         return 2;
     }
     const long count = std::strtol(argv[2], nullptr, 10);
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     std::string line;
     for (long i = 0; i < count; ++i) {
-        if (kind == "families") {
+        if (kind == "log") {
+            line = log_line(i, state);
+        } else if (kind == "families") {
             // Six families, then one of mintid's time forms, then a UUID.
             const auto share = static_cast<std::size_t>(i % 8);
             const auto round = static_cast<std::size_t>(i / 8);

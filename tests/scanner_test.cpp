@@ -74,6 +74,8 @@ TEST(ScannerTest, LogAndExportLines) {
           {93, "202403.1", "vss"}}},
         // UTF-8 around an identifier separates it.
         {"id\xef\xbc\x9a" "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\xe3\x80\x82", {{6, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}},
+        // An ObjectId may be all digits; a 20-digit number is no xid without a letter.
+        {"oid=672850123573840071686308 n=12345678901234567890", {{5, "672850123573840071686308", "objectid"}}},
         // Text with none
         {"GET /health 200 OK in 3.2 ms", {}},
         {"", {}},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "minting/id_forms.hpp"
 #include "reading/digits.hpp"
@@ -104,6 +105,26 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
     });
 }
 
+// The longest first run of word bytes of a form's layout ("YYYYMMDD" of tss and ts).
+constexpr std::size_t kLongestFirstRun = 8;
+
+// The forms whose layouts begin with a run of word bytes of each length: a form can start
+// only where a run of that length does, which passes over most runs at one look.
+constexpr std::array<std::uint64_t, kLongestFirstRun + 1> kFormsByFirstRun = [] {
+    std::array<std::uint64_t, kLongestFirstRun + 1> forms{};
+    for (std::size_t i = 0; i != kFormKinds; ++i) {
+        const std::string_view layout = kIdForms[i].layout;
+        std::size_t run = 0;
+        while (run != layout.size() && kWordBytes[static_cast<unsigned char>(layout[run])]) {
+            ++run;
+        }
+        if (!layout.empty()) {
+            forms.at(run) |= bit(i);  // at(): a longer run fails to compile
+        }
+    }
+    return forms;
+}();
+
 bool has_hyphenated_uuid_shape(std::string_view text, std::size_t start) {
     return start + 36 <= text.size() && text[start + 8] == '-' && text[start + 13] == '-' &&
            text[start + 18] == '-' && text[start + 23] == '-';
@@ -136,35 +157,50 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
     const std::uint64_t k = kinds.kinds;
     const std::size_t run = run_end - start;
     const std::string_view word = text.substr(start, run);
-    if (is_decimal(word)) {
-        // Digits alone are only mintid's digit forms and Snowflakes.
-        const bool digit_form = (run == 6 && (k & form_bit(FormId::compact_year_month)) != 0) ||
-                                (run == 8 && (k & form_bit(FormId::compact_date)) != 0);
-        const bool snowflake = run >= 15 && run <= kMaxSnowflakeDigits && (k & family_bit(kSnowflakeFamily)) != 0;
-        if (digit_form || snowflake) {
-            lengths[count++] = run;
-        }
-    } else {
-        const bool plain = (run == 20 && (k & family_bit(kXidFamily)) != 0) ||
-                           (run == 24 && (k & family_bit(kObjectIdFamily)) != 0) ||
-                           (run == 26 && (k & family_bit(kUlidFamily)) != 0) ||
-                           (run == 27 && (k & family_bit(kKsuidFamily)) != 0) ||
-                           (run == 32 && kinds.plain_hex_uuids) ||
-                           (run > 27 && word[run - 27] == '_' && (k & family_bit(kTypeIdFamily)) != 0);
-        if (plain) {
-            lengths[count++] = run;
-        }
+    // Digits alone are a number as often as an identifier: they are read as mintid's digit
+    // forms and Snowflakes only when asked for, and never as an xid or a UUID, whose lengths
+    // numbers share; an ObjectId, a ULID or a KSUID may happen to be all digits.
+    const auto digits_alone = [word] { return is_decimal(word); };
+    bool plain = false;
+    switch (run) {
+        case 6:
+            plain = (k & form_bit(FormId::compact_year_month)) != 0 && digits_alone();
+            break;
+        case 8:
+            plain = (k & form_bit(FormId::compact_date)) != 0 && digits_alone();
+            break;
+        case 20:
+            plain = (k & family_bit(kXidFamily)) != 0 ? !digits_alone()
+                                                      : (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone();
+            break;
+        case 24:
+            plain = (k & family_bit(kObjectIdFamily)) != 0;
+            break;
+        case 26:
+            plain = (k & family_bit(kUlidFamily)) != 0;
+            break;
+        case 27:
+            plain = (k & family_bit(kKsuidFamily)) != 0;
+            break;
+        case 32:
+            plain = kinds.plain_hex_uuids && !digits_alone();
+            break;
+        default:
+            break;
     }
-    if ((k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
+    plain = plain || (run >= 15 && run < 20 && (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone()) ||
+            (run > 27 && word[run - 27] == '_' && (k & family_bit(kTypeIdFamily)) != 0);
+    if (plain) {
+        lengths[count++] = run;
+    }
+    if (run == 8 && (k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
         lengths[count++] = 36;
     }
-    if ((k & ~kUuidKinds & bits_between(0, kFormKinds)) != 0 && (is_decimal(text.substr(start, 1)) || text[start] == 'v')) {
-        for (const IdForm& form : kIdForms) {
-            const std::size_t size = form.layout.size();
-            if ((k & form_bit(form.id)) != 0 && size > 0 && start + size <= text.size() &&
-                fits_layout(form.layout, text.substr(start, size))) {
-                lengths[count++] = size;
-            }
+    for (std::uint64_t forms = run <= kLongestFirstRun ? kFormsByFirstRun[run] & k : 0; forms != 0;
+         forms &= forms - 1) {
+        const std::string_view layout = kIdForms[static_cast<std::size_t>(std::countr_zero(forms))].layout;
+        if (start + layout.size() <= text.size() && fits_layout(layout, text.substr(start, layout.size()))) {
+            lengths[count++] = layout.size();
         }
     }
     return count;
