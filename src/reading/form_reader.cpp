@@ -1,6 +1,7 @@
 // Reading time stamps and version strings by the layouts that mint them.
 #include "reading/form_reader.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "reading/digits.hpp"
@@ -180,12 +181,7 @@ void read_time_fields(LayoutFields f, IdReading& reading, std::string_view prefi
 
 // True for a layout of digits alone (tss, tss2).
 bool is_all_digits(std::string_view layout) {
-    for (const char c : layout) {
-        if (layout_field_width(c) == 0 || c == 'A') {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(layout.begin(), layout.end(), [](char c) { return layout_field_width(c) != 0 && c != 'A'; });
 }
 
 }  // namespace
