@@ -111,4 +111,29 @@ TEST(ParseCliTest, ClosedStandardOutputIsFatal) {
     }
 }
 
+TEST(ParseCliTest, ScanningAnExportWithAByteOrderMark) {
+    // A CSV export as Excel writes it: a byte-order mark, CRLF, quoted fields; read from "-"
+    // between two arguments, which are lines too.
+    RunOptions options;
+    options.in = "\xef\xbb\xbf" "id,user\r\n\"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\",alice\r\n\"nothing\",bob\r\n";
+    const RunResult result = run_parse({"--scan", "--noheadings", "build 0.202403.1", "-", "done"}, options);
+    EXPECT_EQ(result.out,
+              "     1      7  0.202403.1                            vs          2024-03                        "
+              "2024-04                        local  version, fixed last part\n"
+              "     3      2  01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4            ulid        2024-02-21T04:34:43.607Z       "
+              "2024-02-21T04:34:43.608Z       UTC    ULID\n");
+    EXPECT_EQ(result.exit_code, 0);
+
+    // Without --scan the same lines read as one identifier each, quotes and BOM aside.
+    const RunResult lines = run_parse({"--json"}, options);
+    EXPECT_NE(lines.out.find("{\"id\":\"\\\"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\\\",alice\",\"kind\":\"invalid\""), std::string::npos)
+        << lines.out;
+
+    options.in = std::string("2\0" "0\0" "2\0" "4\0\r\0\n\0", 12);
+    const RunResult utf16 = run_parse({"--json"}, options);
+    EXPECT_EQ(utf16.out, "");
+    EXPECT_EQ(utf16.err.rfind("mintid-parse: standard input is UTF-16", 0), 0U) << utf16.err;
+    EXPECT_EQ(utf16.exit_code, 2);
+}
+
 }  // namespace
