@@ -120,18 +120,53 @@ char* put_json_string(char* out, std::string_view text) {
     return put(out, '"');
 }
 
+namespace {
+
+char* put_terminal_byte(char* out, char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+        return put(out, "\\\\");
+    }
+    if (c >= 0x20 && c < 0x7F) {
+        return put(out, ch);
+    }
+    out = put(out, "\\x");
+    out = put(out, kHexDigits[c >> 4]);
+    return put(out, kHexDigits[c & 0x0F]);
+}
+
+// True when one of the eight bytes of `word` is not printable ASCII as it stands: below
+// 0x20, 0x7F or above, or a backslash. Each test is exact for "any byte" (the bit tricks
+// of "Bit Twiddling Hacks": hasless, hasmore, haszero).
+bool has_byte_to_escape(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t above_tilde = ((word + kOnes * (0x7F - 0x7E)) | word) & kHighs;
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    const std::uint64_t backslash = (backslashes - kOnes) & ~backslashes & kHighs;
+    return (below_space | above_tilde | backslash) != 0;
+}
+
+}  // namespace
+
+// Identifiers are nearly always printable ASCII: eight bytes at a time are checked and copied.
 char* put_terminal_text(char* out, std::string_view text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') {
-            out = put(out, "\\\\");
-        } else if (c >= 0x20 && c < 0x7F) {
-            out = put(out, ch);
-        } else {
-            out = put(out, "\\x");
-            out = put(out, kHexDigits[c >> 4]);
-            out = put(out, kHexDigits[c & 0x0F]);
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if (!has_byte_to_escape(word)) {
+            std::memcpy(out, text.data() + i, 8);
+            out += 8;
+            continue;
         }
+        for (std::size_t j = i; j < i + 8; ++j) {
+            out = put_terminal_byte(out, text[j]);
+        }
+    }
+    for (; i < text.size(); ++i) {
+        out = put_terminal_byte(out, text[i]);
     }
     return out;
 }
