@@ -38,7 +38,7 @@ constexpr std::string_view kHelp =
     "                     mintid's version strings, and snowflake with --snowflake\n"
     "  -h, --help         print this help and exit\n"
     "  -V, --version      print the version and exit\n"
-    "  --                 treat every later argument as an identifier\n"
+    "  --                 treat every later argument but - as an identifier\n"
     "\n"
     "Exit status: 0 when every identifier was read (with --scan: when any was\n"
     "found), 1 when any was invalid (with --scan: when none was found), 2 for a\n"
