@@ -196,7 +196,7 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
     if (run == 8 && (k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
         lengths[count++] = 36;
     }
-    for (std::uint64_t forms = run <= kLongestFirstRun ? kFormsByFirstRun[run] & k : 0; forms != 0;
+    for (std::uint64_t forms = run < kFormsByFirstRun.size() ? kFormsByFirstRun[run] & k : 0; forms != 0;
          forms &= forms - 1) {
         const std::string_view layout = kIdForms[static_cast<std::size_t>(std::countr_zero(forms))].layout;
         if (start + layout.size() <= text.size() && fits_layout(layout, text.substr(start, layout.size()))) {
