@@ -5,7 +5,7 @@ Usage: page_interaction_test.py PAGE MINTID_PARSE [CHROMIUM]
 
 A log is chosen as a file: the page finds the identifiers inside its lines, as
 `mintid-parse --scan` does. A Snowflake epoch chosen afterwards reads the file again and goes
-into the address, which then reads the same. The table is filtered to the invalid rows and
+into the address, which then reads the same. A file dropped on the page is scanned too. The table is filtered to the invalid rows and
 sorted by time. On a phone's screen (390 px), nothing is wider than the screen, the timeline's
 text stays legible and its marks large enough to touch, and the table shows ID and TIME in
 full.
@@ -93,6 +93,18 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     choose(browser, "order", "time")
     times = table_column(browser, "TIME")
     check(times[0].startswith("2016-04-30") and times[1].startswith("2016-07-30"), f"sorted by time: {times}")
+
+    # A file dropped on the page, with the scan turned off before: it is turned on again.
+    browser.evaluate("document.getElementById('scan').click()")
+    browser.evaluate("document.getElementById('status').textContent = ''")
+    browser.evaluate(f"""(() => {{
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([{json.dumps(LOG.decode())}], 'dropped.log'));
+      document.dispatchEvent(new DragEvent('drop', {{dataTransfer: dropped, bubbles: true, cancelable: true}}));
+    }})()""")
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from dropped.log')")
+    check(browser.evaluate("document.getElementById('scan').checked"), "a dropped file is not scanned")
+    check(page_json_lines(browser) == expected, f"the dropped file reads otherwise:\n{page_json_lines(browser)}")
 
     # A link with the choices in its address reads the same.
     fragment = "175928847299117063,x%20user_01h455vb4pex5vsknk084sn02q%20y"
