@@ -358,8 +358,10 @@ function drawHistogram(chart, timed, from, to, x, axisY) {
 // ---- Input: the list, files and the fragment ---------------------------------------------
 
 function show() {
-  const rows = renderTable();
+  // The timeline first: it reads its frame's width, which would otherwise make the browser
+  // lay out the new table there and then rather than once afterwards.
   renderTimeline();
+  const rows = renderTable();
   renderJsonLines();
   const invalid = entries.filter((e) => e.reading.kind === "invalid").length;
   $("status").textContent = entries.length + " identifiers" + (scanning() ? " found" : "") + ", " + invalid +
