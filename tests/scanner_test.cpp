@@ -122,8 +122,11 @@ TEST(ScannerTest, ChosenKinds) {
     EXPECT_EQ(scan(line, kinds_of("uuid7")), std::vector<Found>{});
     EXPECT_EQ(scan(line, kinds_of("ulid")), (std::vector<Found>{{89, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}));
     // Snowflakes join the default with an epoch, as numbers of 15 to 20 digits.
-    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234", default_scan_kinds(true), discord()),
-              (std::vector<Found>{{4, "175928847299117063", "snowflake"}}));
+    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890 9m4e2mr0ui3e8a215n4g",
+                   default_scan_kinds(true), discord()),
+              (std::vector<Found>{{4, "175928847299117063", "snowflake"},
+                                  {44, "12345678901234567890", "snowflake"},
+                                  {65, "9m4e2mr0ui3e8a215n4g", "xid"}}));
 
     ScanKinds kinds;
     std::string_view unknown;

@@ -170,8 +170,7 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
             plain = (k & form_bit(FormId::compact_date)) != 0 && digits_alone();
             break;
         case 20:
-            plain = (k & family_bit(kXidFamily)) != 0 ? !digits_alone()
-                                                      : (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone();
+            plain = (k & (digits_alone() ? family_bit(kSnowflakeFamily) : family_bit(kXidFamily))) != 0;
             break;
         case 24:
             plain = (k & family_bit(kObjectIdFamily)) != 0;
