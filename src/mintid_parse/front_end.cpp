@@ -32,7 +32,8 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageR
     session.options.scan = page.scan;
     session.options.kinds = default_scan_kinds(page.options.snowflake.given);
     session.lines_read = page.lines_before;
-    session.at_input_start = page.at_input_start;
+    // Blocks end at the ends of lines: only the first has none before it.
+    session.at_input_start = page.lines_before == 0;
     const InputEnd end = read_input_lines(session, in);
     flush(session.rows);
     return end == InputEnd::utf16 ? 2 : exit_status(session);

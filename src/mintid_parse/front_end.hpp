@@ -20,8 +20,7 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
 struct PageReading {
     ReadOptions options;
     bool scan = false;              // as mintid-parse --scan, with the default kinds
-    std::uint64_t lines_before = 0;  // lines of the input before this block
-    bool at_input_start = true;      // whether the block starts the input
+    std::uint64_t lines_before = 0;  // lines of the input before this block; 0 for its first
 };
 
 // The web page's reading: `in` read line by line exactly as mintid-parse reads standard

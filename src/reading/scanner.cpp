@@ -99,12 +99,6 @@ bool fits_layout(std::string_view layout, std::string_view text) {
     return true;
 }
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
-    return std::equal(text.begin(), text.end(), lower_case.begin(), lower_case.end(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-}
-
 // The longest first run of word bytes of a form's layout ("YYYYMMDD" of tss and ts).
 constexpr std::size_t kLongestFirstRun = 8;
 
@@ -126,8 +120,7 @@ constexpr std::array<std::uint64_t, kLongestFirstRun + 1> kFormsByFirstRun = [] 
 }();
 
 bool has_hyphenated_uuid_shape(std::string_view text, std::size_t start) {
-    return start + 36 <= text.size() && text[start + 8] == '-' && text[start + 13] == '-' &&
-           text[start + 18] == '-' && text[start + 23] == '-';
+    return has_uuid_hyphens(text.substr(start, 36));
 }
 
 // A candidate: the bytes [start, end) of the text.
@@ -138,14 +131,14 @@ struct Span {
 
 // A hyphenated UUID at `start`, widened to its braces or its "urn:uuid:" where it has them.
 Span uuid_span(std::string_view text, std::size_t start) {
-    constexpr std::string_view kUrnPrefix = "urn:uuid:";
     const std::size_t end = start + 36;
     if (start >= 1 && text[start - 1] == '{' && end < text.size() && text[end] == '}') {
         return {start - 1, end + 1};
     }
-    if (start >= kUrnPrefix.size() && equals_ignoring_case(text.substr(start - kUrnPrefix.size(), kUrnPrefix.size()), kUrnPrefix) &&
-        !continues_before(text, start - kUrnPrefix.size())) {
-        return {start - kUrnPrefix.size(), end};
+    const std::size_t urn_start = start - kUuidUrnPrefix.size();
+    if (start >= kUuidUrnPrefix.size() && starts_with_uuid_urn_prefix(text.substr(urn_start)) &&
+        !continues_before(text, urn_start)) {
+        return {urn_start, end};
     }
     return {start, end};
 }

@@ -32,23 +32,7 @@ bool decode_uuid_text(std::string_view text, UuidBytes& bytes) {
     if (text.size() == 32) {
         return decode_hex_pairs(text, kPlainPairs, bytes);
     }
-    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
-        return false;
-    }
-    return decode_hex_pairs(text, kHyphenatedPairs, bytes);
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
-    if (text.size() != lower_case.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != lower_case[i]) {
-            return false;
-        }
-    }
-    return true;
+    return has_uuid_hyphens(text) && decode_hex_pairs(text, kHyphenatedPairs, bytes);
 }
 
 std::uint64_t big_endian(const std::uint8_t* bytes, std::size_t count) {
@@ -98,21 +82,33 @@ UuidVariant variant_of(std::uint8_t byte8) {
 
 // The UUID's text inside braces or after "urn:uuid:"; `text` itself otherwise.
 std::string_view without_uuid_wrapping(std::string_view text) {
-    constexpr std::string_view kUrnPrefix = "urn:uuid:";
     if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
         return text.substr(1, 36);
     }
-    if (text.size() == kUrnPrefix.size() + 36 && equals_ignoring_case(text.substr(0, 9), kUrnPrefix)) {
-        return text.substr(kUrnPrefix.size());
+    if (text.size() == kUuidUrnPrefix.size() + 36 && starts_with_uuid_urn_prefix(text)) {
+        return text.substr(kUuidUrnPrefix.size());
     }
     return text;
 }
 
-bool has_hyphens_in_place(std::string_view text) {
-    return text.size() == 36 && text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+}  // namespace
+
+bool starts_with_uuid_urn_prefix(std::string_view text) {
+    if (text.size() < kUuidUrnPrefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kUuidUrnPrefix.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != kUuidUrnPrefix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
-}  // namespace
+bool has_uuid_hyphens(std::string_view text) {
+    return text.size() == 36 && text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-';
+}
 
 // RFC 9562, section 4.
 bool find_uuid(std::string_view text, UuidBytes& bytes) {
@@ -121,7 +117,7 @@ bool find_uuid(std::string_view text, UuidBytes& bytes) {
 
 bool explain_uuid_near_miss(std::string_view text, IdReading& reading) {
     const std::string_view digits = without_uuid_wrapping(text);
-    const bool hyphenated = has_hyphens_in_place(digits);
+    const bool hyphenated = has_uuid_hyphens(digits);
     if (!hyphenated && !(digits.size() == 32 && is_alphanumeric(digits))) {
         return false;
     }

@@ -12,6 +12,15 @@ inline constexpr std::array<std::string_view, 9> kOtherUuidKinds = {
     "uuid-v1", "uuid-v2", "uuid-v3", "uuid-v5", "uuid-v6", "uuid-v8", "uuid-nil", "uuid-max", "uuid-other",
 };
 
+// The prefix of a UUID's URN (RFC 9562, section 4), read in either case.
+inline constexpr std::string_view kUuidUrnPrefix = "urn:uuid:";
+
+// True when `text` begins with kUuidUrnPrefix, in either case.
+bool starts_with_uuid_urn_prefix(std::string_view text);
+
+// True when `text` is 36 characters with hyphens where the 8-4-4-4-12 form has them.
+bool has_uuid_hyphens(std::string_view text);
+
 // The UUID `text` spells: 8-4-4-4-12 hex digits, bare, in braces or after "urn:uuid:", or
 // 32 hex digits without hyphens; either case. False for any other text.
 bool find_uuid(std::string_view text, UuidBytes& bytes);

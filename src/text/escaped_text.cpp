@@ -20,16 +20,27 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
     return plain;
 }();
 
-// Whether any of the eight bytes of `word` needs escaping in JSON: a control character,
-// a quote, a backslash, DEL or a byte of 0x80 and above. Each test is exact (no byte is
-// missed); a word it flags is looked at byte by byte.
-bool has_json_special(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto has_zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+// Tests of all eight bytes of a word at once: each gives the high bit of every byte it
+// finds, exactly for "any byte" (none is missed); a word they flag is looked at byte by byte.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Bytes of `word` that are `c`.
+std::uint64_t bytes_equal(std::uint64_t word, char c) {
+    const std::uint64_t differences = word ^ (kOnes * static_cast<unsigned char>(c));
+    return (differences - kOnes) & ~differences & kHighs;
+}
+
+// Bytes of `word` outside printable ASCII: control characters, DEL, and 0x80 and above.
+std::uint64_t unprintable_bytes(std::uint64_t word) {
     const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
-    return (below_space | (word & kHighs) | has_zero_byte(word ^ (kOnes * '"')) |
-            has_zero_byte(word ^ (kOnes * '\\')) | has_zero_byte(word ^ (kOnes * 0x7F))) != 0;
+    return below_space | (word & kHighs) | bytes_equal(word, 0x7F);
+}
+
+// Whether any of the eight bytes of `word` needs escaping in JSON: an unprintable byte, a
+// quote or a backslash.
+bool has_json_special(std::uint64_t word) {
+    return (unprintable_bytes(word) | bytes_equal(word, '"') | bytes_equal(word, '\\')) != 0;
 }
 
 bool is_continuation(unsigned char c) {
@@ -135,17 +146,10 @@ char* put_terminal_byte(char* out, char ch) {
     return put(out, kHexDigits[c & 0x0F]);
 }
 
-// True when one of the eight bytes of `word` is not printable ASCII as it stands: below
-// 0x20, 0x7F or above, or a backslash. Each test is exact for "any byte" (the bit tricks
-// of "Bit Twiddling Hacks": hasless, hasmore, haszero).
+// True when one of the eight bytes of `word` is not shown as it stands: an unprintable byte
+// or a backslash.
 bool has_byte_to_escape(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
-    const std::uint64_t above_tilde = ((word + kOnes * (0x7F - 0x7E)) | word) & kHighs;
-    const std::uint64_t backslashes = word ^ (kOnes * '\\');
-    const std::uint64_t backslash = (backslashes - kOnes) & ~backslashes & kHighs;
-    return (below_space | above_tilde | backslash) != 0;
+    return (unprintable_bytes(word) | bytes_equal(word, '\\')) != 0;
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ function readBlock(bytes, epoch, linesBefore = 0) {
   const epochAt = reader._mintid_page_alloc(epochBytes.length);
   reader.HEAPU8.set(bytes, data);
   reader.HEAPU8.set(epochBytes, epochAt);
-  const at = reader._mintid_page_read(data, bytes.length, epochAt, scanning() ? 1 : 0, linesBefore,
-    linesBefore === 0 ? 1 : 0);
+  const at = reader._mintid_page_read(data, bytes.length, epochAt, scanning() ? 1 : 0, linesBefore);
   reader._free(data);
   reader._free(epochAt);
   if (at === 0) {
@@ -371,7 +370,7 @@ function show() {
 const kUtf16Status = "This text is UTF-16, which the reader does not read: save it as UTF-8 " +
   "(or convert it: iconv -f UTF-16 -t UTF-8 FILE) and read it again.";
 
-// Shows what a reading of the whole input came to; false when there was nothing to show.
+// Shows what a reading of the whole input came to: its entries, or why there are none.
 function showFound(found) {
   entries = Array.isArray(found) ? found : [];
   show();
@@ -380,7 +379,6 @@ function showFound(found) {
   } else if (found === kUtf16) {
     $("status").textContent = kUtf16Status;
   }
-  return Array.isArray(found);
 }
 
 function readAll(bytes) {

@@ -49,19 +49,18 @@ EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
 // Reads `size` bytes at `data`, one identifier a line as mintid-parse reads standard input
 // (with `scan` non-zero, as mintid-parse --scan does), with Snowflakes counted from `epoch`
 // (as --snowflake takes it; empty for none). The bytes are a block of the input that
-// `lines_before` lines precede; `at_start` is non-zero for its first block. Returns the rows
+// `lines_before` lines precede. Returns the rows
 // of run_parse_for_page, NUL-terminated, valid until the next call; NULL when the epoch is
 // not one --snowflake takes; or mintid_page_utf16() when the bytes are UTF-16, which is not
 // read.
 EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t size, const char* epoch, int scan,
-                                                  double lines_before, int at_start) {
+                                                  double lines_before) {
     PageReading page;
     if (*epoch != '\0' && !parse_snowflake_epoch(epoch, page.options.snowflake)) {
         return nullptr;
     }
     page.scan = scan != 0;
     page.lines_before = static_cast<std::uint64_t>(lines_before);
-    page.at_input_start = at_start != 0;
     rows.clear();
     Bytes bytes{data, size};
     if (run_parse_for_page(InputSource{read_bytes, &bytes}, OutputSink{append, &rows}, page) == 2) {
