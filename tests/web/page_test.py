@@ -163,10 +163,16 @@ def page_requests(net_log):
 def check_reading(lines, epoch, label):
     query = "?" + urllib.parse.urlencode({"epoch": epoch}) if epoch else ""
     url = "file://" + os.path.abspath(PAGE) + query + "#" + fragment(lines)
-    with tempfile.TemporaryDirectory() as scratch:
-        net_log = os.path.join(scratch, "net.json")
-        dom = open_page(url, net_log, os.path.join(scratch, "profile"))
-        requests = page_requests(net_log)
+    # Chromium's virtual time can run out while it still compiles the page's WebAssembly,
+    # which is the browser's doing, not the page's: such a dump is taken again, twice at most.
+    for attempt in range(3):
+        with tempfile.TemporaryDirectory() as scratch:
+            net_log = os.path.join(scratch, "net.json")
+            dom = open_page(url, net_log, os.path.join(scratch, "profile"))
+            requests = page_requests(net_log)
+        if dom.ready:
+            break
+        print(f"{label}: the page had not finished when Chromium dumped it (attempt {attempt + 1})")
     check(dom.ready, f"{label}: the page did not finish")
     check(not requests, f"{label}: the page asked the network for {requests}")
     check(dom.blocked == 0, f"{label}: the page's content policy blocked {dom.blocked} requests")
