@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "reading/id_reader.hpp"
+#include "reading/given_id.hpp"
 #include "reading/scanner.hpp"
 
 namespace {
@@ -17,69 +17,18 @@ void report(Session& session, const ShownId& id, const IdReading& reading, const
     write_row(session.rows, session.options.format, id, reading, at);
 }
 
-void report_too_long(Session& session, std::string_view start) {
-    IdReading reading;
-    set_invalid(reading, "longer than 1024 bytes");
-    static_assert(kMaxIdBytes == 1024, "the reason names the limit");
-    report(session, ShownId{start.substr(0, kMaxCutIdBytes), true}, reading, nullptr);
+void report_given(Session& session, const GivenId& given) {
+    report(session, ShownId{given.shown, given.cut}, given.reading, nullptr);
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool is_matching_pair(char open, char close) {
-    switch (open) {
-        case '"':
-        case '\'':
-            return close == open;
-        case '[':
-            return close == ']';
-        case '(':
-            return close == ')';
-        case '{':
-            return close == '}';
-        case '<':
-            return close == '>';
-        default:
-            return false;
-    }
-}
-
-// What CSV, JSON and SQL exports put around a value is not part of it: a trailing ',' or
-// ';', then up to two pairs of quotes or brackets, as in ('...'), or "...",.
-std::string_view without_export_punctuation(std::string_view id) {
-    if (!id.empty() && (id.back() == ',' || id.back() == ';')) {
-        id = trimmed(id.substr(0, id.size() - 1));
-    }
-    for (int level = 0; level < 2 && id.size() >= 2 && is_matching_pair(id.front(), id.back()); ++level) {
-        id = trimmed(id.substr(1, id.size() - 2));
-    }
-    return id;
-}
-
-// One identifier from the command line or one line of input (without its LF). The row shows
-// the text as given, blanks around it aside.
+// One identifier from the command line or one line of input (without its LF); a line that
+// is blank is no identifier. Lines longer than kMaxIdBytes are dropped as they arrive, and
+// only their start is kept for the row.
 void read_one(Session& session, std::string_view text, bool skip_empty) {
-    if (text.size() > kMaxIdBytes) {
-        report_too_long(session, text);
+    if (skip_empty && text.size() <= kMaxIdBytes && without_blanks(text).empty()) {
         return;
     }
-    const std::string_view id = trimmed(text);
-    if (id.empty() && skip_empty) {
-        return;
-    }
-    report(session, ShownId{id, false}, read_id(without_export_punctuation(id), session.options.reading), nullptr);
+    report_given(session, read_given_id(text, session.options.reading));
 }
 
 // A scan's place in its line: the line's number, and the column of the first byte held.
@@ -145,7 +94,7 @@ struct LineReader {
             scan_from = 0;
             column_base = 0;
         } else if (dropping) {
-            report_too_long(session, std::string_view(dropped_start, kMaxCutIdBytes));
+            report_given(session, too_long_id(std::string_view(dropped_start, kMaxCutIdBytes)));
             dropping = false;
         } else {
             read_one(session, line, true);

@@ -17,10 +17,6 @@ struct InputSource {
     void* context;
 };
 
-// The longest line or argument read as an identifier; longer ones are reported invalid
-// without being held whole. A scan reads lines of any length.
-inline constexpr std::size_t kMaxIdBytes = kMaxShownIdBytes;
-
 // One run's state: its options, its rows, and what it has seen.
 struct Session {
     Options options;

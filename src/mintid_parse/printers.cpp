@@ -20,9 +20,6 @@ constexpr std::size_t kTimeWidth = 29;
 constexpr std::size_t kZoneWidth = 5;
 constexpr std::string_view kColumnGap = "  ";
 
-// A whole row, however hostile its identifier, fits in this: the identifier escaped at most
-// kMaxEscapedBytesPerByte-fold, plus the other fields.
-constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 512;
 
 // Room for one more row of at most kMaxRowBytes.
 char* row_space(RowBuffer& rows) {
@@ -136,7 +133,20 @@ char* put_json_field(char* out, std::string_view name) {
 // never be part of the JSON.
 void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
                     bool with_note) {
-    char* out = row_space(rows);
+    char* out = put_json_object(row_space(rows), id, reading, at);
+    if (with_note) {
+        out = put(out, '\t');
+        if (reading.valid()) {
+            out = put_note(out, reading);
+        }
+    }
+    out = put(out, '\n');
+    end_row(rows, out);
+}
+
+}  // namespace
+
+char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at) {
     out = put_bytes(out, "{\"id\":");
     if (id.cut) {
         char shown[kMaxCutIdBytes + 3];
@@ -171,17 +181,8 @@ void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading
     out = put_json_field(out, "error");
     out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
     out = put(out, '}');
-    if (with_note) {
-        out = put(out, '\t');
-        if (reading.valid()) {
-            out = put_note(out, reading);
-        }
-    }
-    out = put(out, '\n');
-    end_row(rows, out);
+    return out;
 }
-
-}  // namespace
 
 void flush(RowBuffer& rows) {
     if (rows.size > 0) {

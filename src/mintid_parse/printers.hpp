@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "output/output_sink.hpp"
+#include "reading/given_id.hpp"
+#include "text/escaped_text.hpp"
 #include "reading/reading.hpp"
 
 // `page` is the web page's: each JSON line followed by a TAB and the table's note.
@@ -35,11 +37,17 @@ struct FoundAt {
     std::uint64_t column = 0;
 };
 
-// The most bytes of an identifier that a row shows.
-inline constexpr std::size_t kMaxShownIdBytes = 1024;
+// The most bytes of an identifier that a row shows; of an over-long one, a row shows
+// kMaxCutIdBytes followed by "...".
+inline constexpr std::size_t kMaxShownIdBytes = kMaxIdBytes;
 
-// Of an over-long identifier, a row shows at most this much, followed by "...".
-inline constexpr std::size_t kMaxCutIdBytes = 40;
+// A whole row, however hostile its identifier, fits in this: the identifier escaped at most
+// kMaxEscapedBytesPerByte-fold, plus the other fields.
+inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 512;
+
+// One JSON object as --json prints it, without the LF, written at `out`, which has room for
+// kMaxRowBytes; returns its end. The SQL functions' JSON is this.
+char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
 
 void write_table_heading(RowBuffer& rows, bool with_place);
 
