@@ -111,7 +111,7 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
                 return usage_error(err, "option requires an argument", argument);
             }
             if (!parse_snowflake_epoch(value, options.reading.snowflake)) {
-                return usage_error(err, "invalid Snowflake epoch (twitter, discord or Unix milliseconds)", value);
+                return usage_error(err, kInvalidSnowflakeEpoch, value);
             }
         } else if (takes_value("--kinds", argc, argv, i, value, missing)) {
             if (missing) {

@@ -22,6 +22,10 @@ struct ReadOptions {
     SnowflakeEpoch snowflake;
 };
 
+// What is said of an epoch that parse_snowflake_epoch refuses, naming those it takes.
+inline constexpr std::string_view kInvalidSnowflakeEpoch =
+    "invalid Snowflake epoch (twitter, discord or Unix milliseconds)";
+
 // "twitter", "discord", or a whole number of Unix milliseconds from 0 up to
 // kMaxSnowflakeEpoch; false for anything else.
 bool parse_snowflake_epoch(std::string_view text, SnowflakeEpoch& epoch);

@@ -1,0 +1,198 @@
+// The C face of the reading core for the SQL extensions: each call reads into its caller's
+// memory, allocates nothing and, like the core, throws nothing.
+#include "sql/sql_reader.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "mintid_parse/printers.hpp"
+#include "reading/given_id.hpp"
+#include "reading/lowest_id.hpp"
+
+namespace {
+
+static_assert(MINTID_SQL_JSON_MAX >= kMaxRowBytes, "every object fits");
+static_assert(MINTID_SQL_LOWEST_MAX >= kMaxLowestIdBytes, "every lowest identifier fits");
+
+constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
+
+std::string_view view(mintid_sql_text text) {
+    return text.data == nullptr ? std::string_view() : std::string_view(text.data, text.size);
+}
+
+// The options that `snowflake` gives, as --snowflake would; false when it gives none that
+// --snowflake takes. An argument not given is no epoch.
+bool read_options(mintid_sql_text snowflake, ReadOptions& options) {
+    return snowflake.data == nullptr || parse_snowflake_epoch(view(snowflake), options.snowflake);
+}
+
+// `t` (UTC) in microseconds since 1970, rounded down or up; false past what int64 holds.
+bool unix_microseconds(const CivilTime& t, bool round_up, std::int64_t& microseconds) {
+    const std::int64_t seconds = days_from_civil(t.year, t.month, t.day) * 86'400 + t.hour * 3'600 + t.minute * 60 +
+                                 t.second;
+    const std::int64_t fraction = (t.nanosecond + (round_up ? 999 : 0)) / 1'000;
+    return !__builtin_mul_overflow(seconds, kMicrosecondsPerSecond, &microseconds) &&
+           !__builtin_add_overflow(microseconds, fraction, &microseconds);
+}
+
+std::size_t put_time_text(char* out, const CivilTime& t, const IdReading& reading) {
+    return static_cast<std::size_t>(put_iso_time(out, t, reading.precision, reading.utc) - out);
+}
+
+// Reads the `count` digits at `text[at]` into `value`; false if any is not a digit.
+bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake, int want_texts,
+                                  mintid_sql_reading* reading) noexcept {
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    const GivenId given = read_given_id(view(id), options);
+    const IdReading& read = given.reading;
+    reading->valid = read.valid() ? 1 : 0;
+    reading->kind = read.kind.data();
+    reading->kind_size = read.kind.size();
+    reading->has_instant = read.valid() && read.has_time && read.utc && unix_microseconds(read.start, false, reading->time_us) &&
+                           unix_microseconds(read.until, true, reading->until_us);
+    reading->time_text_size = 0;
+    reading->until_text_size = 0;
+    if (reading->has_instant && want_texts) {
+        reading->time_text_size = put_time_text(reading->time_text, read.start, read);
+        reading->until_text_size = put_time_text(reading->until_text, read.until, read);
+    }
+    return MINTID_SQL_OK;
+}
+
+mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake, char* out, std::size_t* size) noexcept {
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    const GivenId given = read_given_id(view(id), options);
+    *size = static_cast<std::size_t>(put_json_object(out, ShownId{given.shown, given.cut}, given.reading, nullptr) - out);
+    return MINTID_SQL_OK;
+}
+
+mintid_sql_status mintid_sql_lowest(mintid_sql_text kind, std::int64_t unix_seconds, std::int32_t nanosecond,
+                                    mintid_sql_text snowflake, char* out, std::size_t* size) noexcept {
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    const LowestId lowest = lowest_id(view(kind), Instant{unix_seconds, nanosecond}, options);
+    switch (lowest.status) {
+        case LowestStatus::ok:
+            std::memcpy(out, lowest.text, lowest.size);
+            *size = lowest.size;
+            return MINTID_SQL_OK;
+        case LowestStatus::out_of_range:
+            return MINTID_SQL_NULL;
+        case LowestStatus::unknown_kind:
+            return MINTID_SQL_BAD_KIND;
+        case LowestStatus::needs_snowflake:
+            return MINTID_SQL_NEEDS_SNOWFLAKE;
+    }
+    return MINTID_SQL_NULL;
+}
+
+int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std::int32_t* nanosecond) noexcept {
+    const std::string_view t = view(text);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!read_digits(t, 0, 4, year) || t.size() < 10 || t[4] != '-' || !read_digits(t, 5, 2, month) || t[7] != '-' ||
+        !read_digits(t, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) {
+        return 0;
+    }
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    std::int32_t fraction = 0;
+    std::size_t at = 10;
+    if (at < t.size() && (t[at] == 'T' || t[at] == ' ')) {
+        if (!read_digits(t, at + 1, 2, hour) || at + 3 >= t.size() || t[at + 3] != ':' ||
+            !read_digits(t, at + 4, 2, minute) || hour > 23 || minute > 59) {
+            return 0;
+        }
+        at += 6;
+        if (at < t.size() && t[at] == ':') {
+            if (!read_digits(t, at + 1, 2, second) || second > 59) {
+                return 0;
+            }
+            at += 3;
+            if (at + 1 < t.size() && t[at] == '.' && t[at + 1] >= '0' && t[at + 1] <= '9') {
+                // Nanoseconds from the first nine digits; the rest are below what an
+                // identifier holds and round down.
+                std::int32_t scale = 100'000'000;
+                for (++at; at < t.size() && t[at] >= '0' && t[at] <= '9'; ++at) {
+                    fraction += static_cast<std::int32_t>(t[at] - '0') * scale;
+                    scale /= 10;
+                }
+            }
+        }
+    }
+    int offset_minutes = 0;
+    if (at < t.size() && t[at] == 'Z') {
+        ++at;
+    } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+        int offset_hours = 0;
+        int minutes = 0;
+        if (!read_digits(t, at + 1, 2, offset_hours) || at + 3 >= t.size() || t[at + 3] != ':' ||
+            !read_digits(t, at + 4, 2, minutes) || offset_hours > 23 || minutes > 59) {
+            return 0;
+        }
+        offset_minutes = (t[at] == '-' ? -1 : 1) * (offset_hours * 60 + minutes);
+        at += 6;
+    }
+    if (at != t.size()) {
+        return 0;
+    }
+    *unix_seconds = days_from_civil(year, month, day) * 86'400 + hour * 3'600 + (minute - offset_minutes) * 60 + second;
+    *nanosecond = fraction;
+    return 1;
+}
+
+void mintid_sql_uuid_text(const unsigned char* bytes, char* out) noexcept {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            *out++ = '-';
+        }
+        *out++ = kHex[bytes[i] >> 4];
+        *out++ = kHex[bytes[i] & 0x0F];
+    }
+}
+
+const char* mintid_sql_message(mintid_sql_status status) noexcept {
+    switch (status) {
+        case MINTID_SQL_BAD_SNOWFLAKE:
+            return kInvalidSnowflakeEpoch.data();
+        case MINTID_SQL_BAD_KIND:
+            return kNoLowestIdMessage.data();
+        case MINTID_SQL_NEEDS_SNOWFLAKE:
+            return kLowestNeedsEpochMessage.data();
+        case MINTID_SQL_OK:
+        case MINTID_SQL_NULL:
+            break;
+    }
+    return "";
+}
+
+}  // extern "C"

@@ -1,0 +1,85 @@
+/* The reader as the SQL extensions call it: plain C, with no allocation and no exception.
+   Every function fills memory that its caller owns and returns a status, so that the
+   database's own error handling (which may jump out of the caller) never passes through
+   C++ code. */
+#ifndef MINTID_SQL_READER_H
+#define MINTID_SQL_READER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define MINTID_SQL_NOEXCEPT noexcept
+extern "C" {
+#else
+#define MINTID_SQL_NOEXCEPT
+#endif
+
+typedef enum {
+    MINTID_SQL_OK = 0,
+    MINTID_SQL_NULL,               /* no answer: SQL NULL */
+    MINTID_SQL_BAD_SNOWFLAKE,      /* the snowflake argument is not one --snowflake takes */
+    MINTID_SQL_BAD_KIND,           /* mintid_lowest: a kind with no lowest identifier */
+    MINTID_SQL_NEEDS_SNOWFLAKE     /* mintid_lowest: kind snowflake without its epoch */
+} mintid_sql_status;
+
+/* A text argument; `data` NULL stands for an argument not given. */
+typedef struct {
+    const char *data;
+    size_t size;
+} mintid_sql_text;
+
+/* Enough for the ISO 8601 text of any time the reader gives, "Z" included. */
+#define MINTID_SQL_TIME_TEXT_MAX 48
+
+typedef struct {
+    int valid;
+    const char *kind; /* mintid-parse's name for the kind ("invalid" when not valid) */
+    size_t kind_size;
+    /* A valid identifier whose span is an instant in UTC: set for every time but those of
+       mintid's own local forms. [time_us, until_us) holds the span, in microseconds since
+       1970-01-01 UTC, the start rounded down and the end up. */
+    int has_instant;
+    int64_t time_us;
+    int64_t until_us;
+    /* With `want_texts` and an instant: the texts of "time" and "until" in --json. */
+    char time_text[MINTID_SQL_TIME_TEXT_MAX];
+    size_t time_text_size;
+    char until_text[MINTID_SQL_TIME_TEXT_MAX];
+    size_t until_text_size;
+} mintid_sql_reading;
+
+/* Reads `id` as mintid-parse reads one argument, with `snowflake` as its --snowflake.
+   MINTID_SQL_OK (valid or not: see `valid`) or MINTID_SQL_BAD_SNOWFLAKE. */
+mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake, int want_texts,
+                                  mintid_sql_reading *reading) MINTID_SQL_NOEXCEPT;
+
+/* mintid-parse --json's object for `id`, without its LF, at `out`, which has room for
+   MINTID_SQL_JSON_MAX bytes; its size in `*size`. MINTID_SQL_OK or MINTID_SQL_BAD_SNOWFLAKE. */
+#define MINTID_SQL_JSON_MAX 7168
+mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake, char *out, size_t *size) MINTID_SQL_NOEXCEPT;
+
+/* The smallest identifier of `kind` whose span holds the instant `unix_seconds` +
+   `nanosecond` (0 to 999999999) ns, at `out` (MINTID_SQL_LOWEST_MAX bytes); its size in
+   `*size`. MINTID_SQL_NULL when no identifier of the kind holds it. */
+#define MINTID_SQL_LOWEST_MAX 40
+mintid_sql_status mintid_sql_lowest(mintid_sql_text kind, int64_t unix_seconds, int32_t nanosecond,
+                                    mintid_sql_text snowflake, char *out, size_t *size) MINTID_SQL_NOEXCEPT;
+
+/* An ISO 8601 time as SQLite's date functions take it: YYYY-MM-DD, then optionally T or a
+   space and HH:MM, :SS, and a fraction of any length, then optionally Z or an offset
+   +HH:MM / -HH:MM (none is UTC). Nonzero when `text` is one. */
+int mintid_sql_parse_time(mintid_sql_text text, int64_t *unix_seconds, int32_t *nanosecond) MINTID_SQL_NOEXCEPT;
+
+/* The 36 characters of a UUID's 16 bytes, lower case, at `out`. */
+void mintid_sql_uuid_text(const unsigned char *bytes, char *out) MINTID_SQL_NOEXCEPT;
+
+/* What a status other than MINTID_SQL_OK or MINTID_SQL_NULL means, naming the values that
+   are accepted instead. */
+const char *mintid_sql_message(mintid_sql_status status) MINTID_SQL_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

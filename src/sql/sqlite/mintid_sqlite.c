@@ -1,0 +1,216 @@
+/* The SQLite extension: mintid_kind, mintid_time, mintid_until, mintid_parse and
+   mintid_lowest over the reading core. Loaded with `.load .../mintid` or
+   sqlite3_load_extension; every function is deterministic and innocuous, so generated
+   columns and expression indexes may use it, also with PRAGMA trusted_schema = OFF. */
+#include <math.h>
+#include <sqlite3ext.h>
+#include <string.h>
+
+#include "sql/sql_reader.h"
+
+SQLITE_EXTENSION_INIT1
+
+#define MINTID_UUID_BYTES 16
+
+/* Text (or integer, as its decimal) of argument `i`; .data NULL when it is SQL NULL. A BLOB
+   of 16 bytes is a UUID in binary and is given as its 36 characters, in `uuid_text`. */
+static mintid_sql_text argument_text(sqlite3_value **argv, int i, char *uuid_text) {
+    mintid_sql_text text = {NULL, 0};
+    sqlite3_value *value = argv[i];
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_BLOB:
+            if (uuid_text != NULL && sqlite3_value_bytes(value) == MINTID_UUID_BYTES) {
+                mintid_sql_uuid_text(sqlite3_value_blob(value), uuid_text);
+                text.data = uuid_text;
+                text.size = 36;
+                break;
+            }
+            /* any other BLOB is read as the bytes of a text */
+            __attribute__((fallthrough));
+        default:
+            text.data = (const char *)sqlite3_value_text(value);
+            text.size = (size_t)sqlite3_value_bytes(value);
+            if (text.data == NULL) { /* out of memory, or an empty BLOB */
+                text.data = "";
+                text.size = 0;
+            }
+            break;
+    }
+    return text;
+}
+
+/* Sets the error of a refused argument: the function's name, what it takes, the value. */
+static void refuse(sqlite3_context *context, const char *function, mintid_sql_status status, mintid_sql_text given) {
+    char *message = sqlite3_mprintf("%s: %s: '%.*s'", function, mintid_sql_message(status), (int)(given.size > 200 ? 200 : given.size),
+                                    given.data);
+    if (message == NULL) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    sqlite3_result_error(context, message, -1);
+    sqlite3_free(message);
+}
+
+enum reading_result { RESULT_KIND, RESULT_TIME, RESULT_UNTIL };
+
+/* mintid_kind, mintid_time and mintid_until: (id [, snowflake]). */
+static void answer_reading(sqlite3_context *context, int argc, sqlite3_value **argv, const char *function,
+                           enum reading_result result) {
+    char uuid_text[36];
+    const mintid_sql_text id = argument_text(argv, 0, uuid_text);
+    mintid_sql_text snowflake = {NULL, 0};
+    if (argc > 1) {
+        snowflake = argument_text(argv, 1, NULL);
+        if (snowflake.data == NULL) {
+            return; /* NULL */
+        }
+    }
+    if (id.data == NULL) {
+        return;
+    }
+    mintid_sql_reading reading;
+    const mintid_sql_status status = mintid_sql_read(id, snowflake, result != RESULT_KIND, &reading);
+    if (status != MINTID_SQL_OK) {
+        refuse(context, function, status, snowflake);
+        return;
+    }
+    if (!reading.valid) {
+        return;
+    }
+    if (result == RESULT_KIND) {
+        sqlite3_result_text(context, reading.kind, (int)reading.kind_size, SQLITE_STATIC);
+    } else if (reading.has_instant) {
+        const char *text = result == RESULT_TIME ? reading.time_text : reading.until_text;
+        const size_t size = result == RESULT_TIME ? reading.time_text_size : reading.until_text_size;
+        sqlite3_result_text(context, text, (int)size, SQLITE_TRANSIENT);
+    }
+}
+
+static void mintid_kind(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    answer_reading(context, argc, argv, "mintid_kind", RESULT_KIND);
+}
+
+static void mintid_time(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    answer_reading(context, argc, argv, "mintid_time", RESULT_TIME);
+}
+
+static void mintid_until(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    answer_reading(context, argc, argv, "mintid_until", RESULT_UNTIL);
+}
+
+/* mintid_parse(id [, snowflake]): mintid-parse --json's line for the id. */
+static void mintid_parse(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    char uuid_text[36];
+    const mintid_sql_text id = argument_text(argv, 0, uuid_text);
+    const mintid_sql_text snowflake = argc > 1 ? argument_text(argv, 1, NULL) : (mintid_sql_text){NULL, 0};
+    if (id.data == NULL || (argc > 1 && snowflake.data == NULL)) {
+        return;
+    }
+    char *json = sqlite3_malloc(MINTID_SQL_JSON_MAX);
+    if (json == NULL) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    size_t size = 0;
+    const mintid_sql_status status = mintid_sql_json(id, snowflake, json, &size);
+    if (status != MINTID_SQL_OK) {
+        sqlite3_free(json);
+        refuse(context, "mintid_parse", status, snowflake);
+        return;
+    }
+    sqlite3_result_text(context, json, (int)size, sqlite3_free);
+}
+
+/* The instant `value` stands for: a time text as SQLite's date functions write it, or Unix
+   seconds as an integer or a real number. Zero for anything else. */
+static int read_instant(sqlite3_value *value, sqlite3_int64 *unix_seconds, int *nanosecond) {
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            *unix_seconds = sqlite3_value_int64(value);
+            *nanosecond = 0;
+            return 1;
+        case SQLITE_FLOAT: {
+            const double seconds = sqlite3_value_double(value);
+            const double whole = floor(seconds);
+            if (!(whole >= -1e15 && whole <= 1e15)) { /* also NaN */
+                return 0;
+            }
+            *unix_seconds = (sqlite3_int64)whole;
+            *nanosecond = (int)floor((seconds - whole) * 1e9);
+            if (*nanosecond > 999999999) {
+                *nanosecond = 999999999;
+            }
+            return 1;
+        }
+        case SQLITE_TEXT: {
+            const mintid_sql_text text = {(const char *)sqlite3_value_text(value), (size_t)sqlite3_value_bytes(value)};
+            int64_t seconds = 0;
+            int32_t fraction = 0;
+            if (text.data == NULL || !mintid_sql_parse_time(text, &seconds, &fraction)) {
+                return 0;
+            }
+            *unix_seconds = seconds;
+            *nanosecond = fraction;
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+/* mintid_lowest(kind, at [, snowflake]). */
+static void mintid_lowest(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    const mintid_sql_text kind = argument_text(argv, 0, NULL);
+    const mintid_sql_text snowflake = argc > 2 ? argument_text(argv, 2, NULL) : (mintid_sql_text){NULL, 0};
+    if (kind.data == NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL || (argc > 2 && snowflake.data == NULL)) {
+        return;
+    }
+    sqlite3_int64 unix_seconds = 0;
+    int nanosecond = 0;
+    const int has_instant = read_instant(argv[1], &unix_seconds, &nanosecond);
+    char lowest[MINTID_SQL_LOWEST_MAX];
+    size_t size = 0;
+    /* The kind and the epoch are checked even when the time is none, so that a wrong
+       argument is never hidden behind NULL. */
+    const mintid_sql_status status =
+        mintid_sql_lowest(kind, has_instant ? unix_seconds : 0, has_instant ? nanosecond : 0, snowflake, lowest, &size);
+    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(context, "mintid_lowest", status, snowflake);
+    } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
+        refuse(context, "mintid_lowest", status, kind);
+    } else if (status == MINTID_SQL_OK && has_instant) {
+        sqlite3_result_text(context, lowest, (int)size, SQLITE_TRANSIENT);
+    }
+}
+
+#ifndef SQLITE_INNOCUOUS
+#define SQLITE_INNOCUOUS 0x000200000
+#endif
+
+__attribute__((visibility("default"))) int sqlite3_mintid_init(sqlite3 *db, char **error,
+                                                               const sqlite3_api_routines *api) {
+    (void)error;
+    SQLITE_EXTENSION_INIT2(api);
+    static const struct {
+        const char *name;
+        int min_arguments;
+        int max_arguments;
+        void (*function)(sqlite3_context *, int, sqlite3_value **);
+    } functions[] = {
+        {"mintid_kind", 1, 2, mintid_kind},       {"mintid_time", 1, 2, mintid_time},
+        {"mintid_until", 1, 2, mintid_until},     {"mintid_parse", 1, 2, mintid_parse},
+        {"mintid_lowest", 2, 3, mintid_lowest},
+    };
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (size_t i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
+        for (int n = functions[i].min_arguments; n <= functions[i].max_arguments; ++n) {
+            const int rc = sqlite3_create_function(db, functions[i].name, n, flags, NULL, functions[i].function, NULL, NULL);
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+        }
+    }
+    return SQLITE_OK;
+}
