@@ -5,8 +5,12 @@
 # with PGXS by the postgresql preset).
 add_library(mintid_sql_core STATIC src/sql/sql_reader.cpp ${MINTID_READER_SOURCES})
 target_include_directories(mintid_sql_core PUBLIC src)
-set_target_properties(mintid_sql_core PROPERTIES POSITION_INDEPENDENT_CODE ON
-  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# The programs' stand-in for _dl_find_object, linked as an object (an archive member would
+# come too late for the unwinder that needs it).
+add_library(mintid_sql_find_object OBJECT src/platform/find_object_linux.c)
+target_include_directories(mintid_sql_find_object PRIVATE src)
+set_target_properties(mintid_sql_core mintid_sql_find_object PROPERTIES POSITION_INDEPENDENT_CODE ON
+  C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 # Debian keeps SQLite's loadable extensions in a folder of their own beside the libraries.
 set(MINTID_SQLITE_EXTENSION_DIR ${CMAKE_INSTALL_LIBDIR}/sqlite3 CACHE STRING
@@ -16,7 +20,7 @@ set(MINTID_SQLITE_EXTENSION_DIR ${CMAKE_INSTALL_LIBDIR}/sqlite3 CACHE STRING
 # library: a cross build takes the build machine's.
 find_path(MINTID_SQLITE3EXT_INCLUDE_DIR sqlite3ext.h NO_CMAKE_FIND_ROOT_PATH)
 if(MINTID_SQLITE3EXT_INCLUDE_DIR)
-  add_library(mintid_sqlite MODULE src/sql/sqlite/mintid_sqlite.c src/platform/find_object_linux.c)
+  add_library(mintid_sqlite MODULE src/sql/sqlite/mintid_sqlite.c $<TARGET_OBJECTS:mintid_sql_find_object>)
   set_target_properties(mintid_sqlite PROPERTIES OUTPUT_NAME mintid PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/sqlite C_VISIBILITY_PRESET hidden)
   target_include_directories(mintid_sqlite PRIVATE ${MINTID_SQLITE3EXT_INCLUDE_DIR} src)
@@ -28,4 +32,44 @@ if(MINTID_SQLITE3EXT_INCLUDE_DIR)
   install(TARGETS mintid_sqlite LIBRARY DESTINATION ${MINTID_SQLITE_EXTENSION_DIR} COMPONENT programs)
 else()
   message(STATUS "sqlite3ext.h not found (Debian libsqlite3-dev): the SQLite extension is not built")
+endif()
+
+# The PostgreSQL extension, built by PGXS (PostgreSQL ships no CMake package) in a folder
+# of the build tree, linking the reader library above. Its files install where pg_config
+# says, under the prefix.
+option(MINTID_POSTGRESQL "Build the PostgreSQL extension with PGXS (needs postgresql-server-dev)" OFF)
+if(MINTID_POSTGRESQL)
+  find_program(MINTID_PG_CONFIG pg_config PATHS /usr/lib/postgresql/15/bin NO_DEFAULT_PATH)
+  find_program(MINTID_PG_CONFIG pg_config REQUIRED)
+  foreach(setting bindir pkglibdir sharedir)
+    execute_process(COMMAND ${MINTID_PG_CONFIG} --${setting} OUTPUT_VARIABLE pg_${setting}
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  execute_process(COMMAND ${MINTID_PG_CONFIG} --version OUTPUT_VARIABLE pg_version OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "[0-9]+" MINTID_PG_MAJOR "${pg_version}")
+  set(MINTID_PG_BINDIR ${pg_bindir})
+
+  set(pg_build ${PROJECT_BINARY_DIR}/postgresql)
+  set(MINTID_SQL_CORE_FILE $<TARGET_FILE:mintid_sql_core>)
+  set(MINTID_SQL_FIND_OBJECT $<TARGET_OBJECTS:mintid_sql_find_object>)
+  configure_file(src/sql/postgres/Makefile.in ${pg_build}/Makefile.in @ONLY)
+  file(GENERATE OUTPUT ${pg_build}/Makefile INPUT ${pg_build}/Makefile.in)
+  configure_file(src/sql/postgres/mintid.control.in ${pg_build}/mintid.control @ONLY)
+  configure_file(src/sql/postgres/mintid.sql.in ${pg_build}/mintid--${PROJECT_VERSION}.sql COPYONLY)
+  # No LLVM bitcode for the JIT: the functions are called, not inlined.
+  add_custom_command(OUTPUT ${pg_build}/mintid.so
+    COMMAND $(MAKE) -C ${pg_build} with_llvm=no
+    DEPENDS mintid_sql_core mintid_sql_find_object src/sql/postgres/mintid_postgres.c src/sql/sql_reader.h
+      ${pg_build}/Makefile
+    COMMENT "Building the PostgreSQL extension with PGXS"
+    VERBATIM)
+  add_custom_target(mintid_postgresql ALL DEPENDS ${pg_build}/mintid.so)
+
+  # pg_config's folders, under the prefix the package installs to.
+  foreach(dir pkglibdir sharedir)
+    string(REGEX REPLACE "^/usr/" "" pg_${dir}_relative "${pg_${dir}}")
+  endforeach()
+  install(FILES ${pg_build}/mintid.so DESTINATION ${pg_pkglibdir_relative} COMPONENT postgresql)
+  install(FILES ${pg_build}/mintid.control ${pg_build}/mintid--${PROJECT_VERSION}.sql
+    DESTINATION ${pg_sharedir_relative}/extension COMPONENT postgresql)
 endif()

@@ -124,7 +124,7 @@ static void mintid_parse(sqlite3_context *context, int argc, sqlite3_value **arg
 }
 
 /* The instant `value` stands for: a time text as SQLite's date functions write it, or Unix
-   seconds as an integer or a real number. Zero for anything else. */
+   seconds as an integer or a real number (to the microsecond). Zero for anything else. */
 static int read_instant(sqlite3_value *value, sqlite3_int64 *unix_seconds, int *nanosecond) {
     switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
@@ -132,16 +132,20 @@ static int read_instant(sqlite3_value *value, sqlite3_int64 *unix_seconds, int *
             *nanosecond = 0;
             return 1;
         case SQLITE_FLOAT: {
+            /* A double holds about sixteen digits: those of the seconds, and of their
+               fraction to the nearest microsecond. */
             const double seconds = sqlite3_value_double(value);
-            const double whole = floor(seconds);
+            double whole = floor(seconds);
             if (!(whole >= -1e15 && whole <= 1e15)) { /* also NaN */
                 return 0;
             }
-            *unix_seconds = (sqlite3_int64)whole;
-            *nanosecond = (int)floor((seconds - whole) * 1e9);
-            if (*nanosecond > 999999999) {
-                *nanosecond = 999999999;
+            double microseconds = floor((seconds - whole) * 1e6 + 0.5);
+            if (microseconds >= 1e6) {
+                microseconds -= 1e6;
+                whole += 1;
             }
+            *unix_seconds = (sqlite3_int64)whole;
+            *nanosecond = (int)microseconds * 1000;
             return 1;
         }
         case SQLITE_TEXT: {

@@ -1,0 +1,205 @@
+/* The PostgreSQL extension: mintid_kind, mintid_time, mintid_until, mintid_span,
+   mintid_parse and mintid_lowest over the reading core, for text, uuid and bigint columns.
+   The reader is called through its C face and has returned before any error is raised, so
+   an error's jump out of a function never passes a C++ frame. */
+#include "postgres.h"
+
+#include "fmgr.h"
+#include "common/int.h"
+#include "catalog/pg_type.h"
+#include "utils/builtins.h"
+#include "utils/jsonb.h"
+#include "utils/lsyscache.h"
+#include "utils/rangetypes.h"
+#include "utils/timestamp.h"
+#include "utils/typcache.h"
+#include "utils/uuid.h"
+
+#include "sql/sql_reader.h"
+
+PG_MODULE_MAGIC;
+
+/* Microseconds from 1970-01-01 to PostgreSQL's epoch, 2000-01-01. */
+#define UNIX_TO_POSTGRES_MICROSECONDS \
+    ((int64)(POSTGRES_EPOCH_JDATE - UNIX_EPOCH_JDATE) * SECS_PER_DAY * USECS_PER_SEC)
+
+/* The column types an identifier comes in. */
+typedef enum { FROM_TEXT, FROM_UUID, FROM_BIGINT } id_type;
+
+/* Room for a UUID's 36 characters or a bigint's 20. */
+typedef struct {
+    char text[40];
+} id_buffer;
+
+static mintid_sql_text text_of(text *value) {
+    mintid_sql_text view = {VARDATA_ANY(value), VARSIZE_ANY_EXHDR(value)};
+    return view;
+}
+
+/* The identifier in argument 0 as the reader takes it. */
+static mintid_sql_text id_argument(FunctionCallInfo fcinfo, id_type type, id_buffer *buffer) {
+    mintid_sql_text id = {buffer->text, 0};
+    switch (type) {
+        case FROM_TEXT:
+            return text_of(PG_GETARG_TEXT_PP(0));
+        case FROM_UUID:
+            mintid_sql_uuid_text(PG_GETARG_UUID_P(0)->data, buffer->text);
+            id.size = 36;
+            break;
+        case FROM_BIGINT:
+            id.size = (size_t)snprintf(buffer->text, sizeof buffer->text, INT64_FORMAT, PG_GETARG_INT64(0));
+            break;
+    }
+    return id;
+}
+
+/* The epoch argument at `index`, or none when the call has no such argument. */
+static mintid_sql_text snowflake_argument(FunctionCallInfo fcinfo, int index) {
+    mintid_sql_text none = {NULL, 0};
+    return PG_NARGS() > index ? text_of(PG_GETARG_TEXT_PP(index)) : none;
+}
+
+/* Raises the error for a refused argument, naming the values accepted instead. */
+static void refuse(FunctionCallInfo fcinfo, mintid_sql_status status, mintid_sql_text given) {
+    const int shown = given.size > 200 ? 200 : (int)given.size;
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("%s: %s: \"%.*s\"", get_func_name(fcinfo->flinfo->fn_oid), mintid_sql_message(status), shown,
+                           given.data)));
+}
+
+/* Reads the call's identifier into `reading`; false when the answer is NULL. */
+static bool read_call(FunctionCallInfo fcinfo, id_type type, mintid_sql_reading *reading) {
+    id_buffer buffer;
+    const mintid_sql_text id = id_argument(fcinfo, type, &buffer);
+    const mintid_sql_text snowflake = snowflake_argument(fcinfo, 1);
+    const mintid_sql_status status = mintid_sql_read(id, snowflake, 0, reading);
+    if (status != MINTID_SQL_OK) {
+        refuse(fcinfo, status, snowflake);
+    }
+    return reading->valid;
+}
+
+static Datum kind_of(FunctionCallInfo fcinfo, id_type type) {
+    mintid_sql_reading reading;
+    if (!read_call(fcinfo, type, &reading)) {
+        PG_RETURN_NULL();
+    }
+    PG_RETURN_TEXT_P(cstring_to_text_with_len(reading.kind, (int)reading.kind_size));
+}
+
+/* Whether both ends of the span are timestamps PostgreSQL holds; sets them. */
+static bool instant_span(FunctionCallInfo fcinfo, id_type type, TimestampTz *time, TimestampTz *until) {
+    mintid_sql_reading reading;
+    if (!read_call(fcinfo, type, &reading) || !reading.has_instant) {
+        return false;
+    }
+    if (pg_sub_s64_overflow(reading.time_us, UNIX_TO_POSTGRES_MICROSECONDS, time) ||
+        pg_sub_s64_overflow(reading.until_us, UNIX_TO_POSTGRES_MICROSECONDS, until)) {
+        return false;
+    }
+    return IS_VALID_TIMESTAMP(*time) && IS_VALID_TIMESTAMP(*until);
+}
+
+static Datum time_of(FunctionCallInfo fcinfo, id_type type, bool end) {
+    TimestampTz time;
+    TimestampTz until;
+    if (!instant_span(fcinfo, type, &time, &until)) {
+        PG_RETURN_NULL();
+    }
+    PG_RETURN_TIMESTAMPTZ(end ? until : time);
+}
+
+static Datum span_of(FunctionCallInfo fcinfo, id_type type) {
+    RangeBound lower = {0};
+    RangeBound upper = {0};
+    TimestampTz time;
+    TimestampTz until;
+    TypeCacheEntry *range_type;
+    if (!instant_span(fcinfo, type, &time, &until)) {
+        PG_RETURN_NULL();
+    }
+    lower.val = TimestampTzGetDatum(time);
+    lower.inclusive = true;
+    lower.lower = true;
+    upper.val = TimestampTzGetDatum(until);
+    upper.inclusive = false;
+    upper.lower = false;
+    range_type = lookup_type_cache(TSTZRANGEOID, TYPECACHE_RANGE_INFO);
+#if PG_VERSION_NUM >= 160000
+    PG_RETURN_RANGE_P(make_range(range_type, &lower, &upper, false, NULL));
+#else
+    PG_RETURN_RANGE_P(make_range(range_type, &lower, &upper, false));
+#endif
+}
+
+static Datum parse_of(FunctionCallInfo fcinfo, id_type type) {
+    id_buffer buffer;
+    const mintid_sql_text id = id_argument(fcinfo, type, &buffer);
+    const mintid_sql_text snowflake = snowflake_argument(fcinfo, 1);
+    char *json = palloc(MINTID_SQL_JSON_MAX + 1);
+    size_t size = 0;
+    mintid_sql_status status;
+    status = mintid_sql_json(id, snowflake, json, &size);
+    if (status != MINTID_SQL_OK) {
+        refuse(fcinfo, status, snowflake);
+    }
+    json[size] = '\0';
+    /* Always valid JSON, without \u0000 (no text holds a zero byte) or other escapes above
+       ASCII, so jsonb_in takes it in any database encoding. */
+    return DirectFunctionCall1(jsonb_in, CStringGetDatum(json));
+}
+
+/* Every function for each column type: text (with or without an epoch), uuid, and bigint
+   (with an epoch). */
+#define MINTID_FUNCTION(name, body)                       \
+    PG_FUNCTION_INFO_V1(name);                            \
+    Datum name(PG_FUNCTION_ARGS) { return body(fcinfo, FROM_TEXT); }  \
+    PG_FUNCTION_INFO_V1(name##_uuid);                     \
+    Datum name##_uuid(PG_FUNCTION_ARGS) { return body(fcinfo, FROM_UUID); } \
+    PG_FUNCTION_INFO_V1(name##_bigint);                   \
+    Datum name##_bigint(PG_FUNCTION_ARGS) { return body(fcinfo, FROM_BIGINT); }
+
+static Datum start_of(FunctionCallInfo fcinfo, id_type type) {
+    return time_of(fcinfo, type, false);
+}
+
+static Datum end_of(FunctionCallInfo fcinfo, id_type type) {
+    return time_of(fcinfo, type, true);
+}
+
+MINTID_FUNCTION(mintid_kind, kind_of)
+MINTID_FUNCTION(mintid_time, start_of)
+MINTID_FUNCTION(mintid_until, end_of)
+MINTID_FUNCTION(mintid_span, span_of)
+MINTID_FUNCTION(mintid_parse, parse_of)
+
+/* mintid_lowest(kind text, at timestamptz [, snowflake text]). */
+PG_FUNCTION_INFO_V1(mintid_lowest);
+Datum mintid_lowest(PG_FUNCTION_ARGS) {
+    const mintid_sql_text kind = text_of(PG_GETARG_TEXT_PP(0));
+    const TimestampTz at = PG_GETARG_TIMESTAMPTZ(1);
+    const mintid_sql_text snowflake = snowflake_argument(fcinfo, 2);
+    /* -infinity and infinity are before and after every identifier, and so is what lies
+       near the ends of int64 once counted from 1970. */
+    int64 unix_microseconds = 0;
+    const bool finite = !TIMESTAMP_NOT_FINITE(at) && !pg_add_s64_overflow(at, UNIX_TO_POSTGRES_MICROSECONDS, &unix_microseconds);
+    int64 seconds = unix_microseconds / USECS_PER_SEC;
+    int64 microseconds = unix_microseconds % USECS_PER_SEC;
+    char lowest[MINTID_SQL_LOWEST_MAX];
+    size_t size = 0;
+    mintid_sql_status status;
+    if (microseconds < 0) {
+        microseconds += USECS_PER_SEC;
+        --seconds;
+    }
+    status = mintid_sql_lowest(kind, seconds, (int32)(microseconds * 1000), snowflake, lowest, &size);
+    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(fcinfo, status, snowflake);
+    } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
+        refuse(fcinfo, status, kind);
+    }
+    if (status != MINTID_SQL_OK || !finite) {
+        PG_RETURN_NULL();
+    }
+    PG_RETURN_TEXT_P(cstring_to_text_with_len(lowest, (int)size));
+}

@@ -1,0 +1,112 @@
+"""The SQL extensions' table of cases: identifiers of every family (valid, invalid, timeless,
+mintid's local forms, with and without a Snowflake epoch), each with what mintid-parse --json
+says of it, and the answers the SQL functions owe for it, worked out from that line."""
+import json
+import re
+import subprocess
+
+UUIDS = [
+    "9b2f6c1e-3d4a-4f0b-8e27-5c1d9a7b3e60",  # version 4
+    "018e424a-018b-7540-b102-47b2e50b249a",  # version 7
+    "018E424A-018B-7540-B102-47B2E50B249A",
+    "{018e424a-018b-7540-b102-47b2e50b249a}",
+    "urn:uuid:018e424a-018b-7540-b102-47b2e50b249a",
+    "018e424a018b7540b10247b2e50b249a",
+    "c232ab00-9414-11ec-b3c8-9f6bdeced846",  # version 1, 100 ns
+    "c232ab05-9414-11ec-b3c8-9f6bdeced846",  # ... 500 ns into a microsecond
+    "1ec9414c-232a-6b00-b3c8-9f6bdeced846",  # version 6
+    "1ec9414c-232a-6b00-b3c8-9f6bdeced847",
+    "5df41881-3aed-3515-88a7-2f4a814cf09e",  # version 3
+    "2ed6657d-e927-568b-95e1-2665a8aea6a2",  # version 5
+    "320c3d4d-cc00-875b-8ec9-32d5f69181c0",  # version 8
+    "00000000-0000-0000-0000-000000000000",
+    "ffffffff-ffff-ffff-ffff-ffffffffffff",
+    "018e424a-018b-7540-c102-47b2e50b249a",  # Microsoft variant
+    "018e424a-018b-7540-b102-47b2e50b249g",  # near miss
+    "ffffffff-ffff-7fff-bfff-ffffffffffff",  # the last version 7
+]
+FAMILIES = [
+    "01ARZ3NDEKTSV4RRFFQ69G5FAV", "01arz3ndektsv4rrffq69g5fav", "7ZZZZZZZZZZZZZZZZZZZZZZZZZ",
+    "01ARZ3NDEKTSV4RRFFQ69G5FAU", "8ZZZZZZZZZZZZZZZZZZZZZZZZZ",
+    "user_01h455vb4pex5vsknk084sn02q", "01h455vb4pex5vsknk084sn02q", "user_01h455vb4pex5vsknk084sn02u",
+    "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "aWgEPTl1tmebfsQzFP4bxwgy80V", "aWgEPTl1tmebfsQzFP4bxwgy80W",
+    "507f1f77bcf86cd799439011", "507F1F77BCF86CD799439011", "ffffffffffffffffffffffff",
+    "9m4e2mr0ui3e8a215n4g", "9m4e2mr0ui3e8a215n4h", "9m4e2mr0ui3e8a215n4w",
+]
+FORMS = [
+    "20240315-142530", "20240315", "202403", "2024-03-15 14:25:30", "15.03.2024 14:25:30",
+    "2024-03-15 14-25-30", "2024-03-15_14-25-30", "v0.r202403.1", "v0.r202403.0DhguK", "0.202403.1",
+    "202403.1", "0.202403.0DhguK", "0.202403.16200432", "202403.0DhguK", "202403.16200432",
+    "20240230", "20241315-142530", "2016-12-31 23:59:60",
+]
+SNOWFLAKES = ["1541815603606036480", "175928847299117063", "0", "9223372036854775807",
+              "18446744073709551615", "18446744073709551616", "123"]
+EXPORTS = [' "01ARZ3NDEKTSV4RRFFQ69G5FAV", ', "('507f1f77bcf86cd799439011');", "[[9m4e2mr0ui3e8a215n4g]]",
+           "'0ujtsYcgvSTl8PAuAdqWYSMnLOv'"]
+JUNK = ["", "   ", "hello", "x" * 1100, "\x1b[31m01ARZ3NDEKTSV4RRFFQ69G5FAV", "01ARZ3NDEKTSV4RRFFQ69G5FAV\n",
+        "\u202e01ARZ3NDEKTSV4RRFFQ69G5FAV", "ü" * 600, "'", "\\", "\t"]
+
+# Each identifier with no epoch; the numbers and a few others also with each epoch, as
+# --snowflake takes them.
+EPOCHS = ["twitter", "discord", "1420070400000", "0"]
+
+
+def cases():
+    """(id, snowflake or None) pairs."""
+    plain = UUIDS + FAMILIES + FORMS + SNOWFLAKES + EXPORTS + JUNK
+    with_epochs = [(id, epoch) for epoch in EPOCHS for id in SNOWFLAKES + ["01ARZ3NDEKTSV4RRFFQ69G5FAV", "20240315", ""]]
+    return [(id, None) for id in plain] + with_epochs
+
+
+def days_from_civil(year, month, day):
+    year -= month <= 2
+    era = (year if year >= 0 else year - 399) // 400
+    yoe = year - era * 400
+    doy = (153 * (month + (-3 if month > 2 else 9)) + 2) // 5 + day - 1
+    doe = yoe * 365 + yoe // 4 - yoe // 100 + doy
+    return era * 146097 + doe - 719468
+
+
+TIME = re.compile(r"^([+-]?\d{4,})-(\d\d)(?:-(\d\d)(?:T(\d\d):(\d\d):(\d\d)(?:\.(\d+))?)?)?Z$")
+
+
+def unix_nanoseconds(text):
+    """A UTC time of --json as nanoseconds since 1970."""
+    year, month, day, hour, minute, second, fraction = TIME.match(text).groups()
+    seconds = days_from_civil(int(year), int(month), int(day or 1)) * 86400 + int(hour or 0) * 3600 + \
+        int(minute or 0) * 60 + int(second or 0)
+    return seconds * 10**9 + int((fraction or "").ljust(9, "0"))
+
+
+def expected_rows(mintid_parse):
+    """Every case with its --json object and what the functions answer for it: kind, time and
+    until (microseconds, rounded down and up, and the texts), NULL where no answer is owed."""
+    rows = []
+    by_epoch = {}
+    for id, epoch in cases():
+        by_epoch.setdefault(epoch, []).append(id)
+    for epoch, ids in by_epoch.items():
+        command = [mintid_parse, "--json"] + ([f"--snowflake={epoch}"] if epoch else []) + ["--"] + ids
+        lines = subprocess.run(command, capture_output=True, check=False).stdout.decode().splitlines()
+        assert len(lines) == len(ids), (epoch, len(lines), len(ids))
+        for id, line in zip(ids, lines):
+            reading = json.loads(line)
+            valid = reading["error"] is None
+            utc = valid and reading["zone"] == "UTC"
+            row = {"id": id, "snowflake": epoch, "json": line, "kind": reading["kind"] if valid else None,
+                   "time_text": reading["time"] if utc else None, "until_text": reading["until"] if utc else None,
+                   "time_us": None, "until_us": None}
+            if utc:
+                row["time_us"] = unix_nanoseconds(reading["time"]) // 1000
+                row["until_us"] = -(-unix_nanoseconds(reading["until"]) // 1000)
+            rows.append(row)
+    return rows
+
+
+def sql_string(value):
+    """A standard SQL string literal (or NULL) for any text without a zero byte."""
+    if value is None:
+        return "NULL"
+    if isinstance(value, int):
+        return str(value)
+    return "'" + value.replace("'", "''") + "'"

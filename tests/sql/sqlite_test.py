@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The SQLite extension in the sqlite3 shell: the table of cases against mintid-parse --json,
+generated columns and expression indexes (also with trusted_schema off), an index range for a
+mintid_lowest window, junk, and the errors of refused arguments.
+
+Usage: sqlite_test.py SQLITE3 EXTENSION MINTID_PARSE"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import sql_cases
+
+sqlite3, extension, mintid_parse = sys.argv[1:4]
+extension = os.path.splitext(os.path.abspath(extension))[0]
+failures = []
+
+
+def run(script, database=":memory:", expect_error=False):
+    """Runs `script` after loading the extension; returns standard output."""
+    result = subprocess.run([sqlite3, "-batch", "-bail", database], input=f".load {extension}\n{script}\n".encode(),
+                            capture_output=True, check=False)
+    if (result.returncode != 0) != expect_error:
+        failures.append(f"sqlite3 exit {result.returncode} for:\n{script[:2000]}\n{result.stderr.decode()}")
+    return result.stdout.decode() + (result.stderr.decode() if expect_error else "")
+
+
+def check(name, condition, detail=""):
+    if not condition:
+        failures.append(f"{name}: {detail}")
+
+
+def call(function, column="id"):
+    """The function on the case's identifier, with its epoch when it has one."""
+    return f"CASE WHEN snowflake IS NULL THEN {function}({column}) ELSE {function}({column}, snowflake) END"
+
+
+# One table of cases; one query lists every row where any function disagrees with the line.
+rows = sql_cases.expected_rows(mintid_parse)
+inserts = "".join(
+    "INSERT INTO cases VALUES (" + ", ".join(sql_cases.sql_string(row[k]) for k in
+                                             ("id", "snowflake", "json", "kind", "time_text", "until_text")) + ");\n"
+    for row in rows)
+mismatches = run(f"""
+CREATE TABLE cases (id TEXT, snowflake TEXT, json TEXT, kind TEXT, time_text TEXT, until_text TEXT);
+{inserts}
+SELECT quote(id), snowflake FROM cases
+ WHERE {call('mintid_parse')} IS NOT json OR {call('mintid_kind')} IS NOT kind
+    OR {call('mintid_time')} IS NOT time_text OR {call('mintid_until')} IS NOT until_text;
+SELECT count(*) FROM cases;""")
+check("cases", mismatches.strip() == str(len(rows)), f"rows that differ from mintid-parse --json:\n{mismatches}")
+
+# UUIDs stored as 16-byte BLOBs are read as UUIDs; integers as their decimal.
+blobs = run("""SELECT mintid_kind(x'018e424a018b7540b10247b2e50b249a'), mintid_time(x'018e424a018b7540b10247b2e50b249a'),
+  mintid_kind(x'0102'), mintid_time(1541815603606036480, 'twitter'), mintid_kind(NULL), mintid_kind('0', NULL);""")
+check("blob and integer arguments", blobs.strip() == "uuid7|2024-03-15T13:25:30.123Z||2022-06-28T16:07:40.105Z||", blobs)
+
+# mintid_lowest: the lower bound of a window, from a time text or Unix seconds.
+lowest = run("""SELECT mintid_lowest('ulid', '2024-03-15T13:25:30.123Z'), mintid_lowest('ulid', 1710509130.123),
+  mintid_lowest('uuid7', '2024-03-15 14:25:30.123+01:00'), mintid_lowest('objectid', 1350508407),
+  mintid_lowest('snowflake', '2022-06-28T16:07:40.105Z', 'twitter'), mintid_lowest('ulid', '1969-12-31'),
+  mintid_lowest('ulid', 'yesterday'), mintid_lowest('ulid', NULL);""")
+check("mintid_lowest", lowest.strip() == "01HS14M0CB0000000000000000|01HS14M0CB0000000000000000|"
+      "018e424a-018b-7000-8000-000000000000|507f1f770000000000000000|1541815603604488192|||", lowest)
+
+# Refused arguments are errors that name what is accepted, never NULL.
+for statement, message in [
+        ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake epoch (twitter, discord or Unix milliseconds): 'tweeter'"),
+        ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake epoch"),
+        ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake epoch"),
+        ("SELECT mintid_lowest('ts', 0);", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid,"),
+        ("SELECT mintid_lowest('snowflake', 0);", "mintid_lowest: the kind snowflake needs a Snowflake epoch"),
+        ("SELECT mintid_lowest('ulid', 0, 'x');", "mintid_lowest: invalid Snowflake epoch")]:
+    output = run(statement, expect_error=True)
+    check(f"error of {statement}", message in output, output)
+
+with tempfile.TemporaryDirectory() as scratch:
+    # A generated column and an expression index, written with the extension loaded, and
+    # used again with trusted_schema off, as an untrusted database file would be opened.
+    database = os.path.join(scratch, "ids.db")
+    run("""CREATE TABLE events (id TEXT PRIMARY KEY, made TEXT GENERATED ALWAYS AS (mintid_time(id)) STORED);
+CREATE INDEX events_by_kind ON events (mintid_kind(id));
+INSERT INTO events (id) VALUES ('01ARZ3NDEKTSV4RRFFQ69G5FAV'), ('507f1f77bcf86cd799439011'), ('junk');""", database)
+    untrusted = run("""PRAGMA trusted_schema = OFF;
+INSERT INTO events (id) VALUES ('018e424a-018b-7540-b102-47b2e50b249a');
+SELECT id, made FROM events WHERE mintid_kind(id) = 'ulid';
+EXPLAIN QUERY PLAN SELECT id FROM events WHERE mintid_kind(id) = 'ulid';
+SELECT count(*), count(made) FROM events;""", database)
+    check("generated column and expression index with trusted_schema off",
+          "01ARZ3NDEKTSV4RRFFQ69G5FAV|2016-07-30T23:54:10.259Z" in untrusted and "USING INDEX events_by_kind" in untrusted
+          and untrusted.strip().endswith("4|3"), untrusted)
+
+    # A window of a ULID column through its primary key's index, and the same rows as the
+    # scan that reads every row's time.
+    window = run("""CREATE TABLE ulids (id TEXT PRIMARY KEY) WITHOUT ROWID;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)
+INSERT INTO ulids SELECT substr(mintid_lowest('ulid', 1700000000 + i * 3600), 1, 10) || printf('%016d', i) FROM n;
+EXPLAIN QUERY PLAN SELECT count(*) FROM ulids
+ WHERE id >= mintid_lowest('ulid', '2024-01-01') AND id < mintid_lowest('ulid', '2024-01-08');
+SELECT count(*) FROM ulids WHERE id >= mintid_lowest('ulid', '2024-01-01') AND id < mintid_lowest('ulid', '2024-01-08');
+SELECT count(*) FROM ulids WHERE mintid_time(id) >= '2024-01-01' AND mintid_time(id) < '2024-01-08';""", database)
+    lines = window.strip().splitlines()
+    check("mintid_lowest window", "SEARCH ulids USING PRIMARY KEY (id>? AND id<?)" in window and lines[-1] == lines[-2] == "168",
+          window)
+
+    # A column of identifiers and junk, scanned to the end.
+    junk = run("""CREATE TABLE junk (x);
+INSERT INTO junk VALUES (NULL), (''), (randomblob(1000000)), (zeroblob(16)), (char(0, 1, 27, 10, 13)),
+  (hex(randomblob(500000))), (3.5), (-1), ('01ARZ3NDEKTSV4RRFFQ69G5FAV');
+SELECT count(mintid_kind(x)), count(mintid_time(x)), count(mintid_until(x)), count(mintid_parse(x)),
+  count(mintid_kind(x, 'discord')) FROM junk;""", database)
+    check("junk column", junk.strip() == "2|1|1|8|2", junk)
+
+if failures:
+    print("\n\n".join(failures))
+    sys.exit(1)
+print(f"SQLite extension: {len(rows)} cases and every check agree")

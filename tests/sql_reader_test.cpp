@@ -1,0 +1,250 @@
+// The lowest identifier of each time-ordered kind, and the C face that the SQL extensions
+// call: microsecond rounding, instants, refused arguments and time texts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "reading/id_reader.hpp"
+#include "reading/lowest_id.hpp"
+#include "sql/sql_reader.h"
+
+namespace {
+
+ReadOptions with_snowflake(std::string_view epoch) {
+    ReadOptions options;
+    if (!epoch.empty()) {
+        EXPECT_TRUE(parse_snowflake_epoch(epoch, options.snowflake)) << epoch;
+    }
+    return options;
+}
+
+// Instants compare as (seconds, nanosecond): nanoseconds alone overflow past 2262.
+std::pair<std::int64_t, std::int32_t> key(const Instant& at) {
+    return {at.unix_seconds, at.nanosecond};
+}
+
+// A reading's start or end (UTC) as an instant.
+Instant instant_of(const CivilTime& t) {
+    return {((days_from_civil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second, t.nanosecond};
+}
+
+Instant minus_one_nanosecond(Instant at) {
+    if (--at.nanosecond < 0) {
+        at.nanosecond = 999'999'999;
+        --at.unix_seconds;
+    }
+    return at;
+}
+
+TEST(LowestIdTest, EachKindIsItsSmallestIdentifierHoldingTheInstant) {
+    const struct {
+        const char* kind;
+        const char* epoch;
+        Instant at;
+        const char* lowest;
+    } cases[] = {
+        {"uuid7", "", {1'710'509'130, 123'456'000}, "018e424a-018b-7000-8000-000000000000"},
+        {"uuid7", "", {0, 0}, "00000000-0000-7000-8000-000000000000"},
+        {"uuid7", "", {281'474'976'710, 655'999'999}, "ffffffff-ffff-7000-8000-000000000000"},
+        {"uuid-v6", "", {-12'219'292'800, 0}, "00000000-0000-6000-8000-000000000000"},
+        {"uuid-v6", "", {1'710'509'130, 123'456'789}, "1eee2cf7-e5d9-6787-8000-000000000000"},
+        {"ulid", "", {1'469'922'850, 259'000'000}, "01ARZ3NDEK0000000000000000"},
+        {"ulid", "", {281'474'976'710, 655'000'000}, "7ZZZZZZZZZ0000000000000000"},
+        {"ksuid", "", {1'400'000'000, 0}, "000000000000000000000000000"},
+        {"ksuid", "", {1'507'608'047, 999'999'999}, "0ujtsT5xN49RIv7vRkXBy3rhkHI"},
+        {"ksuid", "", {5'694'967'295, 0}, "aWgEPLxxrZOFaOlDVFHTB3ZiQOO"},
+        {"objectid", "", {1'350'508'407, 500'000'000}, "507f1f770000000000000000"},
+        {"objectid", "", {4'294'967'295, 0}, "ffffffff0000000000000000"},
+        {"xid", "", {1'300'816'219, 0}, "9m4e2mo0000000000000"},
+        {"xid", "", {4'294'967'295, 0}, "vvvvvvo0000000000000"},
+        {"snowflake", "twitter", {1'656'432'460, 105'000'000}, "1541815603604488192"},
+        {"snowflake", "discord", {1'420'070'400, 0}, "0"},
+        {"snowflake", "discord", {1'420'070'400 + 4'398'046'511, 103'000'000}, "18446744073705357312"},
+        {"snowflake", "0", {0, 999'999}, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.lowest);
+        const ReadOptions options = with_snowflake(c.epoch);
+        const LowestId lowest = lowest_id(c.kind, c.at, options);
+        ASSERT_EQ(lowest.status, LowestStatus::ok);
+        EXPECT_EQ(lowest.view(), c.lowest);
+        // It is of the kind, and its span holds the instant.
+        const IdReading reading = read_id(lowest.view(), options);
+        EXPECT_EQ(reading.kind, c.kind);
+        ASSERT_TRUE(reading.has_time);
+        const Instant start = instant_of(reading.start);
+        EXPECT_LE(key(start), key(c.at));
+        EXPECT_GT(key(instant_of(reading.until)), key(c.at));
+        // Every instant of the same span has the same lowest identifier, and the span before
+        // has a smaller one (as text, where it has one at all).
+        EXPECT_EQ(lowest_id(c.kind, start, options).view(), c.lowest);
+        const LowestId before = lowest_id(c.kind, minus_one_nanosecond(start), options);
+        if (before.status == LowestStatus::ok) {
+            EXPECT_EQ(before.size, lowest.size);
+            EXPECT_LT(before.view(), lowest.view());
+        }
+    }
+}
+
+TEST(LowestIdTest, InstantsOutsideAKindsTimesHaveNone) {
+    const struct {
+        const char* kind;
+        const char* epoch;
+        Instant at;
+    } cases[] = {
+        {"uuid7", "", {-1, 999'999'999}},          {"uuid7", "", {281'474'976'710, 656'000'000}},
+        {"uuid-v6", "", {-12'219'292'801, 0}},     {"uuid-v6", "", {-12'219'292'800 + 115'292'150'461, 0}},
+        {"ulid", "", {-1, 0}},                      {"ulid", "", {281'474'976'711, 0}},
+        {"ksuid", "", {1'399'999'999, 999'999'999}}, {"ksuid", "", {5'694'967'296, 0}},
+        {"objectid", "", {-1, 0}},                  {"objectid", "", {4'294'967'296, 0}},
+        {"xid", "", {4'294'967'296, 0}},            {"snowflake", "discord", {1'420'070'399, 999'999'999}},
+        {"snowflake", "discord", {1'420'070'400 + 4'398'046'511, 104'000'000}},
+        {"ulid", "", {INT64_MIN / 2, 0}},          {"snowflake", "8640000000000000", {INT64_MAX / 4, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.at.unix_seconds));
+        EXPECT_EQ(lowest_id(c.kind, c.at, with_snowflake(c.epoch)).status, LowestStatus::out_of_range);
+    }
+}
+
+TEST(LowestIdTest, KindsWithoutOneAndSnowflakesWithoutEpoch) {
+    for (const char* kind : {"ts", "uuid", "uuid-v1", "typeid", "ULID", "", "invalid"}) {
+        EXPECT_EQ(lowest_id(kind, {}, {}).status, LowestStatus::unknown_kind) << kind;
+    }
+    EXPECT_EQ(lowest_id("snowflake", {}, {}).status, LowestStatus::needs_snowflake);
+    // The message names every kind that has one.
+    for (const char* kind : {"uuid7", "uuid-v6", "ulid", "ksuid", "objectid", "xid", "snowflake"}) {
+        EXPECT_NE(kNoLowestIdMessage.find(kind), std::string_view::npos) << kind;
+        EXPECT_NE(lowest_id(kind, {1'500'000'000, 0}, with_snowflake("0")).status, LowestStatus::unknown_kind);
+    }
+}
+
+mintid_sql_text text(std::string_view s) {
+    return {s.data(), s.size()};
+}
+
+constexpr mintid_sql_text kNoEpoch = {nullptr, 0};
+
+TEST(SqlReaderTest, SpansRoundOutwardToMicroseconds) {
+    const struct {
+        const char* id;
+        const char* epoch;
+        std::int64_t time_us;
+        std::int64_t until_us;
+        const char* time_text;
+    } cases[] = {
+        // 100 ns ticks: 500 ns into a microsecond, and on one.
+        {"c232ab05-9414-11ec-b3c8-9f6bdeced846", nullptr, 1'645'557'742'000'000, 1'645'557'742'000'001,
+         "2022-02-22T19:22:22.0000005Z"},
+        {"c232ab00-9414-11ec-b3c8-9f6bdeced846", nullptr, 1'645'557'742'000'000, 1'645'557'742'000'001,
+         "2022-02-22T19:22:22.0000000Z"},
+        // Before 1970 the start still rounds down.
+        {"00000001-0000-1000-8000-000000000000", nullptr, -12'219'292'800'000'000, -12'219'292'799'999'999,
+         "1582-10-15T00:00:00.0000001Z"},
+        {" '01ARZ3NDEKTSV4RRFFQ69G5FAV', ", nullptr, 1'469'922'850'259'000, 1'469'922'850'260'000,
+         "2016-07-30T23:54:10.259Z"},
+        {"175928847299117063", "discord", 1'462'015'105'796'000, 1'462'015'105'797'000, "2016-04-30T11:18:25.796Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        mintid_sql_reading reading{};
+        ASSERT_EQ(mintid_sql_read(text(c.id), c.epoch ? text(c.epoch) : kNoEpoch, 1, &reading), MINTID_SQL_OK);
+        EXPECT_TRUE(reading.valid);
+        ASSERT_TRUE(reading.has_instant);
+        EXPECT_EQ(reading.time_us, c.time_us);
+        EXPECT_EQ(reading.until_us, c.until_us);
+        EXPECT_EQ(std::string_view(reading.time_text, reading.time_text_size), c.time_text);
+    }
+}
+
+TEST(SqlReaderTest, LocalTimesAndTimelessIdentifiersHaveNoInstant) {
+    const struct {
+        const char* id;
+        int valid;
+        const char* kind;
+    } cases[] = {
+        {"20240315-142530", 1, "ts"},
+        {"0.202403.0DhguK", 1, "vsa"},
+        {"9b2f6c1e-3d4a-4f0b-8e27-5c1d9a7b3e60", 1, "uuid"},
+        {"1541815603606036480", 0, "invalid"},  // a number, without an epoch
+        {"", 0, "invalid"},
+    };
+    for (const auto& c : cases) {
+        mintid_sql_reading reading{};
+        ASSERT_EQ(mintid_sql_read(text(c.id), kNoEpoch, 1, &reading), MINTID_SQL_OK);
+        EXPECT_EQ(reading.valid, c.valid) << c.id;
+        EXPECT_EQ(std::string_view(reading.kind, reading.kind_size), c.kind);
+        EXPECT_FALSE(reading.has_instant) << c.id;
+        EXPECT_EQ(reading.time_text_size, 0U);
+    }
+}
+
+TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
+    mintid_sql_reading reading{};
+    char out[MINTID_SQL_JSON_MAX];
+    std::size_t size = 0;
+    for (const char* epoch : {"", "Twitter", "-1", "1.5", "8640000000000001", " discord"}) {
+        EXPECT_EQ(mintid_sql_read(text("1"), text(epoch), 0, &reading), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
+        EXPECT_EQ(mintid_sql_json(text("1"), text(epoch), out, &size), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
+        EXPECT_EQ(mintid_sql_lowest(text("ulid"), 0, 0, text(epoch), out, &size), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
+    }
+    EXPECT_EQ(mintid_sql_lowest(text("ts"), 0, 0, kNoEpoch, out, &size), MINTID_SQL_BAD_KIND);
+    EXPECT_EQ(mintid_sql_lowest(text("snowflake"), 0, 0, kNoEpoch, out, &size), MINTID_SQL_NEEDS_SNOWFLAKE);
+    EXPECT_EQ(mintid_sql_lowest(text("ulid"), -1, 0, kNoEpoch, out, &size), MINTID_SQL_NULL);
+    EXPECT_STREQ(mintid_sql_message(MINTID_SQL_BAD_SNOWFLAKE),
+                 "invalid Snowflake epoch (twitter, discord or Unix milliseconds)");
+}
+
+TEST(SqlReaderTest, JsonIsTheCommandsObject) {
+    char out[MINTID_SQL_JSON_MAX];
+    std::size_t size = 0;
+    ASSERT_EQ(mintid_sql_json(text("  \"507f1f77bcf86cd799439011\",\t"), kNoEpoch, out, &size), MINTID_SQL_OK);
+    EXPECT_EQ(std::string_view(out, size),
+              R"({"id":"\"507f1f77bcf86cd799439011\",","kind":"objectid","time":"2012-10-17T21:13:27Z",)"
+              R"("until":"2012-10-17T21:13:28Z","zone":"UTC","version":null,"variant":null,"error":null})");
+    // The longest text there is, all of it escaped, fits.
+    const std::string hostile(1 << 20, '\x01');
+    ASSERT_EQ(mintid_sql_json(text(hostile), kNoEpoch, out, &size), MINTID_SQL_OK);
+    EXPECT_NE(std::string_view(out, size).find("longer than 1024 bytes"), std::string_view::npos);
+}
+
+TEST(SqlReaderTest, TimeTextsAsSqliteWritesThem) {
+    const struct {
+        const char* text;
+        std::int64_t unix_seconds;  // -1 with nanosecond -1: not a time
+        std::int32_t nanosecond;
+    } cases[] = {
+        {"2024-03-15", 1'710'460'800, 0},
+        {"2024-03-15 13:25", 1'710'509'100, 0},
+        {"2024-03-15T13:25:30", 1'710'509'130, 0},
+        {"2024-03-15T13:25:30.1234567891Z", 1'710'509'130, 123'456'789},
+        {"2024-03-15 14:25:30.5+01:00", 1'710'509'130, 500'000'000},
+        {"2024-03-15 08:10:30-05:15", 1'710'509'130, 0},
+        {"1969-12-31T23:59:59.999Z", -1, 999'000'000},
+        {"2024-02-30", -1, -1},
+        {"2024-3-15", -1, -1},
+        {"2024-03-15T25:00", -1, -1},
+        {"2024-03-15T13:25:60", -1, -1},
+        {"2024-03-15T13:25:30.", -1, -1},
+        {"2024-03-15T13:25:30 ", -1, -1},
+        {"2024-03-15T13", -1, -1},
+        {"2024-03-15+1:00", -1, -1},
+        {"now", -1, -1},
+        {"", -1, -1},
+    };
+    for (const auto& c : cases) {
+        std::int64_t seconds = -1;
+        std::int32_t nanosecond = -1;
+        const int ok = mintid_sql_parse_time(text(c.text), &seconds, &nanosecond);
+        EXPECT_EQ(ok != 0, c.nanosecond >= 0) << c.text;
+        if (ok != 0) {
+            EXPECT_EQ(seconds, c.unix_seconds) << c.text;
+            EXPECT_EQ(nanosecond, c.nanosecond) << c.text;
+        }
+    }
+}
+
+}  // namespace
