@@ -12,8 +12,9 @@ target_include_directories(mintid_sql_find_object PRIVATE src)
 set_target_properties(mintid_sql_core mintid_sql_find_object PROPERTIES POSITION_INDEPENDENT_CODE ON
   C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
-# Debian keeps SQLite's loadable extensions in a folder of their own beside the libraries.
-set(MINTID_SQLITE_EXTENSION_DIR ${CMAKE_INSTALL_LIBDIR}/sqlite3 CACHE STRING
+# Debian keeps SQLite's loadable extensions in a folder of their own (sqlite3-pcre's
+# /usr/lib/sqlite3/pcre.so), the same on every architecture.
+set(MINTID_SQLITE_EXTENSION_DIR lib/sqlite3 CACHE STRING
   "Where the SQLite extension is installed, under the prefix")
 
 # The header is the same on every architecture, and the extension links to no SQLite
@@ -29,7 +30,8 @@ if(MINTID_SQLITE3EXT_INCLUDE_DIR)
   # _dl_find_object): the extension loads into any sqlite3 on glibc 2.34 or later, and
   # exports its entry point alone.
   target_link_options(mintid_sqlite PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,--no-undefined)
-  install(TARGETS mintid_sqlite LIBRARY DESTINATION ${MINTID_SQLITE_EXTENSION_DIR} COMPONENT programs)
+  # Its own component: the .deb and the tarballs carry it, the RPM does not.
+  install(TARGETS mintid_sqlite LIBRARY DESTINATION ${MINTID_SQLITE_EXTENSION_DIR} COMPONENT sqlite_extension)
 else()
   message(STATUS "sqlite3ext.h not found (Debian libsqlite3-dev): the SQLite extension is not built")
 endif()
