@@ -116,4 +116,30 @@ time each stands for.")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
+# The release of the PostgreSQL extension is a .deb of its own, named as Debian names
+# extensions of a server version (postgresql-15-...), holding that component alone with its
+# own copyright file and changelog.
+set(MINTID_PACKAGE programs CACHE STRING "What the build packs: programs, or postgresql (the extension's .deb)")
+if(MINTID_PACKAGE STREQUAL "postgresql")
+  if(NOT MINTID_POSTGRESQL)
+    message(FATAL_ERROR "MINTID_PACKAGE=postgresql needs MINTID_POSTGRESQL=ON")
+  endif()
+  set(CPACK_PACKAGE_NAME postgresql-${MINTID_PG_MAJOR}-mintid)
+  install(FILES docs/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME} COMPONENT postgresql)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_INSTALL_CMAKE_PROJECTS ${PROJECT_BINARY_DIR} ${PROJECT_NAME} postgresql /)
+  set(CPACK_DEBIAN_PACKAGE_SECTION database)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS postgresql-${MINTID_PG_MAJOR})
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Read the kind and time of identifiers in PostgreSQL ${MINTID_PG_MAJOR}")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The mintid extension reads identifiers where they are stored,
+with the reader of mintid-parse: UUIDs of every version, ULIDs,
+TypeIDs, KSUIDs, MongoDB ObjectIds, xids, Snowflakes and mintid's
+own time stamps and version strings. mintid_kind, mintid_time,
+mintid_until, mintid_span and mintid_parse tell the kind and the
+span of time of an identifier; mintid_lowest gives the bound of a
+time window that a primary key's index serves. Every function is
+immutable, strict and parallel safe: CREATE EXTENSION mintid.")
+endif()
+
 include(CPack)

@@ -12,10 +12,15 @@ target_include_directories(mintid_sql_find_object PRIVATE src)
 set_target_properties(mintid_sql_core mintid_sql_find_object PROPERTIES POSITION_INDEPENDENT_CODE ON
   C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
-# Debian keeps SQLite's loadable extensions in a folder of their own (sqlite3-pcre's
-# /usr/lib/sqlite3/pcre.so), the same on every architecture.
-set(MINTID_SQLITE_EXTENSION_DIR lib/sqlite3 CACHE STRING
-  "Where the SQLite extension is installed, under the prefix")
+# Debian keeps loadable modules of libraries in the multiarch library folder; the extension
+# goes in a folder of its own there (/usr/lib/x86_64-linux-gnu/sqlite3/mintid.so), which
+# also keeps CPack from adding ldconfig calls that a module does not need. The tarballs,
+# for any Linux, keep it in lib/sqlite3.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT MINTID_STATIC)
+  set(MINTID_SQLITE_EXTENSION_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/sqlite3)
+else()
+  set(MINTID_SQLITE_EXTENSION_DIR lib/sqlite3)
+endif()
 
 # The header is the same on every architecture, and the extension links to no SQLite
 # library: a cross build takes the build machine's.
@@ -65,13 +70,18 @@ if(MINTID_POSTGRESQL)
       ${pg_build}/Makefile
     COMMENT "Building the PostgreSQL extension with PGXS"
     VERBATIM)
-  add_custom_target(mintid_postgresql ALL DEPENDS ${pg_build}/mintid.so)
+  # What installs is a stripped copy: CPack strips only what install(TARGETS) installs.
+  add_custom_command(OUTPUT ${pg_build}/stripped/mintid.so
+    COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${pg_build}/stripped/mintid.so ${pg_build}/mintid.so
+    DEPENDS ${pg_build}/mintid.so
+    VERBATIM)
+  add_custom_target(mintid_postgresql ALL DEPENDS ${pg_build}/mintid.so ${pg_build}/stripped/mintid.so)
 
   # pg_config's folders, under the prefix the package installs to.
   foreach(dir pkglibdir sharedir)
     string(REGEX REPLACE "^/usr/" "" pg_${dir}_relative "${pg_${dir}}")
   endforeach()
-  install(FILES ${pg_build}/mintid.so DESTINATION ${pg_pkglibdir_relative} COMPONENT postgresql)
+  install(FILES ${pg_build}/stripped/mintid.so DESTINATION ${pg_pkglibdir_relative} COMPONENT postgresql)
   install(FILES ${pg_build}/mintid.control ${pg_build}/mintid--${PROJECT_VERSION}.sql
     DESTINATION ${pg_sharedir_relative}/extension COMPONENT postgresql)
 endif()

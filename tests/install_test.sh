@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks of what a user installs: the manual, the shell completions, the install tree, the
 # .deb, the RPM, the static build's tarball and the Windows .zip. Usage:
-#   install_test.sh CHECK SOURCE_DIR BUILD_DIR DEB_ARCH STATIC RPM_ARCH SQLITE
+#   install_test.sh CHECK SOURCE_DIR BUILD_DIR DEB_ARCH STATIC RPM_ARCH [SQLITE_EXTENSION]
 # DEB_ARCH and RPM_ARCH are Debian's and RPM's names of the architecture the build targets,
-# STATIC is ON for the fully static build, SQLITE is ON when the build has the SQLite
-# extension. Exit 77 means skipped.
+# STATIC is ON for the fully static build, SQLITE_EXTENSION is where the SQLite extension
+# installs under the prefix, when the build has one. Exit 77 means skipped.
 set -euo pipefail
-check=$1 source_dir=$2 build_dir=$3 deb_architecture=$4 static=$5 rpm_architecture=${6:-} sqlite=${7:-OFF}
+check=$1 source_dir=$2 build_dir=$3 deb_architecture=$4 static=$5 rpm_architecture=${6:-} sqlite_extension=${7:-}
 
 words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
 sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
@@ -22,8 +22,8 @@ share/man/man1/mintid-parse.1.gz
 share/man/man1/mintid.1.gz
 share/zsh/site-functions/_mintid
 share/zsh/site-functions/_mintid-parse"
-if [ "$sqlite" = ON ]; then
-  installed_files=$(printf 'lib/sqlite3/mintid.so\n%s' "$installed_files" | LC_ALL=C sort)
+if [ -n "$sqlite_extension" ]; then
+  installed_files=$(printf '%s\n%s' "$sqlite_extension" "$installed_files" | LC_ALL=C sort)
 fi
 if [ "$static" = ON ]; then
   installed_files=$(printf 'LICENSE\nREADME.md\n%s' "$installed_files" | LC_ALL=C sort)
@@ -141,7 +141,7 @@ $listed"
       || fail "the RPM is named $(basename "$package")"
     # Fedora's places: the licence under licenses/, no Debian copyright file or changelog;
     # and no SQLite extension, which only Debian's package and the tarballs carry.
-    rpm_files=$(sed -e '/^share\/doc\//d' -e '/^lib\/sqlite3\//d' <<<"$installed_files"; echo share/licenses/mintid/LICENSE)
+    rpm_files=$(sed -e '/^share\/doc\//d' -e '/\/sqlite3\/mintid\.so$/d' <<<"$installed_files"; echo share/licenses/mintid/LICENSE)
     listed=$(query '[%{FILEMODES:perms} %{FILENAMES}\n]' | awk '$1 !~ /^d/ { print $2 }' | sed 's|^/usr/||' | LC_ALL=C sort)
     [ "$listed" = "$(LC_ALL=C sort <<<"$rpm_files")" ] || fail "the RPM holds:
 $listed"
