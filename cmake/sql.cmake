@@ -72,6 +72,7 @@ if(MINTID_POSTGRESQL)
     VERBATIM)
   # What installs is a stripped copy: CPack strips only what install(TARGETS) installs.
   add_custom_command(OUTPUT ${pg_build}/stripped/mintid.so
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pg_build}/stripped
     COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${pg_build}/stripped/mintid.so ${pg_build}/mintid.so
     DEPENDS ${pg_build}/mintid.so
     VERBATIM)

@@ -1,6 +1,7 @@
 """A throwaway PostgreSQL cluster with the extension built here installed into a private copy
 of the server's folders: made in a temporary folder, on a free port, reached by a private
-socket, and dropped again. As root, the server runs as the postgres user (it refuses root)."""
+socket, and dropped again. As root, the server runs as the postgres user (it refuses root),
+started as that user directly so that the signal that stops it reaches it."""
 import os
 import pwd
 import shutil
@@ -21,7 +22,7 @@ class Cluster:
     def __init__(self, bindir, extension_dir, settings=()):
         self.bindir = bindir
         self.scratch = tempfile.mkdtemp(prefix="mintid-pg-")
-        self.as_server = []
+        self.as_server = {}  # the server's user, for subprocess
         self.server = None
         self.port = free_port()
         self.socket_dir = os.path.join(self.scratch, "socket")
@@ -33,16 +34,16 @@ class Cluster:
                 os.chmod(self.scratch, 0o755)
                 for path in (self.socket_dir,):
                     os.chown(path, owner.pw_uid, owner.pw_gid)
-                self.as_server = ["runuser", "-u", "postgres", "--"]
+                self.as_server = {"user": owner.pw_uid, "group": owner.pw_gid, "extra_groups": []}
             data = os.path.join(self.scratch, "data")
             self._run_as_server([os.path.join(bindir, "initdb"), "-D", data, "-U", "postgres", "-A", "trust", "-E", "UTF8",
                                  "--locale=C.UTF-8", "--no-sync"], mkdir=data)
             options = ["-c", "listen_addresses=", "-c", "fsync=off", "-c", "jit=off"]
             for setting in settings:
                 options += ["-c", setting]
-            self.server = subprocess.Popen(self.as_server + [self.postgres, "-D", data, "-p", str(self.port), "-k",
-                                                             self.socket_dir] + options,
-                                           stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.scratch, "log"), "wb"))
+            with open(os.path.join(self.scratch, "log"), "wb") as log:
+                self.server = subprocess.Popen([self.postgres, "-D", data, "-p", str(self.port), "-k", self.socket_dir] +
+                                               options, stdout=subprocess.DEVNULL, stderr=log, **self.as_server)
             self._wait_ready()
         except BaseException:
             self.drop()
@@ -80,7 +81,7 @@ class Cluster:
             if self.as_server:
                 owner = pwd.getpwnam("postgres")
                 os.chown(mkdir, owner.pw_uid, owner.pw_gid)
-        subprocess.run(self.as_server + command, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, **self.as_server)
 
     def _wait_ready(self):
         for _ in range(300):
