@@ -26,10 +26,14 @@ bool read_options(mintid_sql_text snowflake, ReadOptions& options) {
     return snowflake.data == nullptr || parse_snowflake_epoch(view(snowflake), options.snowflake);
 }
 
+std::int64_t unix_seconds_of(std::int64_t year, int month, int day, std::int64_t hour, std::int64_t minute,
+                             std::int64_t second) {
+    return ((days_from_civil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second;
+}
+
 // `t` (UTC) in microseconds since 1970, rounded down or up; false past what int64 holds.
 bool unix_microseconds(const CivilTime& t, bool round_up, std::int64_t& microseconds) {
-    const std::int64_t seconds = days_from_civil(t.year, t.month, t.day) * 86'400 + t.hour * 3'600 + t.minute * 60 +
-                                 t.second;
+    const std::int64_t seconds = unix_seconds_of(t.year, t.month, t.day, t.hour, t.minute, t.second);
     const std::int64_t fraction = (t.nanosecond + (round_up ? 999 : 0)) / 1'000;
     return !__builtin_mul_overflow(seconds, kMicrosecondsPerSecond, &microseconds) &&
            !__builtin_add_overflow(microseconds, fraction, &microseconds);
@@ -69,11 +73,13 @@ mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake,
     reading->valid = read.valid() ? 1 : 0;
     reading->kind = read.kind.data();
     reading->kind_size = read.kind.size();
-    reading->has_instant = read.valid() && read.has_time && read.utc && unix_microseconds(read.start, false, reading->time_us) &&
-                           unix_microseconds(read.until, true, reading->until_us);
+    const bool has_instant = read.valid() && read.has_time && read.utc &&
+                             unix_microseconds(read.start, false, reading->time_us) &&
+                             unix_microseconds(read.until, true, reading->until_us);
+    reading->has_instant = has_instant ? 1 : 0;
     reading->time_text_size = 0;
     reading->until_text_size = 0;
-    if (reading->has_instant && want_texts) {
+    if (has_instant && want_texts != 0) {
         reading->time_text_size = put_time_text(reading->time_text, read.start, read);
         reading->until_text_size = put_time_text(reading->until_text, read.until, read);
     }
@@ -164,7 +170,7 @@ int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std:
     if (at != t.size()) {
         return 0;
     }
-    *unix_seconds = days_from_civil(year, month, day) * 86'400 + hour * 3'600 + (minute - offset_minutes) * 60 + second;
+    *unix_seconds = unix_seconds_of(year, month, day, hour, minute - offset_minutes, second);
     *nanosecond = fraction;
     return 1;
 }
