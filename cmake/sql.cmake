@@ -11,6 +11,10 @@ add_library(mintid_sql_find_object OBJECT src/platform/find_object_linux.c)
 target_include_directories(mintid_sql_find_object PRIVATE src)
 set_target_properties(mintid_sql_core mintid_sql_find_object PROPERTIES POSITION_INDEPENDENT_CODE ON
   C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# Last on the line, after the -fPIE that a hardened static build gives everything.
+foreach(target mintid_sql_core mintid_sql_find_object)
+  target_compile_options(${target} PRIVATE -fPIC)
+endforeach()
 
 # Debian keeps loadable modules of libraries in the multiarch library folder; the extension
 # goes in a folder of its own there (/usr/lib/x86_64-linux-gnu/sqlite3/mintid.so), which
@@ -29,8 +33,13 @@ if(MINTID_SQLITE3EXT_INCLUDE_DIR)
   add_library(mintid_sqlite MODULE src/sql/sqlite/mintid_sqlite.c $<TARGET_OBJECTS:mintid_sql_find_object>)
   set_target_properties(mintid_sqlite PROPERTIES OUTPUT_NAME mintid PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/sqlite C_VISIBILITY_PRESET hidden)
-  target_include_directories(mintid_sqlite PRIVATE ${MINTID_SQLITE3EXT_INCLUDE_DIR} src)
+  # Copies of the two headers, so that a cross build does not search the build machine's
+  # whole include folder.
+  file(COPY ${MINTID_SQLITE3EXT_INCLUDE_DIR}/sqlite3ext.h ${MINTID_SQLITE3EXT_INCLUDE_DIR}/sqlite3.h
+    DESTINATION ${PROJECT_BINARY_DIR}/sqlite-include)
+  target_include_directories(mintid_sqlite PRIVATE ${PROJECT_BINARY_DIR}/sqlite-include src)
   target_link_libraries(mintid_sqlite PRIVATE mintid_sql_core m)
+  target_compile_options(mintid_sqlite PRIVATE -fPIC)
   # The C++ runtime goes inside, hidden, as in the programs (with their stand-in for
   # _dl_find_object): the extension loads into any sqlite3 on glibc 2.34 or later, and
   # exports its entry point alone.
