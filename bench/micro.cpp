@@ -1,6 +1,8 @@
 // In-process cost of each generator beside its floor, with the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -12,6 +14,7 @@
 #include "mintid/front_end.hpp"
 #include "minting/time_ids.hpp"
 #include "minting/uuids.hpp"
+#include "sql/sql_reader.h"
 
 namespace {
 
@@ -97,6 +100,21 @@ void BM_report(benchmark::State& state) {
 }
 BENCHMARK(BM_report);
 
+// The SQL functions' share of a row: reading one identifier into the C face's record.
+void BM_sql_read(benchmark::State& state, const char* id) {
+    const mintid_sql_text text{id, std::strlen(id)};
+    const mintid_sql_text no_epoch{nullptr, 0};
+    mintid_sql_reading reading{};
+    for (auto _ : state) {
+        mintid_sql_read(text, no_epoch, 0, &reading);
+        benchmark::DoNotOptimize(reading.time_us);
+    }
+}
+BENCHMARK_CAPTURE(BM_sql_read, ulid, "01ARZ3NDEKTSV4RRFFQ69G5FAV");
+BENCHMARK_CAPTURE(BM_sql_read, uuid7, "018e424a-018b-7540-b102-47b2e50b249a");
+BENCHMARK_CAPTURE(BM_sql_read, objectid, "507f1f77bcf86cd799439011");
+
+
 // Remembers each benchmark's CPU time per iteration for the ratio table: the median where
 // the run was repeated, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -166,3 +184,4 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
