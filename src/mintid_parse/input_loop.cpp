@@ -25,10 +25,10 @@ void report_given(Session& session, const GivenId& given) {
 // is blank is no identifier. Lines longer than kMaxIdBytes are dropped as they arrive, and
 // only their start is kept for the row.
 void read_one(Session& session, std::string_view text, bool skip_empty) {
-    if (skip_empty && text.size() <= kMaxIdBytes && without_blanks(text).empty()) {
-        return;
+    const GivenId given = read_given_id(text, session.options.reading);
+    if (!(skip_empty && !given.cut && given.shown.empty())) {
+        report_given(session, given);
     }
-    report_given(session, read_given_id(text, session.options.reading));
 }
 
 // A scan's place in its line: the line's number, and the column of the first byte held.

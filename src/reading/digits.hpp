@@ -16,12 +16,14 @@ inline constexpr std::uint8_t kNotADigit = 0xFF;
 struct Alphabet {
     std::uint32_t base;
     std::array<std::uint8_t, 256> values;
+    // The largest power of the base that can take one more digit within 32 bits.
+    std::uint32_t chunk_limit;
 };
 
 // The alphabet of `digits`, in the order of their values; with `either_case`, a letter's
 // other case has the same value.
 constexpr Alphabet make_alphabet(std::string_view digits, bool either_case) {
-    Alphabet alphabet{static_cast<std::uint32_t>(digits.size()), {}};
+    Alphabet alphabet{static_cast<std::uint32_t>(digits.size()), {}, UINT32_MAX / static_cast<std::uint32_t>(digits.size())};
     alphabet.values.fill(kNotADigit);
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const char c = digits[i];
@@ -54,19 +56,29 @@ struct DigitsResult {
 };
 
 // Reads `digits`, most significant first, into `value`. Stops at the first byte outside the
-// alphabet; reports overflow when the number needs more than Limbs × 32 bits.
+// alphabet; reports overflow when the number needs more than Limbs × 32 bits. Digits are
+// gathered in 32 bits for as long as the power of the base they make stays within 32 bits,
+// and the wide number is multiplied once per such chunk: a ULID costs five multiplications
+// of its four limbs instead of twenty-six.
 template <std::size_t Limbs>
 DigitsResult read_number(std::string_view digits, const Alphabet& alphabet, WideNumber<Limbs>& value) {
     value.fill(0);
     bool overflow = false;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const std::uint8_t digit = alphabet.values[static_cast<unsigned char>(digits[i])];
-        if (digit == kNotADigit) {
-            return {DigitsStatus::not_a_digit, i};
+    const std::uint32_t base = alphabet.base;
+    for (std::size_t i = 0; i < digits.size();) {
+        std::uint32_t chunk = 0;
+        std::uint32_t scale = 1;
+        for (; i < digits.size() && scale <= alphabet.chunk_limit; ++i) {
+            const std::uint8_t digit = alphabet.values[static_cast<unsigned char>(digits[i])];
+            if (digit == kNotADigit) {
+                return {DigitsStatus::not_a_digit, i};
+            }
+            chunk = chunk * base + digit;
+            scale *= base;
         }
-        std::uint64_t carry = digit;
+        std::uint64_t carry = chunk;
         for (std::size_t limb = Limbs; limb-- > 0;) {
-            const std::uint64_t product = std::uint64_t{value[limb]} * alphabet.base + carry;
+            const std::uint64_t product = std::uint64_t{value[limb]} * scale + carry;
             value[limb] = static_cast<std::uint32_t>(product);
             carry = product >> 32;
         }

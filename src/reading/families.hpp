@@ -20,6 +20,9 @@ struct SnowflakeEpoch {
 // What the command line tells the reader beyond the identifier itself.
 struct ReadOptions {
     SnowflakeEpoch snowflake;
+    // False where a UTC span is wanted only as its count of units since 1970 (the SQL
+    // functions' times): the readers then leave the calendar fields of such spans unset.
+    bool civil_span = true;
 };
 
 // What is said of an epoch that parse_snowflake_epoch refuses, naming those it takes.

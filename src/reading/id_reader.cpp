@@ -8,6 +8,7 @@
 
 IdReading read_id(std::string_view text, const ReadOptions& options) {
     IdReading reading;
+    reading.civil_span = options.civil_span;
     UuidBytes bytes{};
     if (find_uuid(text, bytes)) {
         read_uuid(bytes, reading);

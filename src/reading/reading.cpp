@@ -45,8 +45,12 @@ void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimeP
     reading.has_time = true;
     reading.utc = true;
     reading.precision = precision;
-    reading.start = civil_from_unix(unix_count, digits);
-    reading.until = civil_from_unix(unix_count + 1, digits);
+    reading.unix_count = unix_count;
+    reading.unix_digits = digits;
+    if (reading.civil_span) {
+        reading.start = civil_from_unix(unix_count, digits);
+        reading.until = civil_from_unix(unix_count + 1, digits);
+    }
 }
 
 void set_invalid_character(IdReading& reading, std::string_view family, char c, std::string_view what) {

@@ -35,6 +35,11 @@ struct IdReading {
     CivilTime until;
     TimePrecision precision = TimePrecision::second;
     bool utc = false;
+    // A UTC span also as [unix_count, unix_count + 1) units of 10^-unix_digits s since
+    // 1970-01-01; `start` and `until` are left unset when `civil_span` is false.
+    std::int64_t unix_count = 0;
+    int unix_digits = 0;
+    bool civil_span = true;
 
     // UUIDs, also inside a TypeID: the bytes, the version field (-1 where the variant has
     // none) and variant.

@@ -8,6 +8,7 @@
 #include "mintid_parse/printers.hpp"
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
+#include "reading/uuid_reader.hpp"
 
 namespace {
 
@@ -31,12 +32,24 @@ std::int64_t unix_seconds_of(std::int64_t year, int month, int day, std::int64_t
     return ((days_from_civil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second;
 }
 
-// `t` (UTC) in microseconds since 1970, rounded down or up; false past what int64 holds.
-bool unix_microseconds(const CivilTime& t, bool round_up, std::int64_t& microseconds) {
-    const std::int64_t seconds = unix_seconds_of(t.year, t.month, t.day, t.hour, t.minute, t.second);
-    const std::int64_t fraction = (t.nanosecond + (round_up ? 999 : 0)) / 1'000;
-    return !__builtin_mul_overflow(seconds, kMicrosecondsPerSecond, &microseconds) &&
-           !__builtin_add_overflow(microseconds, fraction, &microseconds);
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The UTC span of `reading` in microseconds since 1970, the start rounded down and the end
+// up; false past what int64 holds.
+bool span_microseconds(const IdReading& reading, std::int64_t& time_us, std::int64_t& until_us) {
+    std::int64_t scale = 1;
+    for (int digits = reading.unix_digits; digits != 6; digits += digits < 6 ? 1 : -1) {
+        scale *= 10;
+    }
+    if (reading.unix_digits > 6) {
+        time_us = floor_div(reading.unix_count, scale);
+        until_us = -floor_div(-(reading.unix_count + 1), scale);
+        return true;
+    }
+    return !__builtin_mul_overflow(reading.unix_count, scale, &time_us) &&
+           !__builtin_add_overflow(time_us, scale, &until_us);
 }
 
 std::size_t put_time_text(char* out, const CivilTime& t, const IdReading& reading) {
@@ -58,6 +71,21 @@ bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& 
     return true;
 }
 
+void fill(const IdReading& read, bool want_texts, mintid_sql_reading* reading) {
+    reading->valid = read.valid() ? 1 : 0;
+    reading->kind = read.kind.data();
+    reading->kind_size = read.kind.size();
+    const bool has_instant = read.valid() && read.has_time && read.utc &&
+                             span_microseconds(read, reading->time_us, reading->until_us);
+    reading->has_instant = has_instant ? 1 : 0;
+    reading->time_text_size = 0;
+    reading->until_text_size = 0;
+    if (has_instant && want_texts) {
+        reading->time_text_size = put_time_text(reading->time_text, read.start, read);
+        reading->until_text_size = put_time_text(reading->until_text, read.until, read);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -68,22 +96,18 @@ mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake,
     if (!read_options(snowflake, options)) {
         return MINTID_SQL_BAD_SNOWFLAKE;
     }
-    const GivenId given = read_given_id(view(id), options);
-    const IdReading& read = given.reading;
-    reading->valid = read.valid() ? 1 : 0;
-    reading->kind = read.kind.data();
-    reading->kind_size = read.kind.size();
-    const bool has_instant = read.valid() && read.has_time && read.utc &&
-                             unix_microseconds(read.start, false, reading->time_us) &&
-                             unix_microseconds(read.until, true, reading->until_us);
-    reading->has_instant = has_instant ? 1 : 0;
-    reading->time_text_size = 0;
-    reading->until_text_size = 0;
-    if (has_instant && want_texts != 0) {
-        reading->time_text_size = put_time_text(reading->time_text, read.start, read);
-        reading->until_text_size = put_time_text(reading->until_text, read.until, read);
-    }
+    options.civil_span = want_texts != 0;
+    fill(read_given_id(view(id), options).reading, want_texts != 0, reading);
     return MINTID_SQL_OK;
+}
+
+void mintid_sql_read_uuid(const unsigned char* bytes, int want_texts, mintid_sql_reading* reading) noexcept {
+    UuidBytes uuid{};
+    std::memcpy(uuid.data(), bytes, uuid.size());
+    IdReading read;
+    read.civil_span = want_texts != 0;
+    read_uuid(uuid, read);
+    fill(read, want_texts != 0, reading);
 }
 
 mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake, char* out, std::size_t* size) noexcept {

@@ -54,6 +54,9 @@ typedef struct {
 mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake, int want_texts,
                                   mintid_sql_reading *reading) MINTID_SQL_NOEXCEPT;
 
+/* Reads the 16 bytes of a UUID as mintid-parse reads its text. */
+void mintid_sql_read_uuid(const unsigned char *bytes, int want_texts, mintid_sql_reading *reading) MINTID_SQL_NOEXCEPT;
+
 /* mintid-parse --json's object for `id`, without its LF, at `out`, which has room for
    MINTID_SQL_JSON_MAX bytes; its size in `*size`. MINTID_SQL_OK or MINTID_SQL_BAD_SNOWFLAKE. */
 #define MINTID_SQL_JSON_MAX 7168

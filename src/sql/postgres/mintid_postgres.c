@@ -67,12 +67,20 @@ static void refuse(FunctionCallInfo fcinfo, mintid_sql_status status, mintid_sql
                            given.data)));
 }
 
-/* Reads the call's identifier into `reading`; false when the answer is NULL. */
+/* Reads the call's identifier into `reading`; false when the answer is NULL. A uuid is read
+   from its bytes. */
 static bool read_call(FunctionCallInfo fcinfo, id_type type, mintid_sql_reading *reading) {
     id_buffer buffer;
-    const mintid_sql_text id = id_argument(fcinfo, type, &buffer);
-    const mintid_sql_text snowflake = snowflake_argument(fcinfo, 1);
-    const mintid_sql_status status = mintid_sql_read(id, snowflake, 0, reading);
+    mintid_sql_text id;
+    mintid_sql_text snowflake;
+    mintid_sql_status status;
+    if (type == FROM_UUID) {
+        mintid_sql_read_uuid(PG_GETARG_UUID_P(0)->data, 0, reading);
+        return reading->valid;
+    }
+    id = id_argument(fcinfo, type, &buffer);
+    snowflake = snowflake_argument(fcinfo, 1);
+    status = mintid_sql_read(id, snowflake, 0, reading);
     if (status != MINTID_SQL_OK) {
         refuse(fcinfo, status, snowflake);
     }
