@@ -184,9 +184,23 @@ bool is_all_digits(std::string_view layout) {
     return std::all_of(layout.begin(), layout.end(), [](char c) { return layout_field_width(c) != 0 && c != 'A'; });
 }
 
+constexpr std::size_t longest_layout() {
+    std::size_t longest = 0;
+    for (const IdForm& form : kIdForms) {
+        longest = form.layout.size() > longest ? form.layout.size() : longest;
+    }
+    return longest;
+}
+
+// A layout is as long as the text it makes: longer texts (ULIDs, ObjectIds, ...) are no form.
+constexpr std::size_t kLongestLayout = longest_layout();
+
 }  // namespace
 
 bool read_form(std::string_view text, IdReading& reading) {
+    if (text.size() > kLongestLayout) {
+        return false;
+    }
     for (const IdForm& form : kIdForms) {
         LayoutFields fields;
         if (form.write == nullptr || !match_layout(form.layout, text, fields)) {
