@@ -70,12 +70,13 @@ if(MINTID_POSTGRESQL)
   set(MINTID_SQL_FIND_OBJECT $<TARGET_OBJECTS:mintid_sql_find_object>)
   configure_file(src/sql/postgres/Makefile.in ${pg_build}/Makefile.in @ONLY)
   file(GENERATE OUTPUT ${pg_build}/Makefile INPUT ${pg_build}/Makefile.in)
+  configure_file(src/sql/postgres/mintid_postgres.c ${pg_build}/mintid_postgres.c COPYONLY)
   configure_file(src/sql/postgres/mintid.control.in ${pg_build}/mintid.control @ONLY)
   configure_file(src/sql/postgres/mintid.sql.in ${pg_build}/mintid--${PROJECT_VERSION}.sql COPYONLY)
   # No LLVM bitcode for the JIT: the functions are called, not inlined.
   add_custom_command(OUTPUT ${pg_build}/mintid.so
     COMMAND $(MAKE) -C ${pg_build} with_llvm=no
-    DEPENDS mintid_sql_core mintid_sql_find_object src/sql/postgres/mintid_postgres.c src/sql/sql_reader.h
+    DEPENDS mintid_sql_core mintid_sql_find_object ${pg_build}/mintid_postgres.c src/sql/sql_reader.h
       ${pg_build}/Makefile
     COMMENT "Building the PostgreSQL extension with PGXS"
     VERBATIM)
