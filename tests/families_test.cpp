@@ -9,6 +9,7 @@
 
 #include "reading/id_reader.hpp"
 #include "support/family_encoding.hpp"
+#include "support/read_options.hpp"
 #include "support/reading_text.hpp"
 
 namespace {
@@ -19,14 +20,6 @@ namespace {
 
 std::string note_of(const IdReading& r) {
     return std::string(r.note_prefix) + std::string(r.description);
-}
-
-ReadOptions with_snowflake(std::string_view epoch) {
-    ReadOptions options;
-    if (!epoch.empty()) {
-        EXPECT_TRUE(parse_snowflake_epoch(epoch, options.snowflake)) << epoch;
-    }
-    return options;
 }
 
 std::vector<std::string_view> fields_of(std::string_view line) {

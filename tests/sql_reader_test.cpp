@@ -10,16 +10,9 @@
 #include "reading/id_reader.hpp"
 #include "reading/lowest_id.hpp"
 #include "sql/sql_reader.h"
+#include "support/read_options.hpp"
 
 namespace {
-
-ReadOptions with_snowflake(std::string_view epoch) {
-    ReadOptions options;
-    if (!epoch.empty()) {
-        EXPECT_TRUE(parse_snowflake_epoch(epoch, options.snowflake)) << epoch;
-    }
-    return options;
-}
 
 // Instants compare as (seconds, nanosecond): nanoseconds alone overflow past 2262.
 std::pair<std::int64_t, std::int32_t> key(const Instant& at) {

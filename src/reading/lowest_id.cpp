@@ -45,22 +45,35 @@ constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv"
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
-// The instant in units of 10^-`digits` s since `epoch` (Unix seconds), rounded down; false
-// when it is negative or not below 2^`bits`.
-bool count_since(const Instant& at, std::int64_t epoch, int digits, std::size_t bits, std::uint64_t& count) {
+// `at` less `epoch` Unix milliseconds.
+Instant since(const Instant& at, std::int64_t epoch) {
+    Instant shifted_at{at.unix_seconds - epoch / 1000, at.nanosecond - static_cast<std::int32_t>(epoch % 1000) * 1'000'000};
+    if (shifted_at.nanosecond < 0) {
+        shifted_at.nanosecond += kNanosecondsPerSecond;
+        --shifted_at.unix_seconds;
+    }
+    return shifted_at;
+}
+
+// The instant in units of 10^-`digits` s, rounded down; false when it is negative or not
+// below 2^`bits`.
+bool count_of(const Instant& at, int digits, std::size_t bits, std::uint64_t& count) {
     std::int64_t units_per_second = 1;
     for (int i = 0; i < digits; ++i) {
         units_per_second *= 10;
     }
-    const std::int64_t seconds = at.unix_seconds - epoch;  // instants are within a few million years
+    // Instants are within a few million years; the check keeps the product in 64 bits.
     const std::int64_t limit_seconds = static_cast<std::int64_t>((std::uint64_t{1} << bits) / units_per_second) + 1;
-    if (seconds < 0 || seconds > limit_seconds) {
+    if (at.unix_seconds < 0 || at.unix_seconds > limit_seconds) {
         return false;
     }
-    count = static_cast<std::uint64_t>(seconds) * units_per_second +
+    count = static_cast<std::uint64_t>(at.unix_seconds) * units_per_second +
             static_cast<std::uint64_t>(at.nanosecond / (kNanosecondsPerSecond / units_per_second));
     return count < std::uint64_t{1} << bits;
 }
+
+// RFC 9562's variant, bits 10 at the top of byte 8: the top of the 128 bits' second 64.
+constexpr std::uint32_t kVariantBits = 0x8000'0000;
 
 // The 128-bit `value` as a UUID's 8-4-4-4-12 hex digits.
 std::size_t put_uuid(char* out, const Number& value) {
@@ -76,97 +89,48 @@ std::size_t put_uuid(char* out, const Number& value) {
     return size;
 }
 
-constexpr std::size_t kUuidVariantShift = 48;  // the variant's bits 10 lead byte 8
-
 // Version 7: 48 bits of Unix milliseconds, then the version.
-std::size_t put_uuid7(char* out, const Instant& at, const ReadOptions& /*options*/) {
-    std::uint64_t milliseconds = 0;
-    if (!count_since(at, 0, 3, 48, milliseconds)) {
-        return 0;
-    }
+std::size_t put_uuid7(char* out, std::uint64_t milliseconds) {
     Number value = shifted(milliseconds << 16 | 0x7000, 64);
-    value[3] |= 0x8000U << (kUuidVariantShift - 32);
+    value[3] |= kVariantBits;
     return put_uuid(out, value);
 }
 
-// Version 6: the 60 bits of 100 ns since 1582-10-15, most significant first, with the
-// version between the top 48 and the last 12.
-std::size_t put_uuid6(char* out, const Instant& at, const ReadOptions& /*options*/) {
-    constexpr std::int64_t kGregorianEpoch = -12'219'292'800;  // 1582-10-15 in Unix seconds
-    std::uint64_t ticks = 0;
-    if (!count_since(at, kGregorianEpoch, 7, 60, ticks)) {
-        return 0;
-    }
+// Version 6: the 60 bits of 100 ns ticks, most significant first, with the version between
+// the top 48 and the last 12.
+std::size_t put_uuid6(char* out, std::uint64_t ticks) {
     Number value = shifted((ticks >> 12) << 16 | 0x6000 | (ticks & 0xFFF), 64);
-    value[3] |= 0x8000U << (kUuidVariantShift - 32);
+    value[3] |= kVariantBits;
     return put_uuid(out, value);
 }
 
-// 48 bits of Unix milliseconds at the top of 128, in 26 characters.
-std::size_t put_ulid(char* out, const Instant& at, const ReadOptions& /*options*/) {
-    std::uint64_t milliseconds = 0;
-    if (!count_since(at, 0, 3, 48, milliseconds)) {
-        return 0;
-    }
-    put_digits(out, 26, shifted(milliseconds, 80), kCrockfordDigits);
-    return 26;
-}
-
-// 32 bits of seconds since 2014-05-13 16:53:20 UTC at the top of 160, in 27 characters.
-std::size_t put_ksuid(char* out, const Instant& at, const ReadOptions& /*options*/) {
-    std::uint64_t seconds = 0;
-    if (!count_since(at, 1'400'000'000, 0, 32, seconds)) {
-        return 0;
-    }
-    put_digits(out, 27, shifted(seconds, 128), kTagDigits);
-    return 27;
-}
-
-// 32 bits of Unix seconds at the top of 96, in 24 hex digits.
-std::size_t put_objectid(char* out, const Instant& at, const ReadOptions& /*options*/) {
-    std::uint64_t seconds = 0;
-    if (!count_since(at, 0, 0, 32, seconds)) {
-        return 0;
-    }
-    put_digits(out, 24, shifted(seconds, 64), kHexDigits);
-    return 24;
-}
-
-// 32 bits of Unix seconds at the top of 96, and four bits of padding, in 20 characters.
-std::size_t put_xid(char* out, const Instant& at, const ReadOptions& /*options*/) {
-    std::uint64_t seconds = 0;
-    if (!count_since(at, 0, 0, 32, seconds)) {
-        return 0;
-    }
-    put_digits(out, 20, shifted(seconds, 68), kBase32HexDigits);
-    return 20;
-}
-
-// Milliseconds since the epoch above the 22 bits of worker and sequence, in decimal; up to
-// the 42 bits that a 64-bit Snowflake holds.
-std::size_t put_snowflake(char* out, const Instant& at, const ReadOptions& options) {
-    const std::int64_t epoch = options.snowflake.unix_milliseconds;
-    Instant since_epoch{at.unix_seconds - epoch / 1000, at.nanosecond - static_cast<std::int32_t>(epoch % 1000) * 1'000'000};
-    if (since_epoch.nanosecond < 0) {
-        since_epoch.nanosecond += kNanosecondsPerSecond;
-        --since_epoch.unix_seconds;
-    }
-    std::uint64_t milliseconds = 0;
-    if (!count_since(since_epoch, 0, 3, 42, milliseconds)) {
-        return 0;
-    }
+// Milliseconds above the 22 bits of worker and sequence, in decimal.
+std::size_t put_snowflake(char* out, std::uint64_t milliseconds) {
     return static_cast<std::size_t>(std::to_chars(out, out + 20, milliseconds << 22).ptr - out);
 }
 
+// Where a kind keeps its time: a count of units of 10^-digits s since an epoch, in `bits`
+// bits at bit `shift` of a number written in `width` characters of `alphabet`, every other
+// bit zero; or, where other bits are set or the text has no fixed width, written by `put`.
 struct LowestForm {
     std::string_view kind;
-    // Writes the lowest identifier at `out` and returns its length; 0 when none holds `at`.
-    std::size_t (*put)(char* out, const Instant& at, const ReadOptions& options);
+    std::int64_t epoch;  // Unix milliseconds; a Snowflake's comes from the options
+    int digits;
+    std::size_t bits;
+    std::size_t shift;
+    std::string_view alphabet;
+    std::size_t width;
+    std::size_t (*put)(char* out, std::uint64_t count);
 };
 
 constexpr LowestForm kLowestForms[] = {
-    {"uuid7", put_uuid7},   {"uuid-v6", put_uuid6},   {"ulid", put_ulid},           {"ksuid", put_ksuid},
-    {"objectid", put_objectid}, {"xid", put_xid}, {"snowflake", put_snowflake},
+    {"uuid7", 0, 3, 48, 0, {}, 0, put_uuid7},
+    {"uuid-v6", -12'219'292'800'000, 7, 60, 0, {}, 0, put_uuid6},  // from 1582-10-15
+    {"ulid", 0, 3, 48, 80, kCrockfordDigits, 26, nullptr},
+    {"ksuid", 1'400'000'000'000, 0, 32, 128, kTagDigits, 27, nullptr},  // from 2014-05-13 16:53:20
+    {"objectid", 0, 0, 32, 64, kHexDigits, 24, nullptr},
+    {"xid", 0, 0, 32, 68, kBase32HexDigits, 20, nullptr},  // four bits of padding at the end
+    {"snowflake", 0, 3, 42, 0, {}, 0, put_snowflake},       // up to the 42 bits of 64
 };
 
 }  // namespace
@@ -177,12 +141,24 @@ LowestId lowest_id(std::string_view kind, const Instant& at, const ReadOptions& 
         if (form.kind != kind) {
             continue;
         }
-        if (kind == "snowflake" && !options.snowflake.given) {
+        const bool snowflake = kind == "snowflake";
+        if (snowflake && !options.snowflake.given) {
             lowest.status = LowestStatus::needs_snowflake;
             return lowest;
         }
-        lowest.size = form.put(lowest.text, at, options);
-        lowest.status = lowest.size > 0 ? LowestStatus::ok : LowestStatus::out_of_range;
+        std::uint64_t count = 0;
+        if (!count_of(since(at, snowflake ? options.snowflake.unix_milliseconds : form.epoch), form.digits, form.bits,
+                      count)) {
+            lowest.status = LowestStatus::out_of_range;
+            return lowest;
+        }
+        if (form.put != nullptr) {
+            lowest.size = form.put(lowest.text, count);
+        } else {
+            put_digits(lowest.text, form.width, shifted(count, form.shift), form.alphabet);
+            lowest.size = form.width;
+        }
+        lowest.status = LowestStatus::ok;
         return lowest;
     }
     return lowest;
