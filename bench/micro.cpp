@@ -1,12 +1,12 @@
 // In-process cost of each generator beside its floor, with the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/random.h>
@@ -102,7 +102,8 @@ BENCHMARK(BM_report);
 
 // The SQL functions' share of a row: reading one identifier into the C face's record.
 void BM_sql_read(benchmark::State& state, const char* id) {
-    const mintid_sql_text text{id, std::strlen(id)};
+    const std::string_view view(id);
+    const mintid_sql_text text{view.data(), view.size()};
     const mintid_sql_text no_epoch{nullptr, 0};
     mintid_sql_reading reading{};
     for (auto _ : state) {
