@@ -111,8 +111,9 @@ date and time in seven fixed layouts, and version strings of the
 current year and month with a fixed last part or a short, sortable
 tag of the day and time. mintid-parse reads any of them back, and
 the other time-bearing identifiers of logs (UUIDs, ULIDs, KSUIDs,
-ObjectIds, xids, Snowflakes), and tells the kind and the span of
-time each stands for.")
+ObjectIds, xids, TIDs, TSIDs, push IDs, CUIDs, SCRU128s, trace ids,
+Snowflakes), and tells the kind and the span of time each stands
+for.")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 

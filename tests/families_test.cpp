@@ -235,7 +235,7 @@ TEST(FamiliesTest, SnowflakeEpochs) {
 TEST(FamiliesTest, TimesComeFromTheirBits) {
     using namespace family_encoding;
     for (const TimeLayout& layout : kTimeLayouts) {
-        const std::size_t time_bits = layout.kind == "snowflake" ? 42 : layout.shift == 80 ? 48 : 32;
+        const std::size_t time_bits = layout.time_bits;
         for (const std::uint64_t count : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x5A5A5A5A},
                                           (std::uint64_t{1} << time_bits) - 1}) {
             // The time bits, and every bit below them set.
@@ -250,6 +250,89 @@ TEST(FamiliesTest, TimesComeFromTheirBits) {
                 << text;
             EXPECT_EQ(time_is_in_its_bits(text, r), true) << text;
         }
+    }
+}
+
+// The families added beside the first six: each published example, the ends of each time
+// field, and the rules that decide where their shapes meet others.
+TEST(FamiliesTest, TidsTsidsPushIdsCuidsScru128sAndTraceIds) {
+    const struct {
+        const char* text;
+        const char* kind;
+        const char* time;
+        const char* until;
+    } cases[] = {
+        // The published examples.
+        {"3jzfcijpj2z2a", "tid", "2023-06-30T15:03:01.887007Z", "2023-06-30T15:03:01.887008Z"},
+        {"0J4AEXRN106Z0", "tsid", "2024-12-08T00:19:24.456Z", "2024-12-08T00:19:24.457Z"},
+        {"-OFrJ24CPTXLcIPPjvh3", "pushid", "2025-01-05T16:33:09.965Z", "2025-01-05T16:33:09.966Z"},
+        {"cm3xemk9o00070cm7ghnl6toe", "cuid", "2024-11-25T19:11:48.252Z", "2024-11-25T19:11:48.253Z"},
+        {"03cwivkme1qhj3crprqujv4lu", "scru128", "2024-11-26T01:04:58.904Z", "2024-11-26T01:04:58.905Z"},
+        {"6772800700000000d97a8af26532e259", "datadog", "2024-12-30T11:12:07Z", "2024-12-30T11:12:08Z"},
+        {"1-5759e988-bd862e3fe1be46a994272793", "xray", "2016-06-09T22:11:20Z", "2016-06-09T22:11:21Z"},
+        // The ends of each time field.
+        {"22222222222a2", "tid", "1970-01-01T00:00:00.000000Z", "1970-01-01T00:00:00.000001Z"},
+        {"bzzzzzzzzzzzz", "tid", "2255-06-05T23:47:34.740991Z", "2255-06-05T23:47:34.740992Z"},
+        {"000000000000A", "tsid", "2020-01-01T00:00:00.000Z", "2020-01-01T00:00:00.001Z"},
+        {"FZZZZZZZZZZZZ", "tsid", "2159-05-15T07:35:11.103Z", "2159-05-15T07:35:11.104Z"},
+        {"--------------------", "pushid", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:00.001Z"},
+        {"-zzzzzzzzzzzzzzzzzzz", "pushid", "2109-05-15T07:35:11.103Z", "2109-05-15T07:35:11.104Z"},
+        {"c000000000000000000000000", "cuid", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:00.001Z"},
+        {"czzzzzzzz0000000000000000", "cuid", "2059-05-25T17:38:27.455Z", "2059-05-25T17:38:27.456Z"},
+        {"0000000000000000000000000", "scru128", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:00.001Z"},
+        {"F5LXX1ZZ5PNORYNQGLHZMSP33", "scru128", "+010889-08-02T05:31:50.655Z", "+010889-08-02T05:31:50.656Z"},
+        {"0000000100000000ffffffffffffffff", "datadog", "1970-01-01T00:00:01Z", "1970-01-01T00:00:02Z"},
+        {"FFFFFFFF00000000FFFFFFFFFFFFFFFF", "datadog", "2106-02-07T06:28:15Z", "2106-02-07T06:28:16Z"},
+        {"1-00000000-000000000000000000000000", "xray", "1970-01-01T00:00:00Z", "1970-01-01T00:00:01Z"},
+        {"1-ffffffff-ffffffffffffffffffffffff", "xray", "2106-02-07T06:28:15Z", "2106-02-07T06:28:16Z"},
+        // Where shapes meet: 32 hex digits with a zero top are no trace id, and no UUID of
+        // versions 1 to 8 is one; 20 characters without '-' stay xids; a ULID whose random
+        // part counts (a Julid) is a ULID.
+        {"0000000000000000ffffffffffffffff", "uuid-other", "-", "-"},
+        {"2ed6657de927568b95e12665a8aea6a2", "uuid-v5", "-", "-"},
+        {"018e424a018b7540b10247b2e50b249a", "uuid7", "2024-03-15T13:25:30.123Z", "2024-03-15T13:25:30.124Z"},
+        {"9m4e2mr0ui3e8a215n4g", "xid", "2011-03-22T17:50:19Z", "2011-03-22T17:50:20Z"},
+        {"01ARZ3NDEK0000000000000001", "ulid", "2016-07-30T23:54:10.259Z", "2016-07-30T23:54:10.260Z"},
+    };
+    for (const auto& c : cases) {
+        const IdReading r = read_id(c.text);
+        EXPECT_EQ(r.kind, c.kind) << c.text << ": " << r.error_text();
+        EXPECT_EQ(time_of(r), c.time) << c.text;
+        EXPECT_EQ(until_of(r), c.until) << c.text;
+    }
+}
+
+TEST(FamiliesTest, NewerFamiliesInvalidContentsAndShapeRules) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        // 13 characters: lower case is a TID, upper case a TSID, mixed case neither, and
+        // digits alone a number.
+        {"3jzfcijpj2z2A", "tid: mixed case (a TID is lower case, a TSID upper case)"},
+        {"3jzfcijpj2z21", "tid: '1' is not in 2-7a-z (a TSID is written in upper case)"},
+        {"0j4aexrn106z0", "tid: '0' is not in 2-7a-z (a TSID is written in upper case)"},
+        {"czzzzzzzzzzzz", "tid: 'c' as first character sets the top bit (2-7ab only)"},
+        {"kzzzzzzzzzzzz", "tid: 'k' as first character sets the top bit (2-7ab only)"},
+        {"GJ4AEXRN106Z0", "tsid: 'G' as first character overflows 64 bits (0-F only)"},
+        {"0J4AEXRN106U0", "tsid: 'U' is not in Crockford's base 32"},
+        {"2222222222222", "a number: --snowflake=EPOCH reads it as a Snowflake"},
+        // 20 characters with a leading '-'.
+        {"-OFrJ24CPTXLcIPPjv.3", "pushid: '.' is not in -0-9A-Z_a-z"},
+        {"-OFrJ24CPTXLcIPPjv\x1b" "3", "pushid: '\\x1b' is not in -0-9A-Z_a-z"},  // as a terminal shows it
+        // 25 characters: a leading lower-case c is a CUID, the rest SCRU128.
+        {"cm3xemk9o00070cm7ghnl6toE", "cuid: 'E' is not in 0-9a-z"},
+        {"f5lxx1zz5pnorynqglhzmsp34", "scru128: overflows 128 bits (above f5lxx1zz5pnorynqglhzmsp33)"},
+        {"zzzzzzzzzzzzzzzzzzzzzzzzz", "scru128: overflows 128 bits (above f5lxx1zz5pnorynqglhzmsp33)"},
+        {"c-m3xemk9o00070cm7ghnl6t", "no known shape"},
+        // X-Ray: both hex parts.
+        {"1-5759e98g-bd862e3fe1be46a994272793", "xray: 'g' is not a hex digit"},
+        {"1-5759e988-bd862e3fe1be46a99427279x", "xray: 'x' is not a hex digit"},
+    };
+    for (const auto& c : cases) {
+        const IdReading r = read_id(c.text);
+        EXPECT_FALSE(r.valid()) << c.text;
+        EXPECT_EQ(r.error_text(), c.reason) << c.text;
     }
 }
 

@@ -76,6 +76,14 @@ TEST(ScannerTest, LogAndExportLines) {
         {"id\xef\xbc\x9a" "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\xe3\x80\x82", {{6, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}},
         // An ObjectId may be all digits; a 20-digit number is no xid without a letter.
         {"oid=672850123573840071686308 n=12345678901234567890", {{5, "672850123573840071686308", "objectid"}}},
+        // Push IDs with their '-' (and the '-' and '_' inside them), CUIDs, SCRU128s and
+        // both trace ids are looked for by default.
+        {"key=-OFrJ24CPTXLcIPPjvh3 post=cm3xemk9o00070cm7ghnl6toe x=03cwivkme1qhj3crprqujv4lu",
+         {{5, "-OFrJ24CPTXLcIPPjvh3", "pushid"}, {31, "cm3xemk9o00070cm7ghnl6toe", "cuid"},
+          {59, "03cwivkme1qhj3crprqujv4lu", "scru128"}}},
+        {"ref=/-O_a-b-Jc2PTXLcIPPjv/likes", {{6, "-O_a-b-Jc2PTXLcIPPjv", "pushid"}}},
+        {"X-Amzn-Trace-Id: Root=1-5759e988-bd862e3fe1be46a994272793;dd.trace_id=6772800700000000d97a8af26532e259",
+         {{23, "1-5759e988-bd862e3fe1be46a994272793", "xray"}, {71, "6772800700000000d97a8af26532e259", "datadog"}}},
         // Text with none
         {"GET /health 200 OK in 3.2 ms", {}},
         {"", {}},
@@ -102,6 +110,10 @@ TEST(ScannerTest, WhatTheDefaultKindsPassOver) {
         "req-018e424a-018b-7540-b102-47b2e50b249a 018e424a-018b-7540-b102-47b2e50b249a-2",
         "0.202403.1.2 v0.r202403.1-rc1 a.0.202403.0DhguK",
         "018e424a-018b-7540-b102-47b2e50b249aa",
+        // TIDs and TSIDs only when named: a word of 13 letters may be one.
+        "3jzfcijpj2z2a 0J4AEXRN106Z0 abcdefghijklm",
+        // A push ID's '-' that joins it to the word before; 25 characters that go on.
+        "key-OFrJ24CPTXLcIPPjvh3 cm3xemk9o00070cm7ghnl6toe-2",
     };
     for (const char* line : lines) {
         EXPECT_EQ(scan(line, default_scan_kinds(false)), std::vector<Found>{}) << line;
@@ -121,6 +133,8 @@ TEST(ScannerTest, ChosenKinds) {
     EXPECT_EQ(scan(line, kinds_of("uuid")), (std::vector<Found>{{56, "919108f752d143209bacf847db4148a8", "uuid"}}));
     EXPECT_EQ(scan(line, kinds_of("uuid7")), std::vector<Found>{});
     EXPECT_EQ(scan(line, kinds_of("ulid")), (std::vector<Found>{{89, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}));
+    EXPECT_EQ(scan("post 3jzfcijpj2z2a tsid 0J4AEXRN106Z0 MixedCase1234", kinds_of("tid,tsid")),
+              (std::vector<Found>{{6, "3jzfcijpj2z2a", "tid"}, {25, "0J4AEXRN106Z0", "tsid"}}));
     // Snowflakes join the default with an epoch, as numbers of 15 to 20 digits.
     EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890 9m4e2mr0ui3e8a215n4g",
                    default_scan_kinds(true), discord()),

@@ -37,6 +37,8 @@ FractionFormat fraction_format(TimePrecision precision) {
             return {1 << 27, 1, 9};
         case TimePrecision::millisecond:
             return {1'000'000, 1'000'000, 3};
+        case TimePrecision::microsecond:
+            return {1'000, 1'000, 6};
         case TimePrecision::tick:
             return {100, 100, 7};
         default:

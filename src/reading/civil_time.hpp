@@ -23,6 +23,7 @@ enum class TimePrecision {
     hundredth,    // 10 ms
     eighth,       // 2^27 ns; the last eighth of a second runs to the end of the second
     millisecond,  // UUID version 7
+    microsecond,  // Bluesky TID
     tick,         // 100 ns: UUID versions 1 and 6
 };
 

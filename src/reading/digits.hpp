@@ -41,6 +41,16 @@ inline constexpr Alphabet kHex = make_alphabet("0123456789abcdef", true);
 inline constexpr Alphabet kCrockfordBase32 = make_alphabet("0123456789abcdefghjkmnpqrstvwxyz", true);
 // RFC 4648's "base32hex", lower case only, as xid writes it.
 inline constexpr Alphabet kBase32Hex = make_alphabet("0123456789abcdefghijklmnopqrstuv", false);
+// Crockford's base 32 in upper case only, as TSID writes it.
+inline constexpr Alphabet kCrockfordUpper = make_alphabet("0123456789ABCDEFGHJKMNPQRSTVWXYZ", false);
+// The "base32-sortable" of the AT Protocol's TIDs: 2-7, then a-z.
+inline constexpr Alphabet kBase32Sortable = make_alphabet("234567abcdefghijklmnopqrstuvwxyz", false);
+// 0-9 and a-z: CUID in lower case, SCRU128 in either.
+inline constexpr Alphabet kBase36Lower = make_alphabet("0123456789abcdefghijklmnopqrstuvwxyz", false);
+inline constexpr Alphabet kBase36 = make_alphabet("0123456789abcdefghijklmnopqrstuvwxyz", true);
+// Firebase's push IDs: a character's value is its place in this, which sorts as ASCII does.
+inline constexpr Alphabet kPushIdAlphabet =
+    make_alphabet("-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz", false);
 // 0-9, A-Z, a-z: mintid's alphanumeric tag and KSUID.
 inline constexpr Alphabet kBase62 = make_alphabet(kTagDigits, false);
 

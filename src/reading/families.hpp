@@ -1,5 +1,5 @@
 // The families of identifiers that other programs make (ULID, TypeID, KSUID, ObjectId, xid,
-// Snowflake), as one table: to read a new family, add a file under families/ and a line to
+// Snowflake, TID, TSID, push ID, CUID, SCRU128, Datadog and X-Ray trace ids), as one table: to read a new family, add a file under families/ and a line to
 // kIdFamilies.
 #pragma once
 
@@ -57,8 +57,21 @@ extern const IdFamily kUlidFamily;
 extern const IdFamily kKsuidFamily;
 extern const IdFamily kObjectIdFamily;
 extern const IdFamily kXidFamily;
+extern const IdFamily kTidFamily;
+extern const IdFamily kTsidFamily;
+extern const IdFamily kPushIdFamily;
+extern const IdFamily kCuidFamily;
+extern const IdFamily kScru128Family;
+extern const IdFamily kDatadogFamily;
+extern const IdFamily kXrayFamily;
 
-// In the order they are tried.
-inline constexpr std::array<const IdFamily*, 6> kIdFamilies = {
-    &kSnowflakeFamily, &kTypeIdFamily, &kUlidFamily, &kKsuidFamily, &kObjectIdFamily, &kXidFamily,
+// In the order they are tried, after the UUIDs and mintid's forms.
+inline constexpr std::array<const IdFamily*, 13> kIdFamilies = {
+    &kSnowflakeFamily, &kTypeIdFamily, &kUlidFamily,  &kKsuidFamily,   &kObjectIdFamily,
+    &kXidFamily,       &kTidFamily,    &kTsidFamily,  &kPushIdFamily,  &kCuidFamily,
+    &kScru128Family,   &kDatadogFamily, &kXrayFamily,
 };
+
+// The families whose shapes are tried before the UUIDs': a Datadog trace id is 32 hex
+// digits that no UUID of versions 1 to 8 can be.
+inline constexpr std::array<const IdFamily*, 1> kFamiliesBeforeUuids = {&kDatadogFamily};

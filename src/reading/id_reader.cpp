@@ -1,4 +1,5 @@
-// Reading any identifier: UUIDs first (the most common input), then mintid's forms by their
+// Reading any identifier: UUIDs first (the most common input; only a Datadog trace id, whose
+// shape no UUID of versions 1 to 8 has, goes before them), then mintid's forms by their
 // layouts, then the other families by their shapes.
 #include "reading/id_reader.hpp"
 
@@ -6,24 +7,38 @@
 #include "reading/form_reader.hpp"
 #include "reading/uuid_reader.hpp"
 
+namespace {
+
+// Reads `text` as the first of `families` whose shape it has; false when it has none.
+template <std::size_t N>
+bool read_family(const std::array<const IdFamily*, N>& families, std::string_view text, const ReadOptions& options,
+                 IdReading& reading) {
+    for (const IdFamily* family : families) {
+        if (family->has_shape(text, options)) {
+            reading.kind = family->kind;
+            reading.description = family->note;
+            family->read(text, options, reading);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 IdReading read_id(std::string_view text, const ReadOptions& options) {
     IdReading reading;
     reading.civil_span = options.civil_span;
+    if (read_family(kFamiliesBeforeUuids, text, options, reading)) {
+        return reading;
+    }
     UuidBytes bytes{};
     if (find_uuid(text, bytes)) {
         read_uuid(bytes, reading);
         return reading;
     }
-    if (read_form(text, reading)) {
+    if (read_form(text, reading) || read_family(kIdFamilies, text, options, reading)) {
         return reading;
-    }
-    for (const IdFamily* family : kIdFamilies) {
-        if (family->has_shape(text, options)) {
-            reading.kind = family->kind;
-            reading.description = family->note;
-            family->read(text, options, reading);
-            return reading;
-        }
     }
     if (explain_uuid_near_miss(text, reading)) {
         return reading;

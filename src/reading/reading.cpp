@@ -1,6 +1,7 @@
 // The reading record's setters, shared by every reader.
 #include "reading/reading.hpp"
 
+#include "text/escaped_text.hpp"
 #include "text/short_text.hpp"
 
 std::string_view variant_name(UuidVariant variant) {
@@ -54,9 +55,12 @@ void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimeP
 }
 
 void set_invalid_character(IdReading& reading, std::string_view family, char c, std::string_view what) {
+    // The character as the terminal writer shows it (\x1b for ESC), since a family whose
+    // shape admits any byte there names it here.
     char text[sizeof reading.error];
-    const std::size_t room = sizeof text - 4;
-    char* out = put(put(put(put(text, '\''), c), '\''), ' ');
+    char* out = put_terminal_text(put(text, '\''), std::string_view(&c, 1));
+    out = put(put(out, '\''), ' ');
+    const auto room = static_cast<std::size_t>(text + sizeof text - out);
     out = put(out, what.substr(0, room));
     set_invalid(reading, family, std::string_view(text, static_cast<std::size_t>(out - text)));
 }

@@ -27,7 +27,7 @@ constexpr std::uint64_t form_bit(FormId id) {
     return bit(static_cast<std::size_t>(id));
 }
 
-std::uint64_t family_bit(const IdFamily& family) {
+constexpr std::uint64_t family_bit(const IdFamily& family) {
     for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
         if (kIdFamilies[i] == &family) {
             return bit(kFamilyKindsStart + i);
@@ -143,9 +143,29 @@ Span uuid_span(std::string_view text, std::size_t start) {
     return {start, end};
 }
 
-// The lengths worth reading at `start`, where a run of word bytes [start, run_end) begins.
-std::size_t candidate_lengths(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
-                              std::size_t (&lengths)[kFormKinds + 4]) {
+// The most candidates at one start: a plain run, a hyphenated UUID, a push ID, an X-Ray
+// trace id, and the forms.
+constexpr std::size_t kMaxCandidates = kFormKinds + 4;
+
+// A push ID begins with '-', which is not a word byte: it is tried where a run begins just
+// after one, with the '-' and the 19 characters from the run's start (which may hold more
+// '-' and '_').
+bool has_pushid_at(std::string_view text, std::size_t start) {
+    constexpr std::size_t kRest = 19;
+    return start >= 1 && text[start - 1] == '-' && start + kRest <= text.size() && !continues_before(text, start - 1) &&
+           is_written_in(text.substr(start, kRest), kPushIdAlphabet);
+}
+
+// An X-Ray trace id begins with the run "1" and a '-'.
+bool has_xray_at(std::string_view text, std::size_t start, std::size_t run) {
+    constexpr std::size_t kLength = 35;
+    return run == 1 && text[start] == '1' && start + kLength <= text.size() && text[start + 1] == '-' &&
+           text[start + 10] == '-';
+}
+
+// The spans worth reading at `start`, where a run of word bytes [start, run_end) begins.
+std::size_t candidates(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
+                       Span (&spans)[kMaxCandidates]) {
     std::size_t count = 0;
     const std::uint64_t k = kinds.kinds;
     const std::size_t run = run_end - start;
@@ -162,11 +182,17 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
         case 8:
             plain = (k & form_bit(FormId::compact_date)) != 0 && digits_alone();
             break;
+        case 13:
+            plain = (k & (family_bit(kTidFamily) | family_bit(kTsidFamily))) != 0 && !digits_alone();
+            break;
         case 20:
             plain = (k & (digits_alone() ? family_bit(kSnowflakeFamily) : family_bit(kXidFamily))) != 0;
             break;
         case 24:
             plain = (k & family_bit(kObjectIdFamily)) != 0;
+            break;
+        case 25:
+            plain = (k & family_bit(word[0] == 'c' ? kCuidFamily : kScru128Family)) != 0;
             break;
         case 26:
             plain = (k & family_bit(kUlidFamily)) != 0;
@@ -175,7 +201,10 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
             plain = (k & family_bit(kKsuidFamily)) != 0;
             break;
         case 32:
-            plain = kinds.plain_hex_uuids && !digits_alone();
+            // 32 hex digits are a UUID only where a list asks for one (an MD5 sum has that
+            // shape), and a Datadog trace id where its zero bits say so.
+            plain = (kinds.plain_hex_uuids && !digits_alone()) ||
+                    ((k & family_bit(kDatadogFamily)) != 0 && kDatadogFamily.has_shape(word, {}));
             break;
         default:
             break;
@@ -183,16 +212,23 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
     plain = plain || (run >= 15 && run < 20 && (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone()) ||
             (run > 27 && word[run - 27] == '_' && (k & family_bit(kTypeIdFamily)) != 0);
     if (plain) {
-        lengths[count++] = run;
+        spans[count++] = {start, run_end};
     }
     if (run == 8 && (k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
-        lengths[count++] = 36;
+        spans[count++] = uuid_span(text, start);
+    }
+    // The cheap tests of each shape first: most runs follow no '-' and are longer than one.
+    if (has_pushid_at(text, start) && (k & family_bit(kPushIdFamily)) != 0) {
+        spans[count++] = {start - 1, start + 19};
+    }
+    if (has_xray_at(text, start, run) && (k & family_bit(kXrayFamily)) != 0) {
+        spans[count++] = {start, start + 35};
     }
     for (std::uint64_t forms = run < kFormsByFirstRun.size() ? kFormsByFirstRun[run] & k : 0; forms != 0;
          forms &= forms - 1) {
         const std::string_view layout = kIdForms[static_cast<std::size_t>(std::countr_zero(forms))].layout;
         if (start + layout.size() <= text.size() && fits_layout(layout, text.substr(start, layout.size()))) {
-            lengths[count++] = layout.size();
+            spans[count++] = {start, start + layout.size()};
         }
     }
     return count;
@@ -202,12 +238,11 @@ std::size_t candidate_lengths(std::string_view text, std::size_t start, std::siz
 // kind asked for; returns its end, or 0 when there is none.
 std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
                      const ReadOptions& options, const ScanCallback& callback) {
-    std::size_t lengths[kFormKinds + 4];
-    const std::size_t count = candidate_lengths(text, start, run_end, kinds, lengths);
-    std::sort(lengths, lengths + count, [](std::size_t a, std::size_t b) { return a > b; });
+    Span spans[kMaxCandidates];
+    const std::size_t count = candidates(text, start, run_end, kinds, spans);
+    std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.end - a.start > b.end - b.start; });
     for (std::size_t i = 0; i < count; ++i) {
-        const bool hyphenated_uuid = lengths[i] == 36 && has_hyphenated_uuid_shape(text, start);
-        const Span span = hyphenated_uuid ? uuid_span(text, start) : Span{start, start + lengths[i]};
+        const Span span = spans[i];
         if (continues_after(text, span.end)) {
             continue;
         }
@@ -250,7 +285,9 @@ std::size_t kind_index(std::string_view kind) {
 ScanKinds default_scan_kinds(bool snowflake_epoch_given) {
     ScanKinds kinds;
     kinds.kinds = kUuidKinds | kVersionForms | family_bit(kTypeIdFamily) | family_bit(kUlidFamily) |
-                  family_bit(kKsuidFamily) | family_bit(kObjectIdFamily) | family_bit(kXidFamily);
+                  family_bit(kKsuidFamily) | family_bit(kObjectIdFamily) | family_bit(kXidFamily) |
+                  family_bit(kPushIdFamily) | family_bit(kCuidFamily) | family_bit(kScru128Family) |
+                  family_bit(kDatadogFamily) | family_bit(kXrayFamily);
     if (snowflake_epoch_given) {
         kinds.kinds |= family_bit(kSnowflakeFamily);
     }

@@ -26,8 +26,10 @@ std::string_view kind_name(std::size_t index);
 std::size_t kind_index(std::string_view kind);
 
 // The kinds that free text does not make by chance: hyphenated UUIDs, TypeIDs, ULIDs,
-// KSUIDs, ObjectIds, xids and mintid's version strings, and Snowflakes when the epoch is
-// given. Not digits alone, 32 hex digits, or mintid's time stamps.
+// KSUIDs, ObjectIds, xids, push IDs, CUIDs, SCRU128s, Datadog and X-Ray trace ids and
+// mintid's version strings, and Snowflakes when the epoch is given. Not digits alone, 32
+// hex digits (but Datadog's), mintid's time stamps, or TIDs and TSIDs (a 13-letter word can
+// be a valid TID).
 ScanKinds default_scan_kinds(bool snowflake_epoch_given);
 
 // Reads a comma-separated list of kinds into `kinds`. On a name that is not a kind, returns

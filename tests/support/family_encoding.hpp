@@ -25,6 +25,9 @@ inline constexpr std::string_view kBase32HexLower = "0123456789abcdefghijklmnopq
 inline constexpr std::string_view kHexLower = "0123456789abcdef";
 inline constexpr std::string_view kBase62Digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 inline constexpr std::string_view kDecimalDigits = "0123456789";
+inline constexpr std::string_view kBase32Sortable = "234567abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kPushIdDigits = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kBase36Lower = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 // `value` placed at bit `shift` and up (bit 0 the least significant).
 inline Number at_bit(std::uint64_t value, std::size_t shift) {
@@ -63,14 +66,35 @@ struct TimeLayout {
     std::size_t shift;
     std::int64_t epoch;
     int unit_digits;
+    std::size_t time_bits;  // that the family's shape admits (a push ID's '-' leaves 42)
 };
 
 inline constexpr TimeLayout kTimeLayouts[] = {
-    {"ulid", kCrockford, 26, 80, 0, 3},
-    {"ksuid", kBase62Digits, 27, 128, 1'400'000'000, 0},
-    {"objectid", kHexLower, 24, 64, 0, 0},
-    {"xid", kBase32HexLower, 20, 68, 0, 0},
-    {"snowflake", kDecimalDigits, 20, 22, 0, 3},
+    {"ulid", kCrockford, 26, 80, 0, 3, 48},
+    {"ksuid", kBase62Digits, 27, 128, 1'400'000'000, 0, 32},
+    {"objectid", kHexLower, 24, 64, 0, 0, 32},
+    {"xid", kBase32HexLower, 20, 68, 0, 0, 32},
+    {"snowflake", kDecimalDigits, 20, 22, 0, 3, 42},
+    {"tid", kBase32Sortable, 13, 10, 0, 6, 53},
+    {"tsid", kCrockford, 13, 22, 1'577'836'800'000, 3, 42},
+    {"pushid", kPushIdDigits, 20, 72, 0, 3, 42},
+    {"scru128", kBase36Lower, 25, 80, 0, 3, 48},
+};
+
+// The families that write their time in digits of its own, apart from the rest: where, in
+// what digits, and in units of 10^-unit_digits s since 1970.
+struct TimeDigits {
+    std::string_view kind;
+    std::size_t offset;
+    std::size_t length;
+    std::string_view digits;
+    int unit_digits;
+};
+
+inline constexpr TimeDigits kTimeDigits[] = {
+    {"cuid", 1, 8, kBase36Lower, 3},
+    {"xray", 2, 8, kHexLower, 0},
+    {"datadog", 0, 8, kHexLower, 0},
 };
 
 inline const TimeLayout* time_layout(std::string_view kind) {
@@ -103,14 +127,19 @@ inline std::pair<std::string, std::string> time_range(const TimeLayout& layout, 
             encode(at_bit(bits + 1, layout.shift), layout.digits, layout.width + 1)};
 }
 
-// `text` as time_range writes it: the case of its alphabet, zero-padded to the width.
+// `text` as time_range writes it: the case of its alphabet (where the alphabet has one case
+// of letters), padded with its zero digit to the width.
 inline std::string normalized(const TimeLayout& layout, std::string_view text) {
-    std::string out(layout.width + 1 - std::min(layout.width, text.size()), '0');
+    const auto has = [&layout](char from, char to) {
+        return std::any_of(layout.digits.begin(), layout.digits.end(), [=](char c) { return c >= from && c <= to; });
+    };
+    const bool upper_only = has('A', 'Z') && !has('a', 'z');
+    const bool lower_only = has('a', 'z') && !has('A', 'Z');
+    std::string out(layout.width + 1 - std::min(layout.width, text.size()), layout.digits[0]);
     for (const char c : text) {
-        const bool upper_alphabet = layout.digits == kCrockford;
-        if (upper_alphabet && c >= 'a' && c <= 'z') {
+        if (upper_only && c >= 'a' && c <= 'z') {
             out += static_cast<char>(c - 'a' + 'A');
-        } else if (!upper_alphabet && layout.digits != kBase62Digits && c >= 'A' && c <= 'Z') {
+        } else if (lower_only && c >= 'A' && c <= 'Z') {
             out += static_cast<char>(c - 'A' + 'a');
         } else {
             out += c;
@@ -123,6 +152,17 @@ inline std::string normalized(const TimeLayout& layout, std::string_view text) {
 // `snowflake_epoch`), encoded back into the family's time bits, gives the bits `text` holds.
 inline std::optional<bool> time_is_in_its_bits(std::string_view text, const IdReading& reading,
                                                std::int64_t snowflake_epoch = 0) {
+    for (const TimeDigits& own : kTimeDigits) {
+        if (own.kind == reading.kind) {
+            std::int64_t count = 0;
+            for (const char c : text.substr(own.offset, own.length)) {
+                const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                count = count * static_cast<std::int64_t>(own.digits.size()) +
+                        static_cast<std::int64_t>(own.digits.find(lower));
+            }
+            return count == unix_count(reading.start, own.unit_digits);
+        }
+    }
     const TimeLayout* layout = time_layout(reading.kind);
     if (layout == nullptr) {
         return std::nullopt;

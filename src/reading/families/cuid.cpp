@@ -1,0 +1,47 @@
+// CUID (the first version) and SCRU128 share 25 characters of 0-9a-z. CUID: 'c', then Unix
+// milliseconds in 8 characters of base 36, then counter, fingerprint and random parts.
+// SCRU128: a 128-bit number in base 36, either case, whose top 48 bits are Unix
+// milliseconds. A leading lower-case 'c' makes a CUID; anything else is SCRU128.
+#include "reading/digits.hpp"
+#include "reading/families.hpp"
+
+namespace {
+
+constexpr std::size_t kLength = 25;
+
+bool has_cuid_shape(std::string_view text, const ReadOptions& /*options*/) {
+    return text.size() == kLength && text[0] == 'c' && is_alphanumeric(text);
+}
+
+void read_cuid(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
+    WideNumber<5> value{};
+    const DigitsResult result = read_number(text.substr(1), kBase36Lower, value);
+    if (result.status == DigitsStatus::not_a_digit) {
+        set_invalid_character(reading, reading.kind, text[result.position + 1], "is not in 0-9a-z");
+        return;
+    }
+    WideNumber<2> milliseconds{};
+    read_number(text.substr(1, 8), kBase36Lower, milliseconds);
+    set_utc_span(reading, static_cast<std::int64_t>(bits_from(milliseconds, 0)), 3, TimePrecision::millisecond);
+}
+
+bool has_scru128_shape(std::string_view text, const ReadOptions& /*options*/) {
+    return text.size() == kLength && text[0] != 'c' && is_alphanumeric(text);
+}
+
+void read_scru128(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
+    WideNumber<5> value{};
+    // Every letter and digit is in the alphabet: the shape saw to that.
+    read_number(text, kBase36, value);
+    if (value[0] != 0) {
+        set_invalid(reading, reading.kind, "overflows 128 bits (above f5lxx1zz5pnorynqglhzmsp33)");
+        return;
+    }
+    set_utc_span(reading, static_cast<std::int64_t>(bits_from(value, 80) & ((std::uint64_t{1} << 48) - 1)), 3,
+                 TimePrecision::millisecond);
+}
+
+}  // namespace
+
+extern const IdFamily kCuidFamily = {"cuid", "CUID", has_cuid_shape, read_cuid};
+extern const IdFamily kScru128Family = {"scru128", "SCRU128", has_scru128_shape, read_scru128};
