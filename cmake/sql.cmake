@@ -3,11 +3,12 @@
 # the process would stop rather than unwind through a database's C frames),
 # the SQLite extension (built where sqlite3ext.h is), and the PostgreSQL extension (built
 # with PGXS by the postgresql preset).
-add_library(mintid_sql_core STATIC src/sql/sql_reader.cpp ${MINTID_READER_SOURCES})
+# Built only for an extension that links it.
+add_library(mintid_sql_core STATIC EXCLUDE_FROM_ALL src/sql/sql_reader.cpp ${MINTID_READER_SOURCES})
 target_include_directories(mintid_sql_core PUBLIC src)
 # The programs' stand-in for _dl_find_object, linked as an object (an archive member would
 # come too late for the unwinder that needs it).
-add_library(mintid_sql_find_object OBJECT src/platform/find_object_linux.c)
+add_library(mintid_sql_find_object OBJECT EXCLUDE_FROM_ALL src/platform/find_object_linux.c)
 target_include_directories(mintid_sql_find_object PRIVATE src)
 set_target_properties(mintid_sql_core mintid_sql_find_object PROPERTIES POSITION_INDEPENDENT_CODE ON
   C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
@@ -27,9 +28,13 @@ else()
 endif()
 
 # The header is the same on every architecture, and the extension links to no SQLite
-# library: a cross build takes the build machine's.
-find_path(MINTID_SQLITE3EXT_INCLUDE_DIR sqlite3ext.h NO_CMAKE_FIND_ROOT_PATH)
-if(MINTID_SQLITE3EXT_INCLUDE_DIR)
+# library: a cross build takes the build machine's. The test presets of other
+# architectures leave it out (their release presets build it).
+option(MINTID_SQLITE "Build the SQLite extension where sqlite3ext.h is found" ON)
+if(MINTID_SQLITE)
+  find_path(MINTID_SQLITE3EXT_INCLUDE_DIR sqlite3ext.h NO_CMAKE_FIND_ROOT_PATH)
+endif()
+if(MINTID_SQLITE AND MINTID_SQLITE3EXT_INCLUDE_DIR)
   add_library(mintid_sqlite MODULE src/sql/sqlite/mintid_sqlite.c $<TARGET_OBJECTS:mintid_sql_find_object>)
   set_target_properties(mintid_sqlite PROPERTIES OUTPUT_NAME mintid PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/sqlite C_VISIBILITY_PRESET hidden)
@@ -46,7 +51,7 @@ if(MINTID_SQLITE3EXT_INCLUDE_DIR)
   target_link_options(mintid_sqlite PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,--no-undefined)
   # Its own component: the .deb and the tarballs carry it, the RPM does not.
   install(TARGETS mintid_sqlite LIBRARY DESTINATION ${MINTID_SQLITE_EXTENSION_DIR} COMPONENT sqlite_extension)
-else()
+elseif(MINTID_SQLITE)
   message(STATUS "sqlite3ext.h not found (Debian libsqlite3-dev): the SQLite extension is not built")
 endif()
 
