@@ -15,8 +15,6 @@ namespace {
 static_assert(MINTID_SQL_JSON_MAX >= kMaxRowBytes, "every object fits");
 static_assert(MINTID_SQL_LOWEST_MAX >= kMaxLowestIdBytes, "every lowest identifier fits");
 
-constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
-
 std::string_view view(mintid_sql_text text) {
     return text.data == nullptr ? std::string_view() : std::string_view(text.data, text.size);
 }
@@ -71,6 +69,8 @@ bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& 
     return true;
 }
 
+// The C record of a reading: its kind, its UTC span in microseconds, and with `want_texts`
+// the span's texts (which need the calendar fields the reading then holds).
 void fill(const IdReading& read, bool want_texts, mintid_sql_reading* reading) {
     reading->valid = read.valid() ? 1 : 0;
     reading->kind = read.kind.data();
