@@ -135,8 +135,9 @@ if(MINTID_PACKAGE STREQUAL "postgresql")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Read the kind and time of identifiers in PostgreSQL ${MINTID_PG_MAJOR}")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The mintid extension reads identifiers where they are stored,
 with the reader of mintid-parse: UUIDs of every version, ULIDs,
-TypeIDs, KSUIDs, MongoDB ObjectIds, xids, Snowflakes and mintid's
-own time stamps and version strings. mintid_kind, mintid_time,
+TypeIDs, KSUIDs, MongoDB ObjectIds, xids, TIDs, TSIDs, push IDs,
+CUIDs, SCRU128s, trace ids, Snowflakes and mintid's own time stamps
+and version strings. mintid_kind, mintid_time,
 mintid_until, mintid_span and mintid_parse tell the kind and the
 span of time of an identifier; mintid_lowest gives the bound of a
 time window that a primary key's index serves. Every function is

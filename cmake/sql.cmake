@@ -3,6 +3,7 @@
 # the process would stop rather than unwind through a database's C frames),
 # the SQLite extension (built where sqlite3ext.h is), and the PostgreSQL extension (built
 # with PGXS by the postgresql preset).
+
 # Built only for an extension that links it.
 add_library(mintid_sql_core STATIC EXCLUDE_FROM_ALL src/sql/sql_reader.cpp ${MINTID_READER_SOURCES})
 target_include_directories(mintid_sql_core PUBLIC src)

@@ -20,7 +20,6 @@ constexpr std::size_t kTimeWidth = 29;
 constexpr std::size_t kZoneWidth = 5;
 constexpr std::string_view kColumnGap = "  ";
 
-
 // Room for one more row of at most kMaxRowBytes.
 char* row_space(RowBuffer& rows) {
     if (sizeof rows.data - rows.size < kMaxRowBytes) {

@@ -8,8 +8,8 @@
 
 #include "output/output_sink.hpp"
 #include "reading/given_id.hpp"
-#include "text/escaped_text.hpp"
 #include "reading/reading.hpp"
+#include "text/escaped_text.hpp"
 
 // `page` is the web page's: each JSON line followed by a TAB and the table's note.
 enum class Format { table, json, page };

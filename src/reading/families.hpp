@@ -1,6 +1,6 @@
 // The families of identifiers that other programs make (ULID, TypeID, KSUID, ObjectId, xid,
-// Snowflake, TID, TSID, push ID, CUID, SCRU128, Datadog and X-Ray trace ids), as one table: to read a new family, add a file under families/ and a line to
-// kIdFamilies.
+// Snowflake, TID, TSID, push ID, CUID, SCRU128, Datadog and X-Ray trace ids), as one table:
+// to read a new family, add a file under families/ and a line to kIdFamilies.
 #pragma once
 
 #include <array>

@@ -147,20 +147,19 @@ Span uuid_span(std::string_view text, std::size_t start) {
 // trace id, and the forms.
 constexpr std::size_t kMaxCandidates = kFormKinds + 4;
 
+constexpr std::size_t kPushIdLength = 20;
+constexpr std::size_t kXrayLength = 35;
+
 // A push ID begins with '-', which is not a word byte: it is tried where a run begins just
-// after one, with the '-' and the 19 characters from the run's start (which may hold more
-// '-' and '_').
+// after one, with the '-' and the characters from the run's start (which may hold more '-').
 bool has_pushid_at(std::string_view text, std::size_t start) {
-    constexpr std::size_t kRest = 19;
-    return start >= 1 && text[start - 1] == '-' && start + kRest <= text.size() && !continues_before(text, start - 1) &&
-           is_written_in(text.substr(start, kRest), kPushIdAlphabet);
+    return start >= 1 && text[start - 1] == '-' && !continues_before(text, start - 1) &&
+           kPushIdFamily.has_shape(text.substr(start - 1, kPushIdLength), {});
 }
 
 // An X-Ray trace id begins with the run "1" and a '-'.
 bool has_xray_at(std::string_view text, std::size_t start, std::size_t run) {
-    constexpr std::size_t kLength = 35;
-    return run == 1 && text[start] == '1' && start + kLength <= text.size() && text[start + 1] == '-' &&
-           text[start + 10] == '-';
+    return run == 1 && kXrayFamily.has_shape(text.substr(start, kXrayLength), {});
 }
 
 // The spans worth reading at `start`, where a run of word bytes [start, run_end) begins.
@@ -219,10 +218,10 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
     }
     // The cheap tests of each shape first: most runs follow no '-' and are longer than one.
     if (has_pushid_at(text, start) && (k & family_bit(kPushIdFamily)) != 0) {
-        spans[count++] = {start - 1, start + 19};
+        spans[count++] = {start - 1, start - 1 + kPushIdLength};
     }
     if (has_xray_at(text, start, run) && (k & family_bit(kXrayFamily)) != 0) {
-        spans[count++] = {start, start + 35};
+        spans[count++] = {start, start + kXrayLength};
     }
     for (std::uint64_t forms = run < kFormsByFirstRun.size() ? kFormsByFirstRun[run] & k : 0; forms != 0;
          forms &= forms - 1) {

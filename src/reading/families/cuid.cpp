@@ -14,11 +14,11 @@ bool has_cuid_shape(std::string_view text, const ReadOptions& /*options*/) {
 }
 
 void read_cuid(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
-    WideNumber<5> value{};
-    const DigitsResult result = read_number(text.substr(1), kBase36Lower, value);
-    if (result.status == DigitsStatus::not_a_digit) {
-        set_invalid_character(reading, reading.kind, text[result.position + 1], "is not in 0-9a-z");
-        return;
+    for (const char c : text.substr(1)) {
+        if (kBase36Lower.values[static_cast<unsigned char>(c)] == kNotADigit) {
+            set_invalid_character(reading, reading.kind, c, "is not in 0-9a-z");
+            return;
+        }
     }
     WideNumber<2> milliseconds{};
     read_number(text.substr(1, 8), kBase36Lower, milliseconds);
