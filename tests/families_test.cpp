@@ -3,6 +3,7 @@
 // their reasons.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,8 +187,8 @@ TEST(FamiliesTest, InvalidContentsAndTheirReasons) {
         {"18446744073709551616", "discord", "snowflake: larger than 64 bits"},
         {"99999999999999999999", "twitter", "snowflake: larger than 64 bits"},
         {"20240230", "discord", "tss (YYYYMMDD): no day 30 in 2024-02"},
-        {"175928847299117063", "", "a number: --snowflake=EPOCH reads it as a Snowflake"},
-        {"1", "", "a number: --snowflake=EPOCH reads it as a Snowflake"},
+        {"175928847299117063", "", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
+        {"1", "", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
         {"123456789012345678901", "", "no known shape"},
         {"123456789012345678901", "discord", "no known shape"},
         {"-1", "discord", "no known shape"},
@@ -203,32 +204,128 @@ TEST(FamiliesTest, InvalidContentsAndTheirReasons) {
     }
 }
 
-TEST(FamiliesTest, SnowflakeEpochs) {
+TEST(FamiliesTest, SnowflakeLayoutsAsTheOptionTakesThem) {
     const struct {
         const char* text;
         bool valid;
-        std::int64_t milliseconds;
+        bool every_layout;
+        std::int64_t epoch_ms;
+        int shift;
+        std::int64_t unit_ms;
     } cases[] = {
-        {"twitter", true, 1'288'834'974'657},
-        {"discord", true, 1'420'070'400'000},
-        {"0", true, 0},
-        {"8640000000000000", true, 8'640'000'000'000'000},
-        {"8640000000000001", false, 0},
-        {"99999999999999999999", false, 0},
-        {"Twitter", false, 0},
-        {"", false, 0},
-        {"-1", false, 0},
-        {"+1", false, 0},
-        {"1.5", false, 0},
-        {" 1", false, 0},
-        {"1e3", false, 0},
+        {"twitter", true, false, 1'288'834'974'657, 22, 1},
+        {"discord", true, false, 1'420'070'400'000, 22, 1},
+        {"instagram", true, false, 1'314'220'021'721, 23, 1},
+        {"mastodon", true, false, 0, 16, 1},
+        {"sony", true, false, 1'409'529'600'000, 24, 10},
+        {"linkedin", true, false, 0, 22, 1},
+        {"all", true, true, 1'288'834'974'657, 22, 1},
+        {"0", true, false, 0, 22, 1},
+        {"8640000000000000", true, false, 8'640'000'000'000'000, 22, 1},
+        {"1409529600000:24:10", true, false, 1'409'529'600'000, 24, 10},
+        {"0:1:1", true, false, 0, 1, 1},
+        {"8640000000000000:63:8640000000000000", true, false, 8'640'000'000'000'000, 63, 8'640'000'000'000'000},
+        {"8640000000000001", false, false, 0, 22, 1},
+        {"99999999999999999999", false, false, 0, 22, 1},
+        {"0:0:1", false, false, 0, 22, 1},
+        {"0:64:1", false, false, 0, 22, 1},
+        {"0:22:0", false, false, 0, 22, 1},
+        {"0:22", false, false, 0, 22, 1},
+        {"0:22:1:", false, false, 0, 22, 1},
+        {"0:22:1:1", false, false, 0, 22, 1},
+        {":22:1", false, false, 0, 22, 1},
+        {"0:+22:1", false, false, 0, 22, 1},
+        {"0:22:8640000000000001", false, false, 0, 22, 1},
+        {"Twitter", false, false, 0, 22, 1},
+        {"ALL", false, false, 0, 22, 1},
+        {"", false, false, 0, 22, 1},
+        {"-1", false, false, 0, 22, 1},
+        {"+1", false, false, 0, 22, 1},
+        {"1.5", false, false, 0, 22, 1},
+        {" 1", false, false, 0, 22, 1},
+        {"1e3", false, false, 0, 22, 1},
     };
     for (const auto& c : cases) {
-        SnowflakeEpoch epoch;
-        EXPECT_EQ(parse_snowflake_epoch(c.text, epoch), c.valid) << c.text;
-        EXPECT_EQ(epoch.given, c.valid) << c.text;
-        EXPECT_EQ(epoch.unix_milliseconds, c.milliseconds) << c.text;
+        SnowflakeOptions options;
+        EXPECT_EQ(parse_snowflake_layout(c.text, options), c.valid) << c.text;
+        EXPECT_EQ(options.given, c.valid) << c.text;
+        EXPECT_EQ(options.every_layout, c.every_layout) << c.text;
+        EXPECT_EQ(options.layout.epoch_ms, c.epoch_ms) << c.text;
+        EXPECT_EQ(options.layout.shift, c.shift) << c.text;
+        EXPECT_EQ(options.layout.unit_ms, c.unit_ms) << c.text;
     }
+}
+
+// Each layout's public example, the same bits given as numbers, the parts each layout names,
+// and the ends of the widest and the coarsest layouts.
+TEST(FamiliesTest, SnowflakeOfEveryLayout) {
+    const struct {
+        const char* text;
+        const char* layout;
+        const char* time;
+        const char* until;
+        const char* fields;
+    } cases[] = {
+        {"1000000000000000000", "twitter", "2018-05-25T13:05:53.758Z", "2018-05-25T13:05:53.759Z",
+         "layout=twitter datacenter=18 worker=0 sequence=0"},
+        {"1212479452145082368", "twitter", "2020-01-01T21:03:22.827Z", "2020-01-01T21:03:22.828Z",
+         "layout=twitter datacenter=8 worker=22 sequence=0"},
+        {"175928847299117063", "discord", "2016-04-30T11:18:25.796Z", "2016-04-30T11:18:25.797Z",
+         "layout=discord worker=1 process=0 increment=7"},
+        {"3543204764587855491", "instagram", "2025-01-11T13:42:24.440Z", "2025-01-11T13:42:24.441Z",
+         "layout=instagram shard=3779 sequence=643"},
+        {"112277929257317646", "mastodon", "2024-04-15T23:53:58.911Z", "2024-04-15T23:53:58.912Z",
+         "layout=mastodon sequence=46350"},
+        {"540226260526170119", "sony", "2024-11-13T20:25:43.570Z", "2024-11-13T20:25:43.580Z",
+         "layout=sony sequence=0 machine=7"},
+        {"7256902784527069184", "linkedin", "2024-10-29T05:40:50.565Z", "2024-10-29T05:40:50.566Z",
+         "layout=linkedin low_bits=487424"},
+        {"540226260526170119", "1409529600000:24:10", "2024-11-13T20:25:43.570Z", "2024-11-13T20:25:43.580Z",
+         "layout=1409529600000:24:10 low_bits=7"},
+        {"112277929257317646", "0:16:1", "2024-04-15T23:53:58.911Z", "2024-04-15T23:53:58.912Z",
+         "layout=0:16:1 low_bits=46350"},
+        {"1000000000000000000", "1288834974657", "2018-05-25T13:05:53.758Z", "2018-05-25T13:05:53.759Z",
+         "layout=1288834974657:22:1 low_bits=2359296"},
+        {"18446744073709551615", "sony", "2363-02-02T06:57:57.750Z", "2363-02-02T06:57:57.760Z",
+         "layout=sony sequence=255 machine=65535"},
+        {"18446744073709551615", "mastodon", "+010889-08-02T05:31:50.655Z", "+010889-08-02T05:31:50.656Z",
+         "layout=mastodon sequence=65535"},
+        {"18446744073709551615", "0:63:7", "1970-01-01T00:00:00.007Z", "1970-01-01T00:00:00.014Z",
+         "layout=0:63:7 low_bits=9223372036854775807"},
+        {"18446744073709551615", "0:63:1000", "1970-01-01T00:00:01.000Z", "1970-01-01T00:00:02.000Z",
+         "layout=0:63:1000 low_bits=9223372036854775807"},
+    };
+    for (const auto& c : cases) {
+        const IdReading r = read_id(c.text, with_snowflake(c.layout));
+        EXPECT_EQ(r.kind, "snowflake") << c.text << " " << c.layout << ": " << r.error_text();
+        EXPECT_EQ(time_of(r), c.time) << c.text << " " << c.layout;
+        EXPECT_EQ(until_of(r), c.until) << c.text << " " << c.layout;
+        EXPECT_EQ(fields_of(r), c.fields) << c.text << " " << c.layout;
+    }
+    // A time past what 64 bits of milliseconds hold is refused, never wrapped.
+    const IdReading past = read_id("18446744073709551615", with_snowflake("8640000000000000:1:8640000000000000"));
+    EXPECT_EQ(past.error_text(), "snowflake: its time is past the last instant this program reads");
+    EXPECT_EQ(past.field_count, 0U);
+}
+
+TEST(FamiliesTest, EveryLayoutInTimeOrder) {
+    std::array<IdReading, kNamedSnowflakeLayouts> readings;
+    ASSERT_EQ(read_every_snowflake_layout("1000000000000000000", with_snowflake("all"), readings),
+              kNamedSnowflakeLayouts);
+    std::vector<std::string> rows;
+    for (const IdReading& r : readings) {
+        rows.push_back(time_of(r) + " " + std::string(r.description));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "1977-07-22T11:22:59.101Z Snowflake, LinkedIn layout (Unix epoch)",
+                        "2015-06-04T14:48:31.271Z Snowflake, Instagram layout (epoch 2011-08-24T21:07:01.721Z)",
+                        "2018-05-25T13:05:53.758Z Snowflake, Twitter epoch (2010-11-04T01:42:54.657Z)",
+                        "2022-07-22T11:22:59.101Z Snowflake, Discord epoch (2015-01-01T00:00:00.000Z)",
+                        "2033-07-21T16:27:27.750Z Snowflake, Sonyflake layout (epoch 2014-09-01T00:00:00Z, 10 ms)",
+                        "2453-07-13T08:31:02.500Z Snowflake, Mastodon layout (Unix epoch)",
+                    }));
+    EXPECT_EQ(read_every_snowflake_layout("18446744073709551616", with_snowflake("all"), readings), 0U);
+    EXPECT_EQ(read_every_snowflake_layout("12ab", with_snowflake("all"), readings), 0U);
 }
 
 // Identifiers built from chosen bits: each time read out lies in the time bits it came from.
@@ -316,7 +413,7 @@ TEST(FamiliesTest, NewerFamiliesInvalidContentsAndShapeRules) {
         {"kzzzzzzzzzzzz", "tid: 'k' as first character sets the top bit (2-7ab only)"},
         {"GJ4AEXRN106Z0", "tsid: 'G' as first character overflows 64 bits (0-F only)"},
         {"0J4AEXRN106U0", "tsid: 'U' is not in Crockford's base 32"},
-        {"2222222222222", "a number: --snowflake=EPOCH reads it as a Snowflake"},
+        {"2222222222222", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
         // 20 characters with a leading '-'.
         {"-OFrJ24CPTXLcIPPjv.3", "pushid: '.' is not in -0-9A-Z_a-z"},
         {"-OFrJ24CPTXLcIPPjv\x1b" "3", "pushid: '\\x1b' is not in -0-9A-Z_a-z"},  // as a terminal shows it

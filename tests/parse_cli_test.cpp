@@ -13,7 +13,7 @@ TEST(ParseCliTest, ArgumentsGiveJsonLinesAndTheExitStatus) {
     EXPECT_EQ(ok.out,
               "{\"id\":\"017F22E2-79B0-7CC3-98C4-DC0C0C07398F\",\"kind\":\"uuid7\","
               "\"time\":\"2022-02-22T19:22:22.000Z\",\"until\":\"2022-02-22T19:22:22.001Z\",\"zone\":\"UTC\","
-              "\"version\":7,\"variant\":\"rfc9562\",\"error\":null}\n");
+              "\"version\":7,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null}\n");
     EXPECT_EQ(ok.err, "");
     EXPECT_EQ(ok.exit_code, 0);
     const RunResult invalid = run_parse({"--noheadings", "202413"});
@@ -68,14 +68,50 @@ TEST(ParseCliTest, MixedFamiliesWithASnowflakeEpoch) {
     EXPECT_EQ(lines[2],
               "{\"id\":\"175928847299117063\",\"kind\":\"snowflake\",\"time\":\"2016-04-30T11:18:25.796Z\","
               "\"until\":\"2016-04-30T11:18:25.797Z\",\"zone\":\"UTC\",\"version\":null,\"variant\":null,"
-              "\"error\":null}");
+              "\"fields\":{\"layout\":\"discord\",\"worker\":1,\"process\":0,\"increment\":7},\"error\":null}");
     EXPECT_EQ(lines[3],
               "{\"id\":\"user_01h455vb4pex5vsknk084sn02q\",\"kind\":\"typeid\",\"time\":\"2023-06-30T03:34:18.518Z\","
               "\"until\":\"2023-06-30T03:34:18.519Z\",\"zone\":\"UTC\",\"version\":7,\"variant\":\"rfc9562\","
-              "\"error\":null}");
+              "\"fields\":{},\"error\":null}");
     for (const char* kind : {"ulid", "objectid", "uuid7"}) {
         EXPECT_NE(result.out.find(std::string("\"kind\":\"") + kind + "\""), std::string::npos) << kind;
     }
+    EXPECT_EQ(result.exit_code, 0);
+}
+
+// A number of unknown origin read in every layout, in time order, each row naming its
+// layout; the FIELDS column lines up after the longest note.
+TEST(ParseCliTest, EveryLayoutWithTheFieldsColumn) {
+    const RunResult result = run_parse({"--fields", "--snowflake=all", "540226260526170119", "3jzfcijpj2z2a"});
+    const std::string heading =
+        "ID                                    KIND        TIME                           UNTIL                          "
+        "ZONE   NOTE                                                              FIELDS\n";
+    const std::string start = "540226260526170119                    snowflake   ";
+    EXPECT_EQ(result.out,
+              heading + start +
+                  "1974-01-30T17:46:17.428Z       1974-01-30T17:46:17.429Z       UTC    "
+                  "Snowflake, LinkedIn layout (Unix epoch)                           layout=linkedin low_bits=7\n" +
+                  start +
+                  "2013-09-08T06:00:10.435Z       2013-09-08T06:00:10.436Z       UTC    "
+                  "Snowflake, Instagram layout (epoch 2011-08-24T21:07:01.721Z)      "
+                  "layout=instagram shard=0 sequence=7\n" +
+                  start +
+                  "2014-12-03T19:29:12.085Z       2014-12-03T19:29:12.086Z       UTC    "
+                  "Snowflake, Twitter epoch (2010-11-04T01:42:54.657Z)               "
+                  "layout=twitter datacenter=0 worker=0 sequence=7\n" +
+                  start +
+                  "2019-01-30T17:46:17.428Z       2019-01-30T17:46:17.429Z       UTC    "
+                  "Snowflake, Discord epoch (2015-01-01T00:00:00.000Z)               "
+                  "layout=discord worker=0 process=0 increment=7\n" +
+                  start +
+                  "2024-11-13T20:25:43.570Z       2024-11-13T20:25:43.580Z       UTC    "
+                  "Snowflake, Sonyflake layout (epoch 2014-09-01T00:00:00Z, 10 ms)   layout=sony sequence=0 machine=7\n" +
+                  start +
+                  "2231-03-21T09:22:35.392Z       2231-03-21T09:22:35.393Z       UTC    "
+                  "Snowflake, Mastodon layout (Unix epoch)                           layout=mastodon sequence=7\n"
+                  "3jzfcijpj2z2a                         tid         2023-06-30T15:03:01.887007Z    "
+                  "2023-06-30T15:03:01.887008Z    UTC    Bluesky TID                                                 "
+                  "      clock_id=6\n");
     EXPECT_EQ(result.exit_code, 0);
 }
 
@@ -83,10 +119,10 @@ TEST(ParseCliTest, ANumberWithoutAnEpochIsInvalid) {
     const RunResult result = run_parse({"--noheadings", "175928847299117063"});
     EXPECT_TRUE(std::regex_match(
         result.out,
-        std::regex("175928847299117063 +invalid +- +- +- +a number: --snowflake=EPOCH reads it as a Snowflake\n")))
+        std::regex("175928847299117063 +invalid +- +- +- +a number: --snowflake=LAYOUT reads it as a Snowflake\n")))
         << result.out;
     EXPECT_EQ(result.exit_code, 1);
-    const RunResult bad_epoch = run_parse({"--snowflake=mastodon", "1"});
+    const RunResult bad_epoch = run_parse({"--snowflake=myspace", "1"});
     EXPECT_EQ(bad_epoch.out, "");
     EXPECT_EQ(bad_epoch.exit_code, 2);
 }

@@ -64,9 +64,9 @@ ParseRun parse_input(const std::string& data, std::vector<std::string> args = {"
     return parse(std::move(args), in);
 }
 
-// Every line must be one JSON object with the eight fields (ten with a scan's line and
+// Every line must be one JSON object with the nine members (eleven with a scan's line and
 // column); returns them in order.
-std::vector<std::map<std::string, std::string>> json_rows(const std::string& out, std::size_t fields = 8) {
+std::vector<std::map<std::string, std::string>> json_rows(const std::string& out, std::size_t fields = 9) {
     std::vector<std::map<std::string, std::string>> rows;
     for (const std::string& line : split_lines(out)) {
         const auto row = json_check::parse_object(line);
@@ -101,12 +101,12 @@ TEST(ParseFrontEndTest, JsonGolden) {
     const ParseRun run = parse({"--json", "{919108F7-52D1-4320-9BAC-F847DB4148A8}", "202403.16200434", "x"});
     EXPECT_EQ(run.out,
               "{\"id\":\"{919108F7-52D1-4320-9BAC-F847DB4148A8}\",\"kind\":\"uuid\",\"time\":null,\"until\":null,"
-              "\"zone\":null,\"version\":4,\"variant\":\"rfc9562\",\"error\":null}\n"
+              "\"zone\":null,\"version\":4,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null}\n"
               "{\"id\":\"202403.16200434\",\"kind\":\"vssa2\",\"time\":\"2024-03-15T14:25:30.268435456\","
               "\"until\":\"2024-03-15T14:25:30.402653184\",\"zone\":\"local\",\"version\":null,\"variant\":null,"
-              "\"error\":null}\n"
+              "\"fields\":{},\"error\":null}\n"
               "{\"id\":\"x\",\"kind\":\"invalid\",\"time\":null,\"until\":null,\"zone\":null,\"version\":null,"
-              "\"variant\":null,\"error\":\"no known shape\"}\n");
+              "\"variant\":null,\"fields\":null,\"error\":\"no known shape\"}\n");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(parse({"--json", "017f22e2-79b0-7cc3-98c4-dc0c0c07398f"}).exit_code, 0);
 }
@@ -242,8 +242,8 @@ TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     EXPECT_EQ(more[1].at("id"), "202403");
 }
 
-TEST(ParseFrontEndTest, SnowflakeEpochOption) {
-    // The epoch in the same argument or the next, wherever the option stands; the last one
+TEST(ParseFrontEndTest, SnowflakeLayoutOption) {
+    // The layout in the same argument or the next, wherever the option stands; the last one
     // given counts. Without it a number is invalid, with the reason naming the option.
     const struct {
         std::vector<std::string> args;
@@ -253,6 +253,8 @@ TEST(ParseFrontEndTest, SnowflakeEpochOption) {
         {{"--json", "175928847299117063", "--snowflake", "discord"}, "2016-04-30T11:18:25.796Z"},
         {{"--json", "--snowflake", "0", "--snowflake=1420070400000", "175928847299117063"},
          "2016-04-30T11:18:25.796Z"},
+        {{"--json", "--snowflake", "sony", "540226260526170119"}, "2024-11-13T20:25:43.570Z"},
+        {{"--json", "--snowflake=0:16:1", "112277929257317646"}, "2024-04-15T23:53:58.911Z"},
         {{"--json", "--snowflake", "--", "175928847299117063"}, nullptr},
     };
     for (const auto& c : cases) {
@@ -269,15 +271,19 @@ TEST(ParseFrontEndTest, SnowflakeEpochOption) {
     }
     const auto without = json_rows(parse({"--json", "175928847299117063"}).out);
     ASSERT_EQ(without.size(), 1U);
-    EXPECT_EQ(without[0].at("error"), "a number: --snowflake=EPOCH reads it as a Snowflake");
+    EXPECT_EQ(without[0].at("error"), "a number: --snowflake=LAYOUT reads it as a Snowflake");
 
-    for (const char* epoch : {"--snowflake=", "--snowflake=Discord", "--snowflake=-5", "--snowflake=1.5"}) {
-        const ParseRun run = parse({"1", epoch});
-        EXPECT_EQ(run.out, "") << epoch;
-        EXPECT_EQ(run.err.rfind("mintid-parse: invalid Snowflake epoch (twitter, discord or Unix milliseconds) '", 0),
+    for (const char* layout : {"--snowflake=", "--snowflake=Discord", "--snowflake=-5", "--snowflake=1.5",
+                               "--snowflake=0:0:1", "--snowflake=0:64:1", "--snowflake=0:22:0", "--snowflake=0:22",
+                               "--snowflake=sonyflake"}) {
+        const ParseRun run = parse({"1", layout});
+        EXPECT_EQ(run.out, "") << layout;
+        EXPECT_EQ(run.err.rfind("mintid-parse: invalid Snowflake layout (twitter, discord, instagram, mastodon, "
+                                "sony, linkedin, all, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS) '",
+                                0),
                   0U)
             << run.err;
-        EXPECT_EQ(run.exit_code, 2) << epoch;
+        EXPECT_EQ(run.exit_code, 2) << layout;
     }
     const ParseRun missing = parse({"1", "--snowflake"});
     EXPECT_EQ(missing.err,
@@ -392,7 +398,7 @@ TEST(ParseFrontEndTest, ScanTableAndJson) {
 
     // Arguments are lines too, counted on after standard input's.
     in.at = 0;
-    const auto rows = json_rows(parse({"--scan", "--json", "-", "x 202403.1 y"}, in).out, 10);
+    const auto rows = json_rows(parse({"--scan", "--json", "-", "x 202403.1 y"}, in).out, 11);
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].at("line"), "1");
     EXPECT_EQ(rows[0].at("column"), "32");
@@ -418,7 +424,7 @@ TEST(ParseFrontEndTest, ScanOfLongLinesAtEveryChunking) {
     }
     data += "tail 018e424a-018b-7540-b102-47b2e50b249a";
     const ParseRun whole = parse_input(data, {"--scan", "--json"});
-    const auto rows = json_rows(whole.out, 10);
+    const auto rows = json_rows(whole.out, 11);
     ASSERT_EQ(rows.size(), 3U * 385 + 1);
     EXPECT_EQ(rows[1].at("column"), std::to_string(4 + 30 + 12 * 12));
     EXPECT_EQ(rows.back().at("line"), "4");
@@ -433,7 +439,7 @@ TEST(ParseFrontEndTest, KindsOption) {
     EXPECT_EQ(split_lines(hr.out).size(), 2U) << hr.out;
     EXPECT_EQ(hr.exit_code, 0);
     const ParseRun snowflake = parse({"--scan", "--json", "--kinds=snowflake", "--snowflake=discord", "id 175928847299117063"});
-    EXPECT_EQ(json_rows(snowflake.out, 10).at(0).at("kind"), "snowflake");
+    EXPECT_EQ(json_rows(snowflake.out, 11).at(0).at("kind"), "snowflake");
 
     const struct {
         std::vector<std::string> args;
@@ -443,7 +449,7 @@ TEST(ParseFrontEndTest, KindsOption) {
         {{"--scan", "--kinds=ulid,uuid-v9"}, "mintid-parse: unknown kind (the KIND column's names, separated by commas) 'uuid-v9'\n"},
         {{"--scan", "--kinds="}, "mintid-parse: unknown kind (the KIND column's names, separated by commas) ''\n"},
         {{"--scan", "--kinds"}, "mintid-parse: option requires an argument '--kinds'\n"},
-        {{"--scan", "--kinds=snowflake"}, "mintid-parse: the kind snowflake needs --snowflake=EPOCH 'snowflake'\n"},
+        {{"--scan", "--kinds=snowflake"}, "mintid-parse: the kind snowflake needs --snowflake=LAYOUT 'snowflake'\n"},
     };
     for (const auto& e : errors) {
         const ParseRun run = parse(e.args);

@@ -29,7 +29,7 @@ void collect(void* context, const ScanMatch& match) {
 
 ReadOptions discord() {
     ReadOptions options;
-    EXPECT_TRUE(parse_snowflake_epoch("discord", options.snowflake));
+    EXPECT_TRUE(parse_snowflake_layout("discord", options.snowflake));
     return options;
 }
 

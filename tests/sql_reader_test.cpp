@@ -57,6 +57,10 @@ TEST(LowestIdTest, EachKindIsItsSmallestIdentifierHoldingTheInstant) {
         {"snowflake", "discord", {1'420'070'400, 0}, "0"},
         {"snowflake", "discord", {1'420'070'400 + 4'398'046'511, 103'000'000}, "18446744073705357312"},
         {"snowflake", "0", {0, 999'999}, "0"},
+        {"snowflake", "sony", {1'731'529'543, 579'999'999}, "540226260526170112"},
+        {"snowflake", "mastodon", {1'713'225'238, 911'000'000}, "112277929257271296"},
+        {"snowflake", "instagram", {1'736'602'944, 440'500'000}, "3543204764583985152"},
+        {"snowflake", "0:63:7", {0, 13'999'999}, "9223372036854775808"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.lowest);
@@ -72,10 +76,12 @@ TEST(LowestIdTest, EachKindIsItsSmallestIdentifierHoldingTheInstant) {
         EXPECT_LE(key(start), key(c.at));
         EXPECT_GT(key(instant_of(reading.until)), key(c.at));
         // Every instant of the same span has the same lowest identifier, and the span before
-        // has a smaller one (as text, where it has one at all).
+        // has a smaller one (as text, where it has one at all; Snowflakes as numbers).
         EXPECT_EQ(lowest_id(c.kind, start, options).view(), c.lowest);
         const LowestId before = lowest_id(c.kind, minus_one_nanosecond(start), options);
-        if (before.status == LowestStatus::ok) {
+        if (before.status == LowestStatus::ok && std::string_view(c.kind) == "snowflake") {
+            EXPECT_LT(std::stoull(std::string(before.view())), std::stoull(std::string(lowest.view())));
+        } else if (before.status == LowestStatus::ok) {
             EXPECT_EQ(before.size, lowest.size);
             EXPECT_LT(before.view(), lowest.view());
         }
@@ -96,6 +102,7 @@ TEST(LowestIdTest, InstantsOutsideAKindsTimesHaveNone) {
         {"xid", "", {4'294'967'296, 0}},            {"snowflake", "discord", {1'420'070'399, 999'999'999}},
         {"snowflake", "discord", {1'420'070'400 + 4'398'046'511, 104'000'000}},
         {"ulid", "", {INT64_MIN / 2, 0}},          {"snowflake", "8640000000000000", {INT64_MAX / 4, 0}},
+        {"snowflake", "sony", {12'404'645'877, 760'000'000}}, {"snowflake", "0:63:7", {0, 14'000'000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.at.unix_seconds));
@@ -179,7 +186,8 @@ TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
     mintid_sql_reading reading{};
     char out[MINTID_SQL_JSON_MAX];
     std::size_t size = 0;
-    for (const char* epoch : {"", "Twitter", "-1", "1.5", "8640000000000001", " discord"}) {
+    // "all" gives more than one reading, which a scalar function cannot return.
+    for (const char* epoch : {"", "Twitter", "-1", "1.5", "8640000000000001", " discord", "all", "0:0:1"}) {
         EXPECT_EQ(mintid_sql_read(text("1"), text(epoch), 0, &reading), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
         EXPECT_EQ(mintid_sql_json(text("1"), text(epoch), out, &size), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
         EXPECT_EQ(mintid_sql_lowest(text("ulid"), 0, 0, text(epoch), out, &size), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
@@ -188,7 +196,8 @@ TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
     EXPECT_EQ(mintid_sql_lowest(text("snowflake"), 0, 0, kNoEpoch, out, &size), MINTID_SQL_NEEDS_SNOWFLAKE);
     EXPECT_EQ(mintid_sql_lowest(text("ulid"), -1, 0, kNoEpoch, out, &size), MINTID_SQL_NULL);
     EXPECT_STREQ(mintid_sql_message(MINTID_SQL_BAD_SNOWFLAKE),
-                 "invalid Snowflake epoch (twitter, discord or Unix milliseconds)");
+                 "invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or "
+                 "EPOCH_MS:SHIFT:UNIT_MS)");
 }
 
 TEST(SqlReaderTest, JsonIsTheCommandsObject) {
@@ -197,7 +206,8 @@ TEST(SqlReaderTest, JsonIsTheCommandsObject) {
     ASSERT_EQ(mintid_sql_json(text("  \"507f1f77bcf86cd799439011\",\t"), kNoEpoch, out, &size), MINTID_SQL_OK);
     EXPECT_EQ(std::string_view(out, size),
               R"({"id":"\"507f1f77bcf86cd799439011\",","kind":"objectid","time":"2012-10-17T21:13:27Z",)"
-              R"("until":"2012-10-17T21:13:28Z","zone":"UTC","version":null,"variant":null,"error":null})");
+              R"("until":"2012-10-17T21:13:28Z","zone":"UTC","version":null,"variant":null,)"
+              R"("fields":{"random":"bcf86cd799","counter":4427793},"error":null})");
     // The longest text there is, all of it escaped, fits.
     const std::string hostile(1 << 20, '\x01');
     ASSERT_EQ(mintid_sql_json(text(hostile), kNoEpoch, out, &size), MINTID_SQL_OK);

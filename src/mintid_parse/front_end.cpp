@@ -48,7 +48,7 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     }
     const Options& options = session.options;
     if (options.format == Format::table && options.headings) {
-        write_table_heading(session.rows, options.scan);
+        write_table_heading(session.rows, options.scan, options.fields);
     }
     InputEnd end = InputEnd::complete;
     if (options.inputs.empty()) {

@@ -2,8 +2,10 @@
 // line's identifier, byte-order marks, and the pieces of over-long lines.
 #include "mintid_parse/input_loop.hpp"
 
+#include <array>
 #include <cstring>
 
+#include "reading/families.hpp"
 #include "reading/given_id.hpp"
 #include "reading/scanner.hpp"
 
@@ -11,14 +13,26 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 
-void report(Session& session, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+// One row for the identifier `text` read as `reading`; with --snowflake=all, a Snowflake has
+// a row for each layout, in time order.
+void report(Session& session, const ShownId& id, std::string_view text, const IdReading& reading,
+            const FoundAt* at) {
     session.any_invalid = session.any_invalid || !reading.valid();
     session.any_found = true;
-    write_row(session.rows, session.options.format, id, reading, at);
+    const Format format = session.options.format;
+    if (session.options.reading.snowflake.every_layout && reading.kind == kSnowflakeFamily.kind) {
+        std::array<IdReading, kNamedSnowflakeLayouts> layouts;
+        const std::size_t count = read_every_snowflake_layout(text, session.options.reading, layouts);
+        for (std::size_t i = 0; i < count; ++i) {
+            write_row(session.rows, format, id, layouts[i], at, session.options.fields);
+        }
+        return;
+    }
+    write_row(session.rows, format, id, reading, at, session.options.fields);
 }
 
 void report_given(Session& session, const GivenId& given) {
-    report(session, ShownId{given.shown, given.cut}, given.reading, nullptr);
+    report(session, ShownId{given.shown, given.cut}, given.read, given.reading, nullptr);
 }
 
 // One identifier from the command line or one line of input (without its LF); a line that
@@ -41,7 +55,7 @@ struct ScanPlace {
 void report_found(void* context, const ScanMatch& match) {
     const auto& place = *static_cast<const ScanPlace*>(context);
     const FoundAt at{place.line, place.column_base + match.offset + 1};
-    report(*place.session, ShownId{match.text, false}, *match.reading, &at);
+    report(*place.session, ShownId{match.text, false}, match.text, *match.reading, &at);
 }
 
 std::size_t scan_piece(Session& session, std::string_view text, std::size_t from, bool line_complete,

@@ -24,14 +24,19 @@ constexpr std::string_view kHelp =
     "hyphens, ULID (ms), TypeID (the time of its UUID), KSUID (s), MongoDB ObjectId\n"
     "(s), xid (s), Bluesky TID (us), TSID (ms), Firebase push ID (ms), CUID (ms),\n"
     "SCRU128 (ms), Datadog and AWS X-Ray trace ids (s) and, with --snowflake,\n"
-    "Snowflakes (ms); all but mintid's in UTC. A push ID begins with '-': give it\n"
-    "after --. Quotes, brackets and a trailing , or ; around a line's identifier\n"
-    "are not part of it.\n"
+    "Snowflakes (ms; Sonyflake 10 ms); all but mintid's in UTC. A push ID begins\n"
+    "with '-': give it after --. Quotes, brackets and a trailing , or ; around a\n"
+    "line's identifier are not part of it.\n"
     "\n"
-    "  --json             print one JSON object per identifier (JSON Lines)\n"
+    "  --json             print one JSON object per identifier (JSON Lines), with\n"
+    "                     the parts each holds besides its time in \"fields\"\n"
+    "  --fields           add those parts to the table as a last column, FIELDS\n"
     "  --noheadings       print the table without its header line\n"
-    "  --snowflake=EPOCH  read numbers as Snowflakes counting from EPOCH: twitter,\n"
-    "                     discord, or Unix milliseconds\n"
+    "  --snowflake=LAYOUT read numbers as Snowflakes of LAYOUT: twitter, discord,\n"
+    "                     instagram, mastodon, sony, linkedin; all (a row for each,\n"
+    "                     in time order); EPOCH_MS (Twitter's layout from that Unix\n"
+    "                     epoch); or EPOCH_MS:SHIFT:UNIT_MS (the bits above the low\n"
+    "                     SHIFT count units of UNIT_MS milliseconds from EPOCH_MS)\n"
     "  --scan             find the identifiers inside each line (a log, an export)\n"
     "                     and print each with its line and column\n"
     "  --kinds=LIST       with --scan, look for exactly these kinds, named as in\n"
@@ -105,6 +110,8 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
             options_ended = true;
         } else if (argument == "--json") {
             options.format = Format::json;
+        } else if (argument == "--fields") {
+            options.fields = true;
         } else if (argument == "--noheadings") {
             options.headings = false;
         } else if (argument == "--scan") {
@@ -113,8 +120,8 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
             if (missing) {
                 return usage_error(err, "option requires an argument", argument);
             }
-            if (!parse_snowflake_epoch(value, options.reading.snowflake)) {
-                return usage_error(err, kInvalidSnowflakeEpoch, value);
+            if (!parse_snowflake_layout(value, options.reading.snowflake)) {
+                return usage_error(err, kInvalidSnowflakeLayout, value);
             }
         } else if (takes_value("--kinds", argc, argv, i, value, missing)) {
             if (missing) {
@@ -146,7 +153,7 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
         return usage_error(err, "unknown kind (the KIND column's names, separated by commas)", unknown);
     }
     if ((options.kinds.kinds >> kind_index("snowflake") & 1) != 0 && !options.reading.snowflake.given) {
-        return usage_error(err, "the kind snowflake needs --snowflake=EPOCH", kind_list);
+        return usage_error(err, "the kind snowflake needs --snowflake=LAYOUT", kind_list);
     }
     return -1;
 }

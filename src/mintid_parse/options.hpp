@@ -15,6 +15,8 @@ inline constexpr std::string_view kStandardInputArgument = "-";
 struct Options {
     Format format = Format::table;
     bool headings = true;
+    // The table's last column lists the parts each identifier holds besides its time.
+    bool fields = false;
     // Find identifiers inside each line instead of reading each line as one.
     bool scan = false;
     ScanKinds kinds;

@@ -18,6 +18,9 @@ constexpr std::size_t kIdWidth = 36;
 constexpr std::size_t kKindWidth = 10;
 constexpr std::size_t kTimeWidth = 29;
 constexpr std::size_t kZoneWidth = 5;
+// The longest note of a valid identifier, so that the FIELDS column after it lines up; the
+// reasons of invalid ones, and the pieces of a long TypeID prefix, may push it right.
+constexpr std::size_t kNoteWidth = 64;
 constexpr std::string_view kColumnGap = "  ";
 
 // Room for one more row of at most kMaxRowBytes.
@@ -94,7 +97,34 @@ char* put_note(char* out, const IdReading& reading) {
     return put_bytes(out, reading.description);
 }
 
-void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+// A field's value as both forms write it: a number in decimal, a flag as true or false, and
+// text (hex digits, a layout's name: no byte that needs escaping) as it is, quoted for JSON.
+char* put_field_value(char* out, const IdReading& reading, const IdField& field, bool json) {
+    switch (field.type) {
+        case FieldType::number:
+            return put_unsigned_padded(out, field.number, 1);
+        case FieldType::flag:
+            return field.number != 0 ? put_bytes(out, "true") : put_bytes(out, "false");
+        case FieldType::text:
+            break;
+    }
+    return json ? put_quoted(out, reading.text_of(field)) : put_bytes(out, reading.text_of(field));
+}
+
+// The table's FIELDS column: name=value pairs, separated by spaces.
+char* put_table_fields(char* out, const IdReading& reading) {
+    for (std::size_t i = 0; i < reading.field_count; ++i) {
+        const IdField& field = reading.fields[i];
+        if (i > 0) {
+            out = put(out, ' ');
+        }
+        out = put_field_value(put(put_bytes(out, std::string_view(field.name)), '='), reading, field, false);
+    }
+    return out;
+}
+
+void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
+                     bool with_fields) {
     char* out = row_space(rows);
     if (at != nullptr) {
         out = put_number_right_aligned(out, at->line, kLineWidth);
@@ -117,7 +147,11 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = put_column(out, "-", kTimeWidth);
         out = put_column(out, "-", kZoneWidth);
     }
+    char* const note_start = out;
     out = reading.valid() ? put_note(out, reading) : put_bytes(out, reading.error_text());
+    if (with_fields) {
+        out = put_table_fields(end_column(out, note_start, kNoteWidth), reading);
+    }
     out = put(out, '\n');
     end_row(rows, out);
 }
@@ -177,6 +211,18 @@ char* put_json_object(char* out, const ShownId& id, const IdReading& reading, co
     out = put_json_field(out, "variant");
     out = reading.variant != UuidVariant::none ? put_quoted(out, variant_name(reading.variant))
                                                : put_bytes(out, "null");
+    out = put_json_field(out, "fields");
+    if (reading.valid()) {
+        out = put(out, '{');
+        for (std::size_t i = 0; i < reading.field_count; ++i) {
+            const IdField& field = reading.fields[i];
+            out = put_bytes(put_quoted(i > 0 ? put(out, ',') : out, std::string_view(field.name)), ":");
+            out = put_field_value(out, reading, field, true);
+        }
+        out = put(out, '}');
+    } else {
+        out = put_bytes(out, "null");
+    }
     out = put_json_field(out, "error");
     out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
     out = put(out, '}');
@@ -190,7 +236,7 @@ void flush(RowBuffer& rows) {
     }
 }
 
-void write_table_heading(RowBuffer& rows, bool with_place) {
+void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields) {
     char* out = row_space(rows);
     if (with_place) {
         out = put_right_aligned(out, "LINE", kLineWidth);
@@ -201,13 +247,14 @@ void write_table_heading(RowBuffer& rows, bool with_place) {
     out = put_column(out, "TIME", kTimeWidth);
     out = put_column(out, "UNTIL", kTimeWidth);
     out = put_column(out, "ZONE", kZoneWidth);
-    out = put_bytes(out, "NOTE\n");
+    out = with_fields ? put_bytes(put_column(out, "NOTE", kNoteWidth), "FIELDS\n") : put_bytes(out, "NOTE\n");
     end_row(rows, out);
 }
 
-void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
+               bool with_fields) {
     if (format == Format::table) {
-        write_table_row(rows, id, reading, at);
+        write_table_row(rows, id, reading, at, with_fields);
     } else {
         write_json_row(rows, id, reading, at, format == Format::page);
     }

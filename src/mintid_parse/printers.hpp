@@ -43,13 +43,16 @@ inline constexpr std::size_t kMaxShownIdBytes = kMaxIdBytes;
 
 // A whole row, however hostile its identifier, fits in this: the identifier escaped at most
 // kMaxEscapedBytesPerByte-fold, plus the other fields.
-inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 512;
+inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 1024;
 
 // One JSON object as --json prints it, without the LF, written at `out`, which has room for
 // kMaxRowBytes; returns its end. The SQL functions' JSON is this.
 char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
 
-void write_table_heading(RowBuffer& rows, bool with_place);
+// The table's heading; with `with_fields`, a FIELDS column follows the NOTE.
+void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields);
 
-// One row in `format`; `at` is null for a row of line mode.
-void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at);
+// One row in `format`; `at` is null for a row of line mode. `with_fields` adds the FIELDS
+// column to a table's row (JSON always has them).
+void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
+               bool with_fields);

@@ -4,37 +4,64 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "reading/reading.hpp"
 
-// The epoch that Snowflakes count from, which their bits do not tell: the reader takes a
-// digit string as a Snowflake only when it is given.
-struct SnowflakeEpoch {
+// How a Snowflake keeps its time, which its digits do not tell: the bits above the low
+// `shift` count units of `unit_ms` milliseconds since `epoch_ms` (Unix milliseconds). The
+// low bits hold the parts that the layout names, most significant first.
+struct SnowflakePart {
+    const char* name;  // as the layout's makers name it: "worker", "sequence"
+    int bits;
+};
+
+struct SnowflakeLayout {
+    std::string_view name;  // "twitter"; empty for a layout given in numbers
+    std::int64_t epoch_ms = 0;
+    int shift = 22;
+    std::int64_t unit_ms = 1;
+    std::string_view note;  // names the family and the layout, for the NOTE column
+    std::array<SnowflakePart, 3> parts{};
+    std::size_t part_count = 0;
+};
+
+// The Snowflake layout that the command line gives: none, one, or every named layout.
+struct SnowflakeOptions {
     bool given = false;
-    std::int64_t unix_milliseconds = 0;
-    std::string_view note;  // names the family and the epoch, for the NOTE column
+    bool every_layout = false;  // "all": each number is read in every named layout
+    SnowflakeLayout layout;     // the layout given; with every_layout, the first named one
 };
 
 // What the command line tells the reader beyond the identifier itself.
 struct ReadOptions {
-    SnowflakeEpoch snowflake;
+    SnowflakeOptions snowflake;
     // False where a UTC span is wanted only as its count of units since 1970 (the SQL
     // functions' times): the readers then leave the calendar fields of such spans unset.
     bool civil_span = true;
 };
 
-// What is said of an epoch that parse_snowflake_epoch refuses, naming those it takes.
-inline constexpr std::string_view kInvalidSnowflakeEpoch =
-    "invalid Snowflake epoch (twitter, discord or Unix milliseconds)";
+// What is said of a layout that parse_snowflake_layout refuses, naming those it takes.
+inline constexpr std::string_view kInvalidSnowflakeLayout =
+    "invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, all, EPOCH_MS or "
+    "EPOCH_MS:SHIFT:UNIT_MS)";
 
-// "twitter", "discord", or a whole number of Unix milliseconds from 0 up to
-// kMaxSnowflakeEpoch; false for anything else.
-bool parse_snowflake_epoch(std::string_view text, SnowflakeEpoch& epoch);
+// A layout named in kSnowflakeLayouts ("twitter", "discord", "instagram", "mastodon",
+// "sony", "linkedin"), "all", EPOCH_MS (Twitter's layout from another epoch), or
+// EPOCH_MS:SHIFT:UNIT_MS with EPOCH_MS from 0 to kMaxSnowflakeEpoch, SHIFT from 1 to 63 and
+// UNIT_MS from 1 to kMaxSnowflakeEpoch; false for anything else.
+bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options);
 
 // The latest instant a JavaScript Date holds (year 275760): later epochs are refused.
 inline constexpr std::int64_t kMaxSnowflakeEpoch = 8'640'000'000'000'000;
+
+// How many layouts have names; "all" reads a number in each of them.
+inline constexpr std::size_t kNamedSnowflakeLayouts = 6;
+
+// The named layouts, in the order "all" lists them before it sorts them by time.
+extern const std::array<SnowflakeLayout, kNamedSnowflakeLayouts> kSnowflakeLayouts;
 
 // A Snowflake has at most this many digits (2^64 - 1 has 20).
 inline constexpr std::size_t kMaxSnowflakeDigits = 20;
@@ -71,6 +98,12 @@ inline constexpr std::array<const IdFamily*, 13> kIdFamilies = {
     &kXidFamily,       &kTidFamily,    &kTsidFamily,  &kPushIdFamily,  &kCuidFamily,
     &kScru128Family,   &kDatadogFamily, &kXrayFamily,
 };
+
+// With "all": reads `text`, which read_id reads as a Snowflake, in every named layout, into
+// `readings` sorted by their times (a stable sort: ties keep kSnowflakeLayouts' order).
+// Returns how many: kNamedSnowflakeLayouts, or 0 when `text` is no Snowflake of 64 bits.
+std::size_t read_every_snowflake_layout(std::string_view text, const ReadOptions& options,
+                                        std::array<IdReading, kNamedSnowflakeLayouts>& readings);
 
 // The families whose shapes are tried before the UUIDs': a Datadog trace id is 32 hex
 // digits that no UUID of versions 1 to 8 can be.

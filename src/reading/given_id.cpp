@@ -50,7 +50,7 @@ std::string_view without_blanks(std::string_view text) {
 }
 
 GivenId too_long_id(std::string_view start) {
-    GivenId given{start.substr(0, kMaxCutIdBytes), true, {}};
+    GivenId given{start.substr(0, kMaxCutIdBytes), true, {}, {}};
     set_invalid(given.reading, "longer than 1024 bytes");
     static_assert(kMaxIdBytes == 1024, "the reason names the limit");
     return given;
@@ -61,5 +61,6 @@ GivenId read_given_id(std::string_view text, const ReadOptions& options) {
         return too_long_id(text);
     }
     const std::string_view id = without_blanks(text);
-    return {id, false, read_id(without_export_punctuation(id), options)};
+    const std::string_view read = without_export_punctuation(id);
+    return {id, false, read, read_id(read, options)};
 }

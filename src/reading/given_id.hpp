@@ -17,6 +17,7 @@ inline constexpr std::size_t kMaxCutIdBytes = 40;
 struct GivenId {
     std::string_view shown;  // what a row shows: the text without the blanks around it
     bool cut = false;        // `shown` is the start of an over-long text
+    std::string_view read;   // what was read: `shown` without the export punctuation
     IdReading reading;
 };
 

@@ -44,7 +44,7 @@ IdReading read_id(std::string_view text, const ReadOptions& options) {
         return reading;
     }
     if (text.size() <= kMaxSnowflakeDigits && is_decimal(text)) {
-        set_invalid(reading, "a number: --snowflake=EPOCH reads it as a Snowflake");
+        set_invalid(reading, "a number: --snowflake=LAYOUT reads it as a Snowflake");
         return reading;
     }
     set_invalid(reading, "no known shape");

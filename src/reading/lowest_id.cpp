@@ -104,9 +104,24 @@ std::size_t put_uuid6(char* out, std::uint64_t ticks) {
     return put_uuid(out, value);
 }
 
-// Milliseconds above the 22 bits of worker and sequence, in decimal.
-std::size_t put_snowflake(char* out, std::uint64_t milliseconds) {
-    return static_cast<std::size_t>(std::to_chars(out, out + 20, milliseconds << 22).ptr - out);
+// A Snowflake's number in decimal.
+std::size_t put_decimal(char* out, std::uint64_t value) {
+    return static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - out);
+}
+
+// The lowest Snowflake of `layout` whose span holds `at`: its units since the epoch above
+// the low bits, which are zero.
+LowestStatus lowest_snowflake(const Instant& at, const SnowflakeLayout& layout, LowestId& lowest) {
+    std::uint64_t milliseconds = 0;
+    if (!count_of(since(at, layout.epoch_ms), 3, 63, milliseconds)) {
+        return LowestStatus::out_of_range;
+    }
+    const std::uint64_t count = milliseconds / static_cast<std::uint64_t>(layout.unit_ms);
+    if (count >> (64 - layout.shift) != 0) {
+        return LowestStatus::out_of_range;
+    }
+    lowest.size = put_decimal(lowest.text, count << layout.shift);
+    return LowestStatus::ok;
 }
 
 // Where a kind keeps its time: a count of units of 10^-digits s since an epoch, in `bits`
@@ -114,7 +129,7 @@ std::size_t put_snowflake(char* out, std::uint64_t milliseconds) {
 // bit zero; or, where other bits are set or the text has no fixed width, written by `put`.
 struct LowestForm {
     std::string_view kind;
-    std::int64_t epoch;  // Unix milliseconds; a Snowflake's comes from the options
+    std::int64_t epoch;  // Unix milliseconds
     int digits;
     std::size_t bits;
     std::size_t shift;
@@ -130,7 +145,7 @@ constexpr LowestForm kLowestForms[] = {
     {"ksuid", 1'400'000'000'000, 0, 32, 128, kTagDigits, 27, nullptr},  // from 2014-05-13 16:53:20
     {"objectid", 0, 0, 32, 64, kHexDigits, 24, nullptr},
     {"xid", 0, 0, 32, 68, kBase32HexDigits, 20, nullptr},  // four bits of padding at the end
-    {"snowflake", 0, 3, 42, 0, {}, 0, put_snowflake},       // up to the 42 bits of 64
+    {"snowflake", 0, 3, 0, 0, {}, 0, nullptr},  // in the layout of the options
 };
 
 }  // namespace
@@ -141,14 +156,13 @@ LowestId lowest_id(std::string_view kind, const Instant& at, const ReadOptions& 
         if (form.kind != kind) {
             continue;
         }
-        const bool snowflake = kind == "snowflake";
-        if (snowflake && !options.snowflake.given) {
-            lowest.status = LowestStatus::needs_snowflake;
+        if (kind == "snowflake") {
+            lowest.status = options.snowflake.given ? lowest_snowflake(at, options.snowflake.layout, lowest)
+                                                    : LowestStatus::needs_snowflake;
             return lowest;
         }
         std::uint64_t count = 0;
-        if (!count_of(since(at, snowflake ? options.snowflake.unix_milliseconds : form.epoch), form.digits, form.bits,
-                      count)) {
+        if (!count_of(since(at, form.epoch), form.digits, form.bits, count)) {
             lowest.status = LowestStatus::out_of_range;
             return lowest;
         }

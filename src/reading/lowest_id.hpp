@@ -26,7 +26,8 @@ enum class LowestStatus {
 inline constexpr std::string_view kNoLowestIdMessage =
     "no lowest identifier for this kind (uuid7, uuid-v6, ulid, ksuid, objectid, xid, snowflake)";
 inline constexpr std::string_view kLowestNeedsEpochMessage =
-    "the kind snowflake needs a Snowflake epoch (twitter, discord or Unix milliseconds)";
+    "the kind snowflake needs a Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS "
+    "or EPOCH_MS:SHIFT:UNIT_MS)";
 
 // The longest lowest identifier: a UUID's 36 characters.
 inline constexpr std::size_t kMaxLowestIdBytes = 36;

@@ -28,6 +28,8 @@ void set_invalid(IdReading& reading, std::string_view reason) {
     reading.form = nullptr;
     reading.uuid_version = -1;
     reading.variant = UuidVariant::none;
+    reading.field_count = 0;
+    reading.field_text_size = 0;
     reading.error_size = reason.size() < sizeof reading.error ? reason.size() : sizeof reading.error;
     for (std::size_t i = 0; i < reading.error_size; ++i) {
         reading.error[i] = reason[i];
@@ -42,15 +44,17 @@ void set_invalid(IdReading& reading, std::string_view family, std::string_view r
     set_invalid(reading, std::string_view(text, static_cast<std::size_t>(out - text)));
 }
 
-void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimePrecision precision) {
+void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimePrecision precision,
+                  std::int64_t length) {
     reading.has_time = true;
     reading.utc = true;
     reading.precision = precision;
     reading.unix_count = unix_count;
+    reading.unix_length = length;
     reading.unix_digits = digits;
     if (reading.civil_span) {
         reading.start = civil_from_unix(unix_count, digits);
-        reading.until = civil_from_unix(unix_count + 1, digits);
+        reading.until = civil_from_unix(unix_count + length, digits);
     }
 }
 
@@ -63,4 +67,48 @@ void set_invalid_character(IdReading& reading, std::string_view family, char c, 
     const auto room = static_cast<std::size_t>(text + sizeof text - out);
     out = put(out, what.substr(0, room));
     set_invalid(reading, family, std::string_view(text, static_cast<std::size_t>(out - text)));
+}
+
+namespace {
+
+IdField& new_field(IdReading& reading, const char* name, FieldType type) {
+    IdField& field = reading.fields[reading.field_count++];
+    field.name = name;
+    field.type = type;
+    field.number = 0;
+    field.first = static_cast<unsigned char>(reading.field_text_size);
+    field.size = 0;
+    return field;
+}
+
+}  // namespace
+
+void add_number_field(IdReading& reading, const char* name, std::uint64_t value) {
+    new_field(reading, name, FieldType::number).number = value;
+}
+
+void add_flag_field(IdReading& reading, const char* name, bool value) {
+    new_field(reading, name, FieldType::flag).number = value ? 1 : 0;
+}
+
+void add_text_field(IdReading& reading, const char* name, std::string_view text) {
+    IdField& field = new_field(reading, name, FieldType::text);
+    char* const start = reading.field_text + reading.field_text_size;
+    field.size = static_cast<unsigned char>(put(start, text) - start);
+    reading.field_text_size += field.size;
+}
+
+void add_hex_field(IdReading& reading, const char* name, std::uint64_t value, std::size_t digits) {
+    new_field(reading, name, FieldType::text);
+    extend_hex_field(reading, value, digits);
+}
+
+void extend_hex_field(IdReading& reading, std::uint64_t value, std::size_t digits) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    char* const out = reading.field_text + reading.field_text_size;
+    for (std::size_t i = 0; i < digits; ++i) {
+        out[i] = kHex[value >> (4 * (digits - 1 - i)) & 0xF];
+    }
+    reading.field_text_size += digits;
+    reading.fields[reading.field_count - 1].size = static_cast<unsigned char>(reading.fields[reading.field_count - 1].size + digits);
 }

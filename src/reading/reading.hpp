@@ -18,6 +18,21 @@ std::string_view variant_name(UuidVariant variant);
 
 inline constexpr std::string_view kInvalidKind = "invalid";
 
+// A part that an identifier carries besides its time: a number (a worker, a counter), a
+// flag, or text (hex digits of a part longer than 64 bits or of bytes, a layout's name).
+enum class FieldType : unsigned char { number, flag, text };
+
+struct IdField {
+    const char* name;  // as the family's makers name the part: "clock_sequence", "worker"
+    FieldType type;
+    std::uint64_t number;  // number; flag: 0 or 1
+    // text: the bytes [first, first + size) of the reading's field_text
+    unsigned char first;
+    unsigned char size;
+};
+
+inline constexpr std::size_t kMaxIdFields = 4;
+
 struct IdReading {
     // A word of kIdForms, "uuid-v1" ... "uuid-v8", "uuid-nil", "uuid-max", "uuid-other",
     // a family's kind ("ulid", "typeid", ...), or kInvalidKind.
@@ -35,9 +50,10 @@ struct IdReading {
     CivilTime until;
     TimePrecision precision = TimePrecision::second;
     bool utc = false;
-    // A UTC span also as [unix_count, unix_count + 1) units of 10^-unix_digits s since
-    // 1970-01-01; `start` and `until` are left unset when `civil_span` is false.
+    // A UTC span also as [unix_count, unix_count + unix_length) units of 10^-unix_digits s
+    // since 1970-01-01; `start` and `until` are left unset when `civil_span` is false.
     std::int64_t unix_count = 0;
+    std::int64_t unix_length = 1;
     int unix_digits = 0;
     bool civil_span = true;
 
@@ -47,13 +63,30 @@ struct IdReading {
     int uuid_version = -1;
     UuidVariant variant = UuidVariant::none;
 
+    // The parts besides the time, in the order the identifier holds them; none when invalid.
+    IdField fields[kMaxIdFields];
+    std::size_t field_count = 0;
+    char field_text[48];
+    std::size_t field_text_size = 0;
+
     // Why the identifier is invalid; empty otherwise.
     char error[96];  // the first error_size characters hold the reason
     std::size_t error_size = 0;
 
     bool valid() const { return kind != kInvalidKind; }
     std::string_view error_text() const { return {error, error_size}; }
+    std::string_view text_of(const IdField& field) const { return {field_text + field.first, field.size}; }
 };
+
+// Adds a part to a valid reading; a reader adds at most kMaxIdFields parts, whose texts
+// together fit field_text.
+void add_number_field(IdReading& reading, const char* name, std::uint64_t value);
+void add_flag_field(IdReading& reading, const char* name, bool value);
+void add_text_field(IdReading& reading, const char* name, std::string_view text);
+// The low `digits` hex digits (at most 16) of `value`, in lower case; extend_hex_field
+// appends more to the last field, for parts longer than 64 bits.
+void add_hex_field(IdReading& reading, const char* name, std::uint64_t value, std::size_t digits);
+void extend_hex_field(IdReading& reading, std::uint64_t value, std::size_t digits);
 
 // Marks `reading` invalid for `reason` (cut to the buffer if longer).
 void set_invalid(IdReading& reading, std::string_view reason);
@@ -61,8 +94,10 @@ void set_invalid(IdReading& reading, std::string_view reason);
 // Marks `reading` invalid for `family`, a colon, and `reason`: "ulid: ...".
 void set_invalid(IdReading& reading, std::string_view family, std::string_view reason);
 
-// Sets the UTC span [count, count + 1) of units of 10^-`digits` s since 1970-01-01.
-void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimePrecision precision);
+// Sets the UTC span [count, count + length) of units of 10^-`digits` s since 1970-01-01;
+// count + length must not overflow.
+void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimePrecision precision,
+                  std::int64_t length = 1);
 
 // Marks `reading` invalid for `family` and the letter or digit `c`, which `what` explains:
 // "ulid: 'U' is not in Crockford's base 32".

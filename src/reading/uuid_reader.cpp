@@ -138,6 +138,15 @@ bool explain_uuid_near_miss(std::string_view text, IdReading& reading) {
     return false;
 }
 
+// Versions 1 and 6: the 14 bits of clock sequence below the variant, and the node, which a
+// generator without a MAC address fills with random bits and the multicast bit set (RFC
+// 9562, section 6.10).
+void add_clock_sequence_and_node(const UuidBytes& bytes, IdReading& reading) {
+    add_number_field(reading, "clock_sequence", big_endian(bytes.data() + 8, 2) & 0x3FFF);
+    add_hex_field(reading, "node", big_endian(bytes.data() + 10, 6), 12);
+    add_flag_field(reading, "random_node", (bytes[10] & 0x01) != 0);
+}
+
 void read_uuid(const UuidBytes& bytes, IdReading& reading) {
     reading.uuid = bytes;
     reading.variant = variant_of(bytes[8]);
@@ -170,11 +179,13 @@ void read_uuid(const UuidBytes& bytes, IdReading& reading) {
         case 1: {  // time_low, time_mid, time_high
             const std::uint64_t ticks = low_12 << 48 | big_endian(bytes.data() + 4, 2) << 32 | big_endian(bytes.data(), 4);
             set_utc_span(reading, static_cast<std::int64_t>(ticks) - kGregorianToUnixTicks, 7, TimePrecision::tick);
+            add_clock_sequence_and_node(bytes, reading);
             break;
         }
         case 6: {  // time_high, time_mid, time_low: the same count, most significant first
             const std::uint64_t ticks = big_endian(bytes.data(), 6) << 12 | low_12;
             set_utc_span(reading, static_cast<std::int64_t>(ticks) - kGregorianToUnixTicks, 7, TimePrecision::tick);
+            add_clock_sequence_and_node(bytes, reading);
             break;
         }
         case 7:  // Unix milliseconds, 48 bits

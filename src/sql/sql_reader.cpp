@@ -19,10 +19,17 @@ std::string_view view(mintid_sql_text text) {
     return text.data == nullptr ? std::string_view() : std::string_view(text.data, text.size);
 }
 
+// What is said of a `snowflake` argument refused: the layouts --snowflake takes, but "all".
+constexpr std::string_view kInvalidSqlSnowflakeLayout =
+    "invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or "
+    "EPOCH_MS:SHIFT:UNIT_MS)";
+
 // The options that `snowflake` gives, as --snowflake would; false when it gives none that
-// --snowflake takes. An argument not given is no epoch.
+// --snowflake takes, or "all". An argument not given is no layout.
 bool read_options(mintid_sql_text snowflake, ReadOptions& options) {
-    return snowflake.data == nullptr || parse_snowflake_epoch(view(snowflake), options.snowflake);
+    // A scalar function gives one reading, so "all" is refused as an unknown layout is.
+    return snowflake.data == nullptr ||
+           (parse_snowflake_layout(view(snowflake), options.snowflake) && !options.snowflake.every_layout);
 }
 
 std::int64_t unix_seconds_of(std::int64_t year, int month, int day, std::int64_t hour, std::int64_t minute,
@@ -41,13 +48,14 @@ bool span_microseconds(const IdReading& reading, std::int64_t& time_us, std::int
     for (int digits = reading.unix_digits; digits != 6; digits += digits < 6 ? 1 : -1) {
         scale *= 10;
     }
+    const std::int64_t until_count = reading.unix_count + reading.unix_length;
     if (reading.unix_digits > 6) {
         time_us = floor_div(reading.unix_count, scale);
-        until_us = -floor_div(-(reading.unix_count + 1), scale);
+        until_us = -floor_div(-until_count, scale);
         return true;
     }
     return !__builtin_mul_overflow(reading.unix_count, scale, &time_us) &&
-           !__builtin_add_overflow(time_us, scale, &until_us);
+           !__builtin_mul_overflow(until_count, scale, &until_us);
 }
 
 std::size_t put_time_text(char* out, const CivilTime& t, const IdReading& reading) {
@@ -213,7 +221,7 @@ void mintid_sql_uuid_text(const unsigned char* bytes, char* out) noexcept {
 const char* mintid_sql_message(mintid_sql_status status) noexcept {
     switch (status) {
         case MINTID_SQL_BAD_SNOWFLAKE:
-            return kInvalidSnowflakeEpoch.data();
+            return kInvalidSqlSnowflakeLayout.data();
         case MINTID_SQL_BAD_KIND:
             return kNoLowestIdMessage.data();
         case MINTID_SQL_NEEDS_SNOWFLAKE:

@@ -56,7 +56,7 @@ EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
 EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t size, const char* epoch, int scan,
                                                   double lines_before) {
     PageReading page;
-    if (*epoch != '\0' && !parse_snowflake_epoch(epoch, page.options.snowflake)) {
+    if (*epoch != '\0' && !parse_snowflake_layout(epoch, page.options.snowflake)) {
         return nullptr;
     }
     page.scan = scan != 0;

@@ -1,7 +1,7 @@
 // libFuzzer target: mintid-parse's front end on arbitrary input bytes, at a chunking, with
-// or without a Snowflake epoch, and scanning with the default or every kind, as the first
-// byte chooses. Every output line must be a JSON object of the eight fields (ten in a scan),
-// the table must hold printable ASCII only, every identifier of mintid's read as valid must
+// or without a Snowflake layout (or every one), and scanning with the default or every kind,
+// as the first byte chooses. Every output line must be a JSON object of the nine fields
+// (eleven in a scan), the table with its FIELDS column must hold printable ASCII only, every identifier of mintid's read as valid must
 // be minted again, byte for byte, from what was read out of it, and every other family's
 // time, encoded back into its time bits, must give the bits the identifier holds. A scan's
 // rows must name valid identifiers that stand in the input at their line and column, in
@@ -47,15 +47,17 @@ void collect(void* context, std::string_view text) {
     static_cast<std::string*>(context)->append(text);
 }
 
-constexpr std::int64_t kDiscordEpoch = 1'420'070'400'000;
+// The Snowflake layouts a run may read numbers in, the first byte's choice; "" for none.
+constexpr const char* kSnowflakeLayoutChoices[] = {"", "1420070400000", "sony", "all", "1000:9:7"};
 
-int run(std::string_view data, std::size_t chunk, bool json, bool snowflake, std::string& out,
+int run(std::string_view data, std::size_t chunk, bool json, const char* snowflake, std::string& out,
         std::vector<std::string> more = {}) {
     Input in{data, chunk};
     std::string err;
     std::vector<const char*> argv = {"mintid-parse", json ? "--json" : "--noheadings"};
-    if (snowflake) {
-        argv.push_back("--snowflake=1420070400000");
+    const std::string layout_option = std::string("--snowflake=") + snowflake;
+    if (*snowflake != '\0') {
+        argv.push_back(layout_option.c_str());
     }
     for (const std::string& argument : more) {
         argv.push_back(argument.c_str());
@@ -93,11 +95,11 @@ std::vector<std::string_view> lines_of(std::string_view input) {
 
 void require_minted_again(std::string_view text, const ReadOptions& options);
 
-void require_scan_rows(std::string_view input, std::size_t chunk, bool snowflake, bool all_kinds,
+void require_scan_rows(std::string_view input, std::size_t chunk, const char* snowflake, bool all_kinds,
                        const ReadOptions& options) {
     std::vector<std::string> arguments = {"--scan"};
     if (all_kinds) {
-        arguments.push_back("--kinds=" + every_kind(snowflake));
+        arguments.push_back("--kinds=" + every_kind(*snowflake != '\0'));
     }
     std::string json;
     const int status = run(input, chunk, true, snowflake, json, arguments);
@@ -108,12 +110,15 @@ void require_scan_rows(std::string_view input, std::size_t chunk, bool snowflake
     std::size_t last_end = 0;
     for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
         const auto row = json_check::parse_object(std::string_view(json).substr(start, end - start));
-        require(row.has_value() && row->size() == 10 && row->at("error") == "null");
+        require(row.has_value() && row->size() == 11 && row->at("error") == "null");
         const std::size_t line = std::stoul(row->at("line"));
         const std::size_t column = std::stoul(row->at("column"));
         const std::string& id = row->at("id");
         require(line >= 1 && line <= lines.size() && column >= 1);
-        require(line > last_line || (line == last_line && column > last_end));
+        // With every layout, a Snowflake has a row per layout, all at its place.
+        const bool same_place = options.snowflake.every_layout && row->at("kind") == "snowflake" &&
+                                line == last_line && column - 1 + id.size() == last_end;
+        require(same_place || line > last_line || (line == last_line && column > last_end));
         require(lines[line - 1].substr(column - 1, id.size()) == id);
         const IdReading reading = read_id(id, options);
         require(reading.valid() && reading.kind == row->at("kind"));
@@ -144,7 +149,7 @@ void require_minted_again(std::string_view text, const ReadOptions& options) {
         return;
     }
     if (const std::optional<bool> in_bits =
-            family_encoding::time_is_in_its_bits(text, reading, options.snowflake.unix_milliseconds)) {
+            family_encoding::time_is_in_its_bits(text, reading, options.snowflake.layout)) {
         require(*in_bits);
         return;
     }
@@ -170,11 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t chunk = data[0] % 16 + 1;
-    const bool snowflake = (data[0] & 0x10) != 0;
+    const char* const snowflake = (data[0] & 0x10) != 0 ? kSnowflakeLayoutChoices[1 + (data[0] >> 6)] : "";
     const bool all_kinds = (data[0] & 0x20) != 0;
     ReadOptions options;
-    if (snowflake) {
-        options.snowflake = {true, kDiscordEpoch, "Snowflake"};
+    if (*snowflake != '\0') {
+        require(parse_snowflake_layout(snowflake, options.snowflake));
     }
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
@@ -188,14 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t rows = 0;
     for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
         const auto row = json_check::parse_object(std::string_view(json).substr(start, end - start));
-        require(row.has_value() && row->size() == 8);
+        require(row.has_value() && row->size() == 9);
         require((row->at("kind") == "invalid") == (row->at("error") != "null"));
         ++rows;
     }
     require(json.empty() || json.back() == '\n');
 
     std::string table;
-    require(run(input, chunk, false, snowflake, table) == json_status);
+    require(run(input, chunk, false, snowflake, table, {"--fields"}) == json_status);
     std::size_t table_rows = 0;
     for (const char c : table) {
         require(c == '\n' || (c >= ' ' && c <= '~'));

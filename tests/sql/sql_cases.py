@@ -46,9 +46,10 @@ EXPORTS = [' "01ARZ3NDEKTSV4RRFFQ69G5FAV", ', "('507f1f77bcf86cd799439011');", "
 JUNK = ["", "   ", "hello", "x" * 1100, "\x1b[31m01ARZ3NDEKTSV4RRFFQ69G5FAV", "01ARZ3NDEKTSV4RRFFQ69G5FAV\n",
         "\u202e01ARZ3NDEKTSV4RRFFQ69G5FAV", "ü" * 600, "'", "\\", "\t"]
 
-# Each identifier with no epoch; the numbers and a few others also with each epoch, as
-# --snowflake takes them.
-EPOCHS = ["twitter", "discord", "1420070400000", "0"]
+# Each identifier with no layout; the numbers and a few others also with each of these
+# Snowflake layouts, as --snowflake takes them.
+EPOCHS = ["twitter", "discord", "1420070400000", "0", "sony", "mastodon", "instagram", "1000:20:7",
+          "1000:9:7"]
 
 
 def cases():
@@ -92,7 +93,9 @@ def expected_rows(mintid_parse):
         for id, line in zip(ids, lines):
             reading = json.loads(line)
             valid = reading["error"] is None
-            utc = valid and reading["zone"] == "UTC"
+            # The SQL functions give a time only where microseconds since 1970 fit in 64 bits.
+            utc = valid and reading["zone"] == "UTC" and -2**63 <= unix_nanoseconds(reading["time"]) // 1000 and \
+                -(-unix_nanoseconds(reading["until"]) // 1000) < 2**63
             row = {"id": id, "snowflake": epoch, "json": line, "kind": reading["kind"] if valid else None,
                    "time_text": reading["time"] if utc else None, "until_text": reading["until"] if utc else None,
                    "time_us": None, "until_us": None}

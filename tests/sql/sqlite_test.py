@@ -65,12 +65,13 @@ check("mintid_lowest", lowest.strip() == "01HS14M0CB0000000000000000|01HS14M0CB0
 
 # Refused arguments are errors that name what is accepted, never NULL.
 for statement, message in [
-        ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake epoch (twitter, discord or Unix milliseconds): 'tweeter'"),
-        ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake epoch"),
-        ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake epoch"),
+        ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
+        ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake layout"),
+        ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake layout"),
         ("SELECT mintid_lowest('ts', 0);", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid,"),
-        ("SELECT mintid_lowest('snowflake', 0);", "mintid_lowest: the kind snowflake needs a Snowflake epoch"),
-        ("SELECT mintid_lowest('ulid', 0, 'x');", "mintid_lowest: invalid Snowflake epoch")]:
+        ("SELECT mintid_lowest('snowflake', 0);", "mintid_lowest: the kind snowflake needs a Snowflake layout"),
+        ("SELECT mintid_lowest('ulid', 0, 'x');", "mintid_lowest: invalid Snowflake layout"),
+        ("SELECT mintid_time('1', 'all');", "mintid_time: invalid Snowflake layout")]:
     output = run(statement, expect_error=True)
     check(f"error of {statement}", message in output, output)
 

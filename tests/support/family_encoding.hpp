@@ -12,6 +12,7 @@
 
 #include "reading/civil_time.hpp"
 #include "reading/digits.hpp"
+#include "reading/families.hpp"
 #include "reading/reading.hpp"
 
 namespace family_encoding {
@@ -74,7 +75,7 @@ inline constexpr TimeLayout kTimeLayouts[] = {
     {"ksuid", kBase62Digits, 27, 128, 1'400'000'000, 0, 32},
     {"objectid", kHexLower, 24, 64, 0, 0, 32},
     {"xid", kBase32HexLower, 20, 68, 0, 0, 32},
-    {"snowflake", kDecimalDigits, 20, 22, 0, 3, 42},
+    {"snowflake", kDecimalDigits, 20, 22, 0, 3, 42},  // Twitter's shift; others are given
     {"tid", kBase32Sortable, 13, 10, 0, 6, 53},
     {"tsid", kCrockford, 13, 22, 1'577'836'800'000, 3, 42},
     {"pushid", kPushIdDigits, 20, 72, 0, 3, 42},
@@ -148,10 +149,10 @@ inline std::string normalized(const TimeLayout& layout, std::string_view text) {
     return out;
 }
 
-// True when the time of `reading`, a family's identifier `text` (a Snowflake read with
-// `snowflake_epoch`), encoded back into the family's time bits, gives the bits `text` holds.
+// True when the time of `reading`, a family's identifier `text` (a Snowflake read in
+// `snowflake`), encoded back into the family's time bits, gives the bits `text` holds.
 inline std::optional<bool> time_is_in_its_bits(std::string_view text, const IdReading& reading,
-                                               std::int64_t snowflake_epoch = 0) {
+                                               const SnowflakeLayout& snowflake = {}) {
     for (const TimeDigits& own : kTimeDigits) {
         if (own.kind == reading.kind) {
             std::int64_t count = 0;
@@ -167,8 +168,18 @@ inline std::optional<bool> time_is_in_its_bits(std::string_view text, const IdRe
     if (layout == nullptr) {
         return std::nullopt;
     }
-    const std::int64_t epoch = layout->kind == "snowflake" ? snowflake_epoch : layout->epoch;
-    const std::int64_t count = unix_count(reading.start, layout->unit_digits) - epoch;
+    std::int64_t count = unix_count(reading.start, layout->unit_digits) - layout->epoch;
+    if (layout->kind == "snowflake") {
+        static TimeLayout in_layout = *layout;
+        in_layout.shift = static_cast<std::size_t>(snowflake.shift);
+        in_layout.time_bits = 64 - in_layout.shift;
+        layout = &in_layout;
+        const std::int64_t since_epoch = unix_count(reading.start, 3) - snowflake.epoch_ms;
+        if (since_epoch % snowflake.unit_ms != 0) {
+            return false;  // a span starts on a whole unit
+        }
+        count = since_epoch / snowflake.unit_ms;
+    }
     const auto [low, high] = time_range(*layout, count);
     const std::string own = normalized(*layout, text);
     return low <= own && own < high;

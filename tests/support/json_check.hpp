@@ -14,29 +14,12 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    // The object's members as raw texts: strings decoded, other values as they stand.
-    // Empty when the text is not exactly one valid JSON object.
+    // The object's members as raw texts: strings decoded, other values (objects nested in
+    // it too) as they stand. Empty when the text is not exactly one valid JSON object.
     std::optional<std::map<std::string, std::string>> object() {
         std::map<std::string, std::string> members;
-        skip_blanks();
-        if (!take('{')) {
+        if (!object_members(members)) {
             return std::nullopt;
-        }
-        skip_blanks();
-        if (!take('}')) {
-            do {
-                skip_blanks();
-                std::string name;
-                std::string value;
-                if (!string(name) || (skip_blanks(), !take(':')) || !value_text(value)) {
-                    return std::nullopt;
-                }
-                members[name] = value;
-                skip_blanks();
-            } while (take(','));
-            if (!take('}')) {
-                return std::nullopt;
-            }
         }
         skip_blanks();
         if (at_ != text_.size()) {
@@ -61,10 +44,41 @@ private:
         }
     }
 
+    bool object_members(std::map<std::string, std::string>& members) {
+        skip_blanks();
+        if (!take('{')) {
+            return false;
+        }
+        skip_blanks();
+        if (take('}')) {
+            return true;
+        }
+        do {
+            skip_blanks();
+            std::string name;
+            std::string value;
+            if (!string(name) || (skip_blanks(), !take(':')) || !value_text(value)) {
+                return false;
+            }
+            members[name] = value;
+            skip_blanks();
+        } while (take(','));
+        return take('}');
+    }
+
     bool value_text(std::string& value) {
         skip_blanks();
         if (at_ < text_.size() && text_[at_] == '"') {
             return string(value);
+        }
+        if (at_ < text_.size() && text_[at_] == '{') {
+            const std::size_t start = at_;
+            std::map<std::string, std::string> nested;
+            if (!object_members(nested)) {
+                return false;
+            }
+            value = std::string(text_.substr(start, at_ - start));
+            return true;
         }
         for (const std::string_view literal : {"null", "true", "false"}) {
             if (text_.substr(at_, literal.size()) == literal) {

@@ -11,7 +11,7 @@
 inline ReadOptions with_snowflake(std::string_view epoch) {
     ReadOptions options;
     if (!epoch.empty()) {
-        EXPECT_TRUE(parse_snowflake_epoch(epoch, options.snowflake)) << epoch;
+        EXPECT_TRUE(parse_snowflake_layout(epoch, options.snowflake)) << epoch;
     }
     return options;
 }

@@ -19,3 +19,28 @@ inline std::string time_of(const IdReading& r) {
 inline std::string until_of(const IdReading& r) {
     return r.has_time ? iso(r.until, r.precision, r.utc) : "-";
 }
+
+// The parts besides the time as --fields prints them: name=value, separated by spaces.
+inline std::string fields_of(const IdReading& r) {
+    std::string text;
+    for (std::size_t i = 0; i < r.field_count; ++i) {
+        const IdField& field = r.fields[i];
+        if (i > 0) {
+            text += ' ';
+        }
+        text += field.name;
+        text += '=';
+        switch (field.type) {
+            case FieldType::number:
+                text += std::to_string(field.number);
+                break;
+            case FieldType::flag:
+                text += field.number != 0 ? "true" : "false";
+                break;
+            case FieldType::text:
+                text += r.text_of(field);
+                break;
+        }
+    }
+    return text;
+}

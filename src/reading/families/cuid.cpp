@@ -23,6 +23,11 @@ void read_cuid(std::string_view text, const ReadOptions& /*options*/, IdReading&
     WideNumber<2> milliseconds{};
     read_number(text.substr(1, 8), kBase36Lower, milliseconds);
     set_utc_span(reading, static_cast<std::int64_t>(bits_from(milliseconds, 0)), 3, TimePrecision::millisecond);
+    // Then a counter and a fingerprint of the machine and process, four characters each.
+    WideNumber<1> counter{};
+    read_number(text.substr(9, 4), kBase36Lower, counter);
+    add_number_field(reading, "counter", counter[0]);
+    add_text_field(reading, "fingerprint", text.substr(13, 4));
 }
 
 bool has_scru128_shape(std::string_view text, const ReadOptions& /*options*/) {
@@ -39,6 +44,9 @@ void read_scru128(std::string_view text, const ReadOptions& /*options*/, IdReadi
     }
     set_utc_span(reading, static_cast<std::int64_t>(bits_from(value, 80) & ((std::uint64_t{1} << 48) - 1)), 3,
                  TimePrecision::millisecond);
+    add_number_field(reading, "counter_hi", bits_from(value, 56) & 0xFF'FFFF);
+    add_number_field(reading, "counter_lo", bits_from(value, 32) & 0xFF'FFFF);
+    add_number_field(reading, "entropy", bits_from(value, 0) & 0xFFFF'FFFF);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ void read_ksuid(std::string_view text, const ReadOptions& /*options*/, IdReading
         return;
     }
     set_utc_span(reading, kKsuidEpoch + static_cast<std::int64_t>(bits_from(value, 128)), 0, TimePrecision::second);
+    add_hex_field(reading, "payload", bits_from(value, 64), 16);  // 128 random bits
+    extend_hex_field(reading, bits_from(value, 0), 16);
 }
 
 }  // namespace

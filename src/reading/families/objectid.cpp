@@ -15,6 +15,9 @@ void read_objectid(std::string_view text, const ReadOptions& /*options*/, IdRead
     WideNumber<3> value{};
     read_number(text, kHex, value);  // cannot fail: the shape is 24 hex digits
     set_utc_span(reading, static_cast<std::int64_t>(bits_from(value, 64)), 0, TimePrecision::second);
+    // Then 5 bytes of a random value made once per process, and a 3-byte counter.
+    add_hex_field(reading, "random", bits_from(value, 24) & 0xFF'FFFF'FFFF, 10);
+    add_number_field(reading, "counter", bits_from(value, 0) & 0xFF'FFFF);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ void read_tid(std::string_view text, const ReadOptions& /*options*/, IdReading& 
     constexpr std::uint64_t kMicrosecondBits = (std::uint64_t{1} << 53) - 1;
     set_utc_span(reading, static_cast<std::int64_t>(bits_from(value, 10) & kMicrosecondBits), 6,
                  TimePrecision::microsecond);
+    add_number_field(reading, "clock_id", bits_from(value, 0) & 0x3FF);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ void read_tsid(std::string_view text, const ReadOptions& /*options*/, IdReading&
     }
     set_utc_span(reading, kTsidEpoch + static_cast<std::int64_t>(bits_from(value, 22) & ((std::uint64_t{1} << 42) - 1)),
                  3, TimePrecision::millisecond);
+    // How many of the 22 bits are the node and how many the counter is the maker's setting.
+    add_number_field(reading, "node_and_counter", bits_from(value, 0) & 0x3F'FFFF);
 }
 
 }  // namespace

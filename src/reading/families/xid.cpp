@@ -24,6 +24,10 @@ void read_xid(std::string_view text, const ReadOptions& /*options*/, IdReading& 
         return;
     }
     set_utc_span(reading, static_cast<std::int64_t>(bits_from(value, 68) & 0xFFFF'FFFF), 0, TimePrecision::second);
+    // Then a 3-byte machine id, a 2-byte process id and a 3-byte counter.
+    add_number_field(reading, "machine", bits_from(value, 44) & 0xFF'FFFF);
+    add_number_field(reading, "process", bits_from(value, 28) & 0xFFFF);
+    add_number_field(reading, "counter", bits_from(value, 4) & 0xFF'FFFF);
 }
 
 }  // namespace
