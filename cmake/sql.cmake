@@ -79,8 +79,11 @@ if(MINTID_POSTGRESQL)
   configure_file(src/sql/postgres/mintid_postgres.c ${pg_build}/mintid_postgres.c COPYONLY)
   configure_file(src/sql/postgres/mintid.control.in ${pg_build}/mintid.control @ONLY)
   configure_file(src/sql/postgres/mintid.sql.in ${pg_build}/mintid--${PROJECT_VERSION}.sql COPYONLY)
-  # No LLVM bitcode for the JIT: the functions are called, not inlined.
+  # No LLVM bitcode for the JIT: the functions are called, not inlined. The PGXS makefile
+  # cannot name the reader library as a prerequisite (its path may hold a space), so the
+  # extension is removed first: a changed reader is always linked in again.
   add_custom_command(OUTPUT ${pg_build}/mintid.so
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${pg_build}/mintid.so
     COMMAND $(MAKE) -C ${pg_build} with_llvm=no
     DEPENDS mintid_sql_core mintid_sql_find_object ${pg_build}/mintid_postgres.c src/sql/sql_reader.h
       ${pg_build}/Makefile

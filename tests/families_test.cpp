@@ -308,6 +308,34 @@ TEST(FamiliesTest, SnowflakeOfEveryLayout) {
     EXPECT_EQ(past.field_count, 0U);
 }
 
+// The parts besides the time, as each family's makers name them.
+TEST(FamiliesTest, WhatElseEachIdentifierHolds) {
+    const struct {
+        const char* text;
+        const char* fields;
+    } cases[] = {
+        {"C232AB00-9414-11EC-B3C8-9F6BDECED846", "clock_sequence=13256 node=9f6bdeced846 random_node=true"},
+        {"1ec9414c-232a-6b00-b3c8-9f6bdeced846", "clock_sequence=13256 node=9f6bdeced846 random_node=true"},
+        {"f81d4fae-7dec-11d0-a765-00a0c91e6bf6", "clock_sequence=10085 node=00a0c91e6bf6 random_node=false"},
+        {"017f22e2-79b0-7cc3-98c4-dc0c0c07398f", ""},
+        {"507f1f77bcf86cd799439011", "random=bcf86cd799 counter=4427793"},
+        {"9m4e2mr0ui3e8a215n4g", "machine=6354054 process=58408 counter=4271561"},
+        {"0ujtsYcgvSTl8PAuAdqWYSMnLOv", "payload=b5a1cd34b5f99d1154fb6853345c9735"},
+        {"aWgEPTl1tmebfsQzFP4bxwgy80V", "payload=ffffffffffffffffffffffffffffffff"},
+        {"3jzfcijpj2z2a", "clock_id=6"},
+        {"0J4AEXRN106Z0", "node_and_counter=1055712"},
+        {"cm3xemk9o00070cm7ghnl6toe", "counter=7 fingerprint=0cm7"},
+        {"cm3xemk9ozzzz0cm7ghnl6toe", "counter=1679615 fingerprint=0cm7"},
+        {"03cwivkme1qhj3crprqujv4lu", "counter_hi=1221761 counter_lo=2081429 entropy=3281630226"},
+        {"f5lxx1zz5pnorynqglhzmsp33", "counter_hi=16777215 counter_lo=16777215 entropy=4294967295"},
+        {"01ARZ3NDEKTSV4RRFFQ69G5FAV", ""},
+        {"x", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fields_of(read_id(c.text)), c.fields) << c.text;
+    }
+}
+
 TEST(FamiliesTest, EveryLayoutInTimeOrder) {
     std::array<IdReading, kNamedSnowflakeLayouts> readings;
     ASSERT_EQ(read_every_snowflake_layout("1000000000000000000", with_snowflake("all"), readings),

@@ -135,6 +135,33 @@ function shownRows() {
   return rows;
 }
 
+// The "fields" of a JSON line as the command's --fields column writes them: name=value pairs.
+// Read from the line's text, not through JSON.parse, so that numbers past 2^53 keep every
+// digit; the values are numbers, true, false, or strings that need no escapes.
+function fieldsText(json) {
+  const fields = /"fields":\{([^}]*)\}/.exec(json);
+  if (!fields) {
+    return "";
+  }
+  return [...fields[1].matchAll(/"([a-z_]+)":("[^"]*"|[^,]*)/g)]
+    .map(([, name, value]) => name + "=" + value.replace(/^"|"$/g, "")).join(" ");
+}
+
+function showFields(index) {
+  const entry = entries[index];
+  const what = entry.reading.kind === "invalid" ? "is invalid"
+    : fieldsText(entry.json) || "holds nothing besides its time";
+  $("row-fields").textContent = "#" + (index + 1) + "  " + visible(entry.reading.id) + "  " + what;
+}
+
+// The row under the pointer or the focus shows its fields.
+function rowEntered(event) {
+  const row = event.target.closest("tr[id^='row-']");
+  if (row) {
+    showFields(Number(row.id.slice(4)) - 1);
+  }
+}
+
 function renderTable() {
   const scan = entries.some((entry) => "line" in entry.reading);
   const head = document.createElement("thead");
@@ -154,6 +181,7 @@ function renderTable() {
     const r = entry.reading;
     const row = body.insertRow();
     row.id = "row-" + (index + 1);
+    row.tabIndex = 0;
     row.className = r.kind === "invalid" ? "invalid" : "";
     cell(row, String(index + 1), "#");
     if (scan) {
@@ -169,6 +197,8 @@ function renderTable() {
     cell(row, browserTime(r), "yours", "time");
     cell(row, r.error ?? entry.note, "NOTE", "note");
   }
+  body.addEventListener("mouseover", rowEntered);
+  body.addEventListener("focusin", rowEntered);
   const table = $("readings");
   table.replaceChild(head, table.tHead);
   table.replaceChild(body, table.tBodies[0]);
@@ -257,6 +287,7 @@ function highlight(index) {
   const r = entry.reading;
   $("mark-detail").textContent = "#" + (index + 1) + "  " + visible(r.id) + "  " + r.kind + "  " + r.time + " to " +
     r.until + " " + r.zone + "  " + entry.note;
+  showFields(index);
 }
 
 function renderTimeline() {
@@ -375,7 +406,8 @@ function showFound(found) {
   entries = Array.isArray(found) ? found : [];
   show();
   if (found === null) {
-    $("status").textContent = "The Snowflake epoch must be Unix milliseconds from 0 to 8640000000000000.";
+    $("status").textContent = "The Snowflake layout must be an epoch in Unix milliseconds from 0 to " +
+      "8640000000000000, or EPOCH_MS:SHIFT:UNIT_MS with SHIFT from 1 to 63 and UNIT_MS at least 1.";
   } else if (found === kUtf16) {
     $("status").textContent = kUtf16Status;
   }
@@ -572,7 +604,8 @@ async function start() {
   window.addEventListener("hashchange", readFragment);
   const query = new URLSearchParams(location.search);
   if (query.has("epoch")) {
-    $("epoch").value = ["twitter", "discord", ""].includes(query.get("epoch")) ? query.get("epoch") : "custom";
+    const named = [...$("epoch").options].map((option) => option.value).filter((value) => value !== "custom");
+    $("epoch").value = named.includes(query.get("epoch")) ? query.get("epoch") : "custom";
     $("epoch-ms").value = query.get("epoch");
     $("epoch-ms").hidden = $("epoch").value !== "custom";
   }

@@ -6,7 +6,8 @@ Usage: page_interaction_test.py PAGE MINTID_PARSE [CHROMIUM]
 A log is chosen as a file: the page finds the identifiers inside its lines, as
 `mintid-parse --scan` does. A Snowflake epoch chosen afterwards reads the file again and goes
 into the address, which then reads the same. A file dropped on the page is scanned too. The table is filtered to the invalid rows and
-sorted by time. On a phone's screen (390 px), nothing is wider than the screen, the timeline's
+sorted by time. Every Snowflake layout is offered, and with all of them a number has a row for
+each; the row under the focus or the pointer shows its fields. On a phone's screen (390 px), nothing is wider than the screen, the timeline's
 text stays legible and its marks large enough to touch, and the table shows ID and TIME in
 full.
 """
@@ -112,6 +113,29 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     browser.wait_for("document.body && document.body.dataset.ready === 'true'")
     check(table_column(browser, "KIND") == ["snowflake", "typeid"],
           f"a shared link reads {table_column(browser, 'KIND')}")
+
+    # Every named layout is offered. With all of them, a number has a row for each, in time
+    # order, as the command gives them; the row under the focus or the pointer shows what
+    # else its identifier holds, as the command's FIELDS column does.
+    offered = browser.evaluate("[...document.getElementById('epoch').options].map(o => o.value)")
+    check(offered == ["", "twitter", "discord", "instagram", "mastodon", "sony", "linkedin", "all", "custom"],
+          f"the layouts offered: {offered}")
+    ids = ["540226260526170119", "3jzfcijpj2z2a", "x"]
+    browser.open(f"file://{PAGE}?epoch=all#" + ",".join(ids))
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    expected = subprocess.run([MINTID_PARSE, "--json", "--snowflake=all", "--"] + ids, stdout=subprocess.PIPE,
+                              check=False).stdout.decode()
+    check(page_json_lines(browser) == expected, f"every layout reads otherwise:\n{page_json_lines(browser)}")
+    table = subprocess.run([MINTID_PARSE, "--fields", "--snowflake=all", "--"] + ids, stdout=subprocess.PIPE,
+                           check=False).stdout.decode().splitlines()
+    at = table[0].index("FIELDS")
+    for number, line in enumerate(table[1:], 1):
+        event = "focus()" if number % 2 else "dispatchEvent(new MouseEvent('mouseover', {bubbles: true}))"
+        shown = browser.evaluate(f"document.getElementById('row-{number}').{event},"
+                                 " document.getElementById('row-fields').textContent")
+        want = line[at:] if line[at:] else "holds nothing besides its time"
+        want = "is invalid" if " invalid " in line else want
+        check(shown == f"#{number}  {line.split()[0]}  {want}", f"row {number}'s fields: {shown} for {line[at:]}")
 
     # A phone's screen.
     browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
