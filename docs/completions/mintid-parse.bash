@@ -10,13 +10,13 @@ _mintid_parse() {
     local option=${COMP_WORDS[COMP_CWORD - 1]}
     [ "$option" = "=" ] && option=${COMP_WORDS[COMP_CWORD - 2]}
     if [ "$option" = "--snowflake" ]; then
-        mapfile -t COMPREPLY < <(compgen -W "twitter discord" -- "$current")
+        mapfile -t COMPREPLY < <(compgen -W "twitter discord instagram mastodon sony linkedin all" -- "$current")
     elif [ "$option" = "--kinds" ]; then
         # A comma-separated list: the kinds already written stay, the last one is completed.
         local written=${current%"${current##*,}"}
         mapfile -t COMPREPLY < <(compgen -P "$written" -W "uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2 uuid-v1 uuid-v2 uuid-v3 uuid-v5 uuid-v6 uuid-v8 uuid-nil uuid-max uuid-other snowflake typeid ulid ksuid objectid xid tid tsid pushid cuid scru128 datadog xray" -- "${current##*,}")
     elif [[ $current == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--json --noheadings --snowflake --scan --kinds --help --version --" -- "$current")
+        mapfile -t COMPREPLY < <(compgen -W "--json --fields --noheadings --snowflake --scan --kinds --help --version --" -- "$current")
     fi
 }
 complete -F _mintid_parse mintid-parse
