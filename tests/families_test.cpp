@@ -103,9 +103,14 @@ TEST(FamiliesTest, VectorsOfTheReferenceLibraries) {
             EXPECT_EQ(note_of(r), "TypeID, " + std::string(uuid.description)) << id;
         } else {
             ASSERT_TRUE(r.has_time) << id;
-            EXPECT_EQ(iso(r.start, TimePrecision::millisecond, true), f[2]) << id;
+            // Times are written to the millisecond, or to the microsecond for TIDs.
+            const bool micro = f[2].size() > 4 && f[2][f[2].size() - 5] != '.';
+            EXPECT_EQ(iso(r.start, micro ? TimePrecision::microsecond : TimePrecision::millisecond, true), f[2]) << id;
             EXPECT_EQ(r.uuid_version, -1) << id;
             EXPECT_EQ(r.variant, UuidVariant::none) << id;
+            if (f[3] != "-") {
+                EXPECT_EQ(fields_of(r), f[3]) << id;
+            }
         }
         ++rows;
     }
@@ -333,6 +338,54 @@ TEST(FamiliesTest, WhatElseEachIdentifierHolds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fields_of(read_id(c.text)), c.fields) << c.text;
+    }
+}
+
+// The layouts without a reference library, built from their published bit layouts: the
+// time's units above the parts, each part in its own bits.
+TEST(FamiliesTest, SnowflakeLayoutsFromTheirPublishedBits) {
+    struct Part {
+        const char* name;
+        int bits;
+        std::uint64_t value;
+    };
+    const struct {
+        const char* layout;
+        std::int64_t epoch_ms;
+        std::int64_t unit_ms;
+        std::int64_t unix_ms;
+        std::vector<Part> parts;  // most significant first, ending at bit 0
+    } cases[] = {
+        {"instagram", 1'314'220'021'721, 1, 1'314'220'021'721, {{"shard", 13, 0}, {"sequence", 10, 0}}},
+        {"instagram", 1'314'220'021'721, 1, 1'736'602'944'440, {{"shard", 13, 8191}, {"sequence", 10, 1023}}},
+        {"instagram", 1'314'220'021'721, 1, 1'700'000'000'000, {{"shard", 13, 1234}, {"sequence", 10, 77}}},
+        {"mastodon", 0, 1, 0, {{"sequence", 16, 0}}},
+        {"mastodon", 0, 1, 1'713'225'238'911, {{"sequence", 16, 65535}}},
+        {"sony", 1'409'529'600'000, 10, 1'409'529'600'000, {{"sequence", 8, 0}, {"machine", 16, 0}}},
+        {"sony", 1'409'529'600'000, 10, 1'731'529'543'570, {{"sequence", 8, 255}, {"machine", 16, 65535}}},
+        {"sony", 1'409'529'600'000, 10, 1'409'529'600'000 + ((std::int64_t{1} << 39) - 1) * 10,
+         {{"sequence", 8, 3}, {"machine", 16, 4660}}},
+    };
+    for (const auto& c : cases) {
+        int shift = 0;
+        std::uint64_t value = 0;
+        std::string fields = "layout=";
+        fields += c.layout;
+        for (const Part& part : c.parts) {
+            shift += part.bits;
+            value = value << part.bits | part.value;
+            fields += ' ';
+            fields += part.name;
+            fields += '=';
+            fields += std::to_string(part.value);
+        }
+        value |= static_cast<std::uint64_t>((c.unix_ms - c.epoch_ms) / c.unit_ms) << shift;
+        const std::string text = std::to_string(value);
+        const IdReading r = read_id(text, with_snowflake(c.layout));
+        ASSERT_EQ(r.kind, "snowflake") << text << ": " << r.error_text();
+        EXPECT_EQ(family_encoding::unix_count(r.start, 3), c.unix_ms) << text;
+        EXPECT_EQ(family_encoding::unix_count(r.until, 3), c.unix_ms + c.unit_ms) << text;
+        EXPECT_EQ(fields_of(r), fields) << text;
     }
 }
 
