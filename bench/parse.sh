@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # Reader throughput and memory: mintid-parse over one million lines of random UUIDs, of
-# mixed mintid forms and of every family in equal shares (ULID, TypeID, KSUID, ObjectId,
-# xid, Snowflake, mintid's forms, UUIDs), as a table and as JSON, output to /dev/null, beside
-# util-linux's uuidparse on the same UUID file in the same run; mintid-parse --scan over one
-# million log lines of about 120 bytes, each with one identifier, in lines and megabytes a
-# second; peak memory for ten lines and for a million. Prints tables; judges nothing. Needs
-# GNU time (/usr/bin/time).
+# mixed mintid forms, of every older family in equal shares (ULID, TypeID, KSUID, ObjectId,
+# xid, Snowflake, mintid's forms, UUIDs) and of every family in equal shares (those and TID,
+# TSID, push ID, CUID, SCRU128, Datadog and X-Ray trace ids), as a table, as JSON and with
+# --fields, output to /dev/null, beside util-linux's uuidparse on the same UUID file in the
+# same run; mintid-parse --scan over one million log lines of about 120 bytes, each with one
+# identifier, in lines and megabytes a second; peak memory for ten lines and for a million.
+# Prints tables; judges nothing. Needs GNU time (/usr/bin/time).
+#
+#   bash bench/parse.sh [COMMIT]
+#
+# With a COMMIT (HEAD~1, say), that commit's mintid-parse is built in a scratch worktree and
+# timed beside this one on the file of older families, so that a change's cost shows in one
+# run on one machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build >/dev/null
 cmake --build build -j2 --target mintid-parse mintid_parse_input >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+base=${1:-}
+cleanup() {
+  if [ -n "$base" ]; then git worktree remove --force "$work/base" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -n "$base" ]; then
+  git worktree add --detach "$work/base" "$base" >/dev/null 2>&1
+  cmake -S "$work/base" -B "$work/base-build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$work/base-build" -j2 --target mintid-parse >/dev/null
+fi
 build/bench/mintid_parse_input uuid 1000000 >"$work/uuid"
 build/bench/mintid_parse_input mixed 1000000 >"$work/mixed"
 build/bench/mintid_parse_input mixed 10 >"$work/ten"
 build/bench/mintid_parse_input families 1000000 >"$work/families"
 build/bench/mintid_parse_input families 10 >"$work/families-ten"
 build/bench/mintid_parse_input log 1000000 >"$work/log"
+build/bench/mintid_parse_input all-families 1000000 >"$work/all-families"
 
 # Best wall time of five runs (a shared machine only ever adds time), then the peak
 # resident set size of one more run, in KiB.
@@ -62,6 +80,13 @@ row "mintid-parse, families, --json" "$work/families" build/mintid-parse --snowf
 families_rss=$(cut -d' ' -f2 "$work/last")
 row "mintid-parse, 10 family lines, --json" "$work/families-ten" build/mintid-parse --snowflake discord --json
 families_ten_rss=$(cut -d' ' -f2 "$work/last")
+if [ -n "$base" ]; then
+  row "  $base, families, table" "$work/families" "$work/base-build/mintid-parse" --snowflake discord
+  row "  $base, families, --json" "$work/families" "$work/base-build/mintid-parse" --snowflake discord --json
+fi
+row "mintid-parse, all families, table" "$work/all-families" build/mintid-parse --snowflake discord
+row "mintid-parse, all families, --json" "$work/all-families" build/mintid-parse --snowflake discord --json
+row "mintid-parse, all families, --fields" "$work/all-families" build/mintid-parse --snowflake discord --fields
 row "mintid-parse --scan, log lines, table" "$work/log" build/mintid-parse --scan
 scan_table=$(cut -d' ' -f1 "$work/last")
 row "mintid-parse --scan, log lines, --json" "$work/log" build/mintid-parse --scan --json

@@ -1,7 +1,8 @@
 // Writes the reader benchmark's input to standard output: COUNT lines of random UUIDs
 // ("uuid"), of all seventeen forms in turn at instants walking through a month ("mixed"), of
 // every family in equal shares ("families": ULID, TypeID, KSUID, ObjectId, xid, Snowflake,
-// mintid's forms and UUIDs, one after another), or of an application's log ("log": lines of
+// mintid's forms and UUIDs, one after another; "all-families": those and TID, TSID, push ID,
+// CUID, SCRU128, Datadog and X-Ray trace ids), or of an application's log ("log": lines of
 // about 120 bytes, each with one identifier among its words, for --scan).
 #include <cstdio>
 #include <cstdlib>
@@ -83,12 +84,44 @@ std::string family_line(std::size_t family, long i, std::uint64_t& state) {
             return encode(with_time(seconds, 64, 96), kHexLower, 24);
         case 4:
             return encode(with_time(seconds, 68, 100), kBase32HexLower, 20).substr(0, 19) + "0";
-        default: {
+        case 5: {
             const Number value = with_time(seconds * 1000 - 1'420'070'400'000, 22, 64);
             std::string digits = encode(value, kDecimalDigits, 20);
             return digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
         }
+        case 6:  // TID: microseconds above a 10-bit clock id
+            return encode(with_time(seconds * 1'000'000 + 123'456, 10, 64), family_encoding::kBase32Sortable, 13);
+        case 7:  // TSID: milliseconds since 2020 above 22 bits of node and counter
+            return encode(with_time(seconds * 1000 + 456 - 1'577'836'800'000, 22, 64), kCrockford, 13);
+        case 8:  // push ID: 8 characters of milliseconds, 12 random ones
+            return encode(at_bit(seconds * 1000 + 965, 0), kPushIdDigits, 8) +
+                   encode(random, kPushIdDigits, 20).substr(8);
+        case 9:  // CUID: 'c', 8 characters of milliseconds in base 36, 16 random ones
+            return std::string("c")
+                .append(encode(at_bit(seconds * 1000 + 252, 0), family_encoding::kBase36Lower, 8))
+                .append(encode(random, family_encoding::kBase36Lower, 16));
+        case 10:  // SCRU128: 48 bits of milliseconds above 80 others
+            return encode(with_time(seconds * 1000 + 904, 80, 128), family_encoding::kBase36Lower, 25);
+        case 11:  // Datadog trace id: 32 bits of seconds, 32 zero bits, 64 random ones
+            return encode(at_bit(seconds, 0), kHexLower, 8) + "00000000" + encode(random, kHexLower, 16);
+        default:  // AWS X-Ray trace id
+            return std::string("1-").append(encode(at_bit(seconds, 0), kHexLower, 8)).append("-").append(
+                encode(random, kHexLower, 24));
     }
+}
+
+// How many families family_line writes: the first six are the older ones.
+constexpr std::size_t kOlderFamilies = 6;
+constexpr std::size_t kAllFamilies = 13;
+
+// Line `i` of a file of `families` families in equal shares, then one of mintid's time forms,
+// then a UUID.
+std::string families_line(std::size_t families, long i, std::uint64_t& state) {
+    const auto share = static_cast<std::size_t>(i) % (families + 2);
+    const auto round = static_cast<std::size_t>(i) / (families + 2);
+    return share < families   ? family_line(share, i, state)
+           : share == families ? form_line(kIdForms[2 + round % (kIdForms.size() - 2)], i, state)
+                               : form_line(kIdForms[round % 2], i, state);
 }
 
 // A log line of about 120 bytes: a time stamp, a level, a thread, and key=value pairs, one of
@@ -113,8 +146,8 @@ std::string log_line(long i, std::uint64_t& state) {
 
 int main(int argc, char** argv) {
     const std::string kind = argc == 3 ? argv[1] : "";
-    if (kind != "uuid" && kind != "mixed" && kind != "families" && kind != "log") {
-        (void)std::fputs("usage: mintid_parse_input uuid|mixed|families|log COUNT\n", stderr);
+    if (kind != "uuid" && kind != "mixed" && kind != "families" && kind != "all-families" && kind != "log") {
+        (void)std::fputs("usage: mintid_parse_input uuid|mixed|families|all-families|log COUNT\n", stderr);
         return 2;
     }
     const long count = std::strtol(argv[2], nullptr, 10);
@@ -123,13 +156,8 @@ int main(int argc, char** argv) {
     for (long i = 0; i < count; ++i) {
         if (kind == "log") {
             line = log_line(i, state);
-        } else if (kind == "families") {
-            // Six families, then one of mintid's time forms, then a UUID.
-            const auto share = static_cast<std::size_t>(i % 8);
-            const auto round = static_cast<std::size_t>(i / 8);
-            line = share < 6   ? family_line(share, i, state)
-                   : share == 6 ? form_line(kIdForms[2 + round % (kIdForms.size() - 2)], i, state)
-                                : form_line(kIdForms[round % 2], i, state);
+        } else if (kind == "families" || kind == "all-families") {
+            line = families_line(kind == "families" ? kOlderFamilies : kAllFamilies, i, state);
         } else {
             line = form_line(kIdForms[kind == "mixed" ? static_cast<std::size_t>(i) % kIdForms.size() : 0], i, state);
         }
