@@ -46,6 +46,8 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     if (const int status = parse_options(argc, argv, session.options, out, err); status >= 0) {
         return status;
     }
+    // The parts besides the time are read only where they are printed.
+    session.options.reading.fields = session.options.fields || session.options.format != Format::table;
     const Options& options = session.options;
     if (options.format == Format::table && options.headings) {
         write_table_heading(session.rows, options.scan, options.fields);

@@ -13,22 +13,28 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 
+// With --snowflake=all: a row for each layout of the Snowflake `text`, in time order. Out of
+// line, so that the common path keeps its frame small.
+[[gnu::noinline]] void report_every_layout(Session& session, const ShownId& id, std::string_view text,
+                                           const FoundAt* at) {
+    std::array<IdReading, kNamedSnowflakeLayouts> layouts;
+    const std::size_t count = read_every_snowflake_layout(text, session.options.reading, layouts);
+    for (std::size_t i = 0; i < count; ++i) {
+        write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields);
+    }
+}
+
 // One row for the identifier `text` read as `reading`; with --snowflake=all, a Snowflake has
-// a row for each layout, in time order.
+// a row for each layout.
 void report(Session& session, const ShownId& id, std::string_view text, const IdReading& reading,
             const FoundAt* at) {
     session.any_invalid = session.any_invalid || !reading.valid();
     session.any_found = true;
-    const Format format = session.options.format;
     if (session.options.reading.snowflake.every_layout && reading.kind == kSnowflakeFamily.kind) {
-        std::array<IdReading, kNamedSnowflakeLayouts> layouts;
-        const std::size_t count = read_every_snowflake_layout(text, session.options.reading, layouts);
-        for (std::size_t i = 0; i < count; ++i) {
-            write_row(session.rows, format, id, layouts[i], at, session.options.fields);
-        }
+        report_every_layout(session, id, text, at);
         return;
     }
-    write_row(session.rows, format, id, reading, at, session.options.fields);
+    write_row(session.rows, session.options.format, id, reading, at, session.options.fields);
 }
 
 void report_given(Session& session, const GivenId& given) {

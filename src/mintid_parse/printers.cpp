@@ -1,6 +1,7 @@
 // The table's fixed columns and the JSON Lines' fields, written straight into the row buffer.
 #include "mintid_parse/printers.hpp"
 
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -102,7 +103,7 @@ char* put_note(char* out, const IdReading& reading) {
 char* put_field_value(char* out, const IdReading& reading, const IdField& field, bool json) {
     switch (field.type) {
         case FieldType::number:
-            return put_unsigned_padded(out, field.number, 1);
+            return std::to_chars(out, out + 20, field.number).ptr;
         case FieldType::flag:
             return field.number != 0 ? put_bytes(out, "true") : put_bytes(out, "false");
         case FieldType::text:
@@ -118,7 +119,7 @@ char* put_table_fields(char* out, const IdReading& reading) {
         if (i > 0) {
             out = put(out, ' ');
         }
-        out = put_field_value(put(put_bytes(out, std::string_view(field.name)), '='), reading, field, false);
+        out = put_field_value(put(put_bytes(out, field.name()), '='), reading, field, false);
     }
     return out;
 }
@@ -216,7 +217,7 @@ char* put_json_object(char* out, const ShownId& id, const IdReading& reading, co
         out = put(out, '{');
         for (std::size_t i = 0; i < reading.field_count; ++i) {
             const IdField& field = reading.fields[i];
-            out = put_bytes(put_quoted(i > 0 ? put(out, ',') : out, std::string_view(field.name)), ":");
+            out = put_bytes(put_quoted(i > 0 ? put(out, ',') : out, field.name()), ":");
             out = put_field_value(out, reading, field, true);
         }
         out = put(out, '}');

@@ -112,18 +112,46 @@ CivilTime civil_from_days(std::int64_t days) {
     return t;
 }
 
-CivilTime civil_from_unix(std::int64_t count, int digits) {
+namespace {
+
+// A count of 10^-digits s since 1970 as its day and the time within that day.
+struct UnixParts {
+    std::int64_t days;
+    std::int64_t second_of_day;
+    std::int64_t fraction;
+};
+
+UnixParts unix_parts(std::int64_t count, int digits) {
     const std::int64_t per_second = pow10(digits);
     const std::int64_t seconds = floor_div(count, per_second);
-    const std::int64_t fraction = count - seconds * per_second;
     const std::int64_t days = floor_div(seconds, 86400);
-    const std::int64_t second_of_day = seconds - days * 86400;
-    CivilTime t = civil_from_days(days);
-    t.hour = static_cast<int>(second_of_day / 3600);
-    t.minute = static_cast<int>(second_of_day / 60 % 60);
-    t.second = static_cast<int>(second_of_day % 60);
-    t.nanosecond = static_cast<std::int32_t>(fraction * pow10(9 - digits));
+    return {days, seconds - days * 86400, count - seconds * per_second};
+}
+
+void set_time_of_day(CivilTime& t, const UnixParts& parts, int digits) {
+    t.hour = static_cast<int>(parts.second_of_day / 3600);
+    t.minute = static_cast<int>(parts.second_of_day / 60 % 60);
+    t.second = static_cast<int>(parts.second_of_day % 60);
+    t.nanosecond = static_cast<std::int32_t>(parts.fraction * pow10(9 - digits));
+}
+
+}  // namespace
+
+CivilTime civil_from_unix(std::int64_t count, int digits) {
+    const UnixParts parts = unix_parts(count, digits);
+    CivilTime t = civil_from_days(parts.days);
+    set_time_of_day(t, parts, digits);
     return t;
+}
+
+void civil_span_from_unix(std::int64_t count, std::int64_t length, int digits, CivilTime& start, CivilTime& until) {
+    const UnixParts from = unix_parts(count, digits);
+    const UnixParts to = unix_parts(count + length, digits);
+    start = civil_from_days(from.days);
+    set_time_of_day(start, from, digits);
+    // Most spans end on the day they start: the date is then the same.
+    until = to.days == from.days ? start : civil_from_days(to.days);
+    set_time_of_day(until, to, digits);
 }
 
 CivilTime end_of_span(const CivilTime& start, TimePrecision precision) {

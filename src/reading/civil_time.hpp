@@ -39,6 +39,10 @@ CivilTime civil_from_days(std::int64_t days);
 // for digits 0 to 9.
 CivilTime civil_from_unix(std::int64_t count, int digits);
 
+// civil_from_unix of `count` and of `count + length`, the calendar worked out once where both
+// fall on one day.
+void civil_span_from_unix(std::int64_t count, std::int64_t length, int digits, CivilTime& start, CivilTime& until);
+
 // The start of the span after the one that starts at `start` (which is at `precision`): the
 // next month, day, second or fraction, carrying into the larger fields. A leap second's span
 // ends at the start of the next minute.

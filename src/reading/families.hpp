@@ -14,7 +14,7 @@
 // `shift` count units of `unit_ms` milliseconds since `epoch_ms` (Unix milliseconds). The
 // low bits hold the parts that the layout names, most significant first.
 struct SnowflakePart {
-    const char* name;  // as the layout's makers name it: "worker", "sequence"
+    std::string_view name;  // as the layout's makers name it: "worker", "sequence"
     int bits;
 };
 
@@ -41,6 +41,9 @@ struct ReadOptions {
     // False where a UTC span is wanted only as its count of units since 1970 (the SQL
     // functions' times): the readers then leave the calendar fields of such spans unset.
     bool civil_span = true;
+    // False where no one reads the parts besides the time (a table without its FIELDS
+    // column, the SQL functions' kinds and times): the readers then add none.
+    bool fields = true;
 };
 
 // What is said of a layout that parse_snowflake_layout refuses, naming those it takes.

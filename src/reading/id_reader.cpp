@@ -29,6 +29,7 @@ bool read_family(const std::array<const IdFamily*, N>& families, std::string_vie
 IdReading read_id(std::string_view text, const ReadOptions& options) {
     IdReading reading;
     reading.civil_span = options.civil_span;
+    reading.fields_wanted = options.fields;
     if (read_family(kFamiliesBeforeUuids, text, options, reading)) {
         return reading;
     }

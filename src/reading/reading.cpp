@@ -1,6 +1,8 @@
 // The reading record's setters, shared by every reader.
 #include "reading/reading.hpp"
 
+#include <array>
+
 #include "text/escaped_text.hpp"
 #include "text/short_text.hpp"
 
@@ -53,8 +55,7 @@ void set_utc_span(IdReading& reading, std::int64_t unix_count, int digits, TimeP
     reading.unix_length = length;
     reading.unix_digits = digits;
     if (reading.civil_span) {
-        reading.start = civil_from_unix(unix_count, digits);
-        reading.until = civil_from_unix(unix_count + length, digits);
+        civil_span_from_unix(unix_count, length, digits, reading.start, reading.until);
     }
 }
 
@@ -71,9 +72,10 @@ void set_invalid_character(IdReading& reading, std::string_view family, char c, 
 
 namespace {
 
-IdField& new_field(IdReading& reading, const char* name, FieldType type) {
+IdField& new_field(IdReading& reading, std::string_view name, FieldType type) {
     IdField& field = reading.fields[reading.field_count++];
-    field.name = name;
+    field.name_data = name.data();
+    field.name_size = static_cast<unsigned char>(name.size());
     field.type = type;
     field.number = 0;
     field.first = static_cast<unsigned char>(reading.field_text_size);
@@ -83,32 +85,63 @@ IdField& new_field(IdReading& reading, const char* name, FieldType type) {
 
 }  // namespace
 
-void add_number_field(IdReading& reading, const char* name, std::uint64_t value) {
+void add_number_field(IdReading& reading, std::string_view name, std::uint64_t value) {
+    if (!reading.fields_wanted) {
+        return;
+    }
     new_field(reading, name, FieldType::number).number = value;
 }
 
-void add_flag_field(IdReading& reading, const char* name, bool value) {
+void add_flag_field(IdReading& reading, std::string_view name, bool value) {
+    if (!reading.fields_wanted) {
+        return;
+    }
     new_field(reading, name, FieldType::flag).number = value ? 1 : 0;
 }
 
-void add_text_field(IdReading& reading, const char* name, std::string_view text) {
+void add_text_field(IdReading& reading, std::string_view name, std::string_view text) {
+    if (!reading.fields_wanted) {
+        return;
+    }
     IdField& field = new_field(reading, name, FieldType::text);
     char* const start = reading.field_text + reading.field_text_size;
     field.size = static_cast<unsigned char>(put(start, text) - start);
     reading.field_text_size += field.size;
 }
 
-void add_hex_field(IdReading& reading, const char* name, std::uint64_t value, std::size_t digits) {
+void add_hex_field(IdReading& reading, std::string_view name, std::uint64_t value, std::size_t digits) {
+    if (!reading.fields_wanted) {
+        return;
+    }
     new_field(reading, name, FieldType::text);
     extend_hex_field(reading, value, digits);
 }
 
 void extend_hex_field(IdReading& reading, std::uint64_t value, std::size_t digits) {
-    constexpr std::string_view kHex = "0123456789abcdef";
+    if (!reading.fields_wanted) {
+        return;
+    }
+    // Two digits a byte, from a table of the 256 pairs.
+    static constexpr auto kHexPairs = [] {
+        constexpr std::string_view kHex = "0123456789abcdef";
+        std::array<char, 512> pairs{};
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            pairs[2 * byte] = kHex[byte >> 4];
+            pairs[2 * byte + 1] = kHex[byte & 0xF];
+        }
+        return pairs;
+    }();
     char* const out = reading.field_text + reading.field_text_size;
-    for (std::size_t i = 0; i < digits; ++i) {
-        out[i] = kHex[value >> (4 * (digits - 1 - i)) & 0xF];
+    std::size_t i = digits;
+    for (; i >= 2; i -= 2, value >>= 8) {
+        const std::size_t pair = 2 * (value & 0xFF);
+        out[i - 2] = kHexPairs[pair];
+        out[i - 1] = kHexPairs[pair + 1];
+    }
+    if (i == 1) {
+        out[0] = kHexPairs[2 * (value & 0xF) + 1];
     }
     reading.field_text_size += digits;
-    reading.fields[reading.field_count - 1].size = static_cast<unsigned char>(reading.fields[reading.field_count - 1].size + digits);
+    IdField& field = reading.fields[reading.field_count - 1];
+    field.size = static_cast<unsigned char>(field.size + digits);
 }

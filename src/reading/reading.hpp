@@ -22,13 +22,18 @@ inline constexpr std::string_view kInvalidKind = "invalid";
 // flag, or text (hex digits of a part longer than 64 bits or of bytes, a layout's name).
 enum class FieldType : unsigned char { number, flag, text };
 
+// Plain data without initializers, so that a reading's unused fields cost nothing to make.
 struct IdField {
-    const char* name;  // as the family's makers name the part: "clock_sequence", "worker"
+    // The name, as the family's makers name the part: "clock_sequence", "worker".
+    const char* name_data;
+    unsigned char name_size;
     FieldType type;
     std::uint64_t number;  // number; flag: 0 or 1
     // text: the bytes [first, first + size) of the reading's field_text
     unsigned char first;
     unsigned char size;
+
+    std::string_view name() const { return {name_data, name_size}; }
 };
 
 inline constexpr std::size_t kMaxIdFields = 4;
@@ -63,7 +68,9 @@ struct IdReading {
     int uuid_version = -1;
     UuidVariant variant = UuidVariant::none;
 
-    // The parts besides the time, in the order the identifier holds them; none when invalid.
+    // The parts besides the time, in the order the identifier holds them; none when invalid,
+    // nor when `fields_wanted` is false.
+    bool fields_wanted = true;
     IdField fields[kMaxIdFields];
     std::size_t field_count = 0;
     char field_text[48];
@@ -78,14 +85,14 @@ struct IdReading {
     std::string_view text_of(const IdField& field) const { return {field_text + field.first, field.size}; }
 };
 
-// Adds a part to a valid reading; a reader adds at most kMaxIdFields parts, whose texts
-// together fit field_text.
-void add_number_field(IdReading& reading, const char* name, std::uint64_t value);
-void add_flag_field(IdReading& reading, const char* name, bool value);
-void add_text_field(IdReading& reading, const char* name, std::string_view text);
+// Adds a part to a valid reading (nothing when its fields are not wanted); a reader adds at
+// most kMaxIdFields parts, whose texts together fit field_text.
+void add_number_field(IdReading& reading, std::string_view name, std::uint64_t value);
+void add_flag_field(IdReading& reading, std::string_view name, bool value);
+void add_text_field(IdReading& reading, std::string_view name, std::string_view text);
 // The low `digits` hex digits (at most 16) of `value`, in lower case; extend_hex_field
 // appends more to the last field, for parts longer than 64 bits.
-void add_hex_field(IdReading& reading, const char* name, std::uint64_t value, std::size_t digits);
+void add_hex_field(IdReading& reading, std::string_view name, std::uint64_t value, std::size_t digits);
 void extend_hex_field(IdReading& reading, std::uint64_t value, std::size_t digits);
 
 // Marks `reading` invalid for `reason` (cut to the buffer if longer).

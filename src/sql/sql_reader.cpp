@@ -105,6 +105,7 @@ mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake,
         return MINTID_SQL_BAD_SNOWFLAKE;
     }
     options.civil_span = want_texts != 0;
+    options.fields = false;
     fill(read_given_id(view(id), options).reading, want_texts != 0, reading);
     return MINTID_SQL_OK;
 }
@@ -114,6 +115,7 @@ void mintid_sql_read_uuid(const unsigned char* bytes, int want_texts, mintid_sql
     std::memcpy(uuid.data(), bytes, uuid.size());
     IdReading read;
     read.civil_span = want_texts != 0;
+    read.fields_wanted = false;
     read_uuid(uuid, read);
     fill(read, want_texts != 0, reading);
 }

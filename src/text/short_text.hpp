@@ -66,6 +66,13 @@ inline char* put_padded(char* out, long long value, int width) {
         out[1] = kDigitPairs[pair + 1];
         return out + 2;
     }
+    if (width == 3 && value >= 0 && value < 1000) {  // milliseconds
+        const auto low = static_cast<unsigned>(value) % 100 * 2;
+        out[0] = static_cast<char>('0' + value / 100);
+        out[1] = kDigitPairs[low];
+        out[2] = kDigitPairs[low + 1];
+        return out + 3;
+    }
     if (width == 4 && value >= 1000 && value < 10000) {  // years
         const auto high = static_cast<unsigned>(value) / 100 * 2;
         const auto low = static_cast<unsigned>(value) % 100 * 2;

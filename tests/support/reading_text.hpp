@@ -28,7 +28,7 @@ inline std::string fields_of(const IdReading& r) {
         if (i > 0) {
             text += ' ';
         }
-        text += field.name;
+        text += field.name();
         text += '=';
         switch (field.type) {
             case FieldType::number:

@@ -39,6 +39,9 @@ void read_in_layout(std::uint64_t value, const SnowflakeLayout& layout, IdReadin
         return;
     }
     set_utc_span(reading, milliseconds, 3, TimePrecision::millisecond, layout.unit_ms);
+    if (!reading.fields_wanted) {
+        return;
+    }
     char name[64];
     add_text_field(reading, "layout", std::string_view(name, static_cast<std::size_t>(put_layout_name(name, layout) - name)));
     int low = layout.shift;
@@ -139,6 +142,7 @@ std::size_t read_every_snowflake_layout(std::string_view text, const ReadOptions
     for (std::size_t i = 0; i < kNamedSnowflakeLayouts; ++i) {
         readings[i] = IdReading{};
         readings[i].civil_span = options.civil_span;
+        readings[i].fields_wanted = options.fields;
         readings[i].kind = kSnowflakeFamily.kind;
         read_in_layout(value, kSnowflakeLayouts[i], readings[i]);
     }
