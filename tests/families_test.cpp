@@ -394,6 +394,7 @@ TEST(FamiliesTest, EveryLayoutInTimeOrder) {
     ASSERT_EQ(read_every_snowflake_layout("1000000000000000000", with_snowflake("all"), readings),
               kNamedSnowflakeLayouts);
     std::vector<std::string> rows;
+    rows.reserve(readings.size());
     for (const IdReading& r : readings) {
         rows.push_back(time_of(r) + " " + std::string(r.description));
     }
