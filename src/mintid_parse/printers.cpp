@@ -19,8 +19,8 @@ constexpr std::size_t kIdWidth = 36;
 constexpr std::size_t kKindWidth = 10;
 constexpr std::size_t kTimeWidth = 29;
 constexpr std::size_t kZoneWidth = 5;
-// The longest note of a valid identifier, so that the FIELDS column after it lines up; the
-// reasons of invalid ones, and the pieces of a long TypeID prefix, may push it right.
+// The longest note of a valid identifier (a Sonyflake's), so that the FIELDS column after it
+// lines up; the reason of an invalid one, which has no fields, may be longer.
 constexpr std::size_t kNoteWidth = 64;
 constexpr std::string_view kColumnGap = "  ";
 
