@@ -12,12 +12,11 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// 10^digits for digits 0 to 9.
 std::int64_t pow10(int digits) {
-    std::int64_t value = 1;
-    for (int i = 0; i < digits; ++i) {
-        value *= 10;
-    }
-    return value;
+    static constexpr std::int64_t kPowers[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
+                                               100'000'000, 1'000'000'000};
+    return kPowers[digits];
 }
 
 // How each fraction of a second is stepped and printed: the length of one unit, and the
@@ -146,10 +145,15 @@ CivilTime civil_from_unix(std::int64_t count, int digits) {
 
 void civil_span_from_unix(std::int64_t count, std::int64_t length, int digits, CivilTime& start, CivilTime& until) {
     const UnixParts from = unix_parts(count, digits);
-    const UnixParts to = unix_parts(count + length, digits);
     start = civil_from_days(from.days);
     set_time_of_day(start, from, digits);
-    // Most spans end on the day they start: the date is then the same.
+    // Most spans end within the second they start in: only the fraction differs.
+    if (length < pow10(digits) - from.fraction) {
+        until = start;
+        until.nanosecond = static_cast<std::int32_t>((from.fraction + length) * pow10(9 - digits));
+        return;
+    }
+    const UnixParts to = unix_parts(count + length, digits);
     until = to.days == from.days ? start : civil_from_days(to.days);
     set_time_of_day(until, to, digits);
 }
