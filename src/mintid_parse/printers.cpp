@@ -109,7 +109,9 @@ char* put_field_value(char* out, const IdReading& reading, const IdField& field,
         case FieldType::text:
             break;
     }
-    return json ? put_quoted(out, reading.text_of(field)) : put_bytes(out, reading.text_of(field));
+    // Names and texts of fields are a few bytes: copied byte by byte, not by a call to memcpy.
+    const std::string_view text = reading.text_of(field);
+    return json ? put(put(put(out, '"'), text), '"') : put(out, text);
 }
 
 // The table's FIELDS column: name=value pairs, separated by spaces.
@@ -119,7 +121,7 @@ char* put_table_fields(char* out, const IdReading& reading) {
         if (i > 0) {
             out = put(out, ' ');
         }
-        out = put_field_value(put(put_bytes(out, field.name()), '='), reading, field, false);
+        out = put_field_value(put(put(out, field.name()), '='), reading, field, false);
     }
     return out;
 }
@@ -217,7 +219,7 @@ char* put_json_object(char* out, const ShownId& id, const IdReading& reading, co
         out = put(out, '{');
         for (std::size_t i = 0; i < reading.field_count; ++i) {
             const IdField& field = reading.fields[i];
-            out = put_bytes(put_quoted(i > 0 ? put(out, ',') : out, field.name()), ":");
+            out = put(put(put(put(out, i > 0 ? ",\"" : "\""), field.name()), '"'), ':');
             out = put_field_value(out, reading, field, true);
         }
         out = put(out, '}');
