@@ -136,13 +136,6 @@ void set_time_of_day(CivilTime& t, const UnixParts& parts, int digits) {
 
 }  // namespace
 
-CivilTime civil_from_unix(std::int64_t count, int digits) {
-    const UnixParts parts = unix_parts(count, digits);
-    CivilTime t = civil_from_days(parts.days);
-    set_time_of_day(t, parts, digits);
-    return t;
-}
-
 void civil_span_from_unix(std::int64_t count, std::int64_t length, int digits, CivilTime& start, CivilTime& until) {
     const UnixParts from = unix_parts(count, digits);
     start = civil_from_days(from.days);

@@ -35,12 +35,9 @@ int days_in_month(std::int64_t year, int month);  // month 1-12
 std::int64_t days_from_civil(std::int64_t year, int month, int day);
 CivilTime civil_from_days(std::int64_t days);
 
-// The instant `count` units of 10^-`digits` s after 1970-01-01 00:00:00 UTC (negative: before),
-// for digits 0 to 9.
-CivilTime civil_from_unix(std::int64_t count, int digits);
-
-// civil_from_unix of `count` and of `count + length`, the calendar worked out once where both
-// fall on one day.
+// The instants `count` and `count + length` units of 10^-`digits` s after 1970-01-01
+// 00:00:00 UTC (negative: before), for digits 0 to 9; the calendar is worked out once where
+// both fall on one day.
 void civil_span_from_unix(std::int64_t count, std::int64_t length, int digits, CivilTime& start, CivilTime& until);
 
 // The start of the span after the one that starts at `start` (which is at `precision`): the

@@ -145,21 +145,21 @@ constexpr LowestForm kLowestForms[] = {
     {"ksuid", 1'400'000'000'000, 0, 32, 128, kTagDigits, 27, nullptr},  // from 2014-05-13 16:53:20
     {"objectid", 0, 0, 32, 64, kHexDigits, 24, nullptr},
     {"xid", 0, 0, 32, 68, kBase32HexDigits, 20, nullptr},  // four bits of padding at the end
-    {"snowflake", 0, 3, 0, 0, {}, 0, nullptr},  // in the layout of the options
 };
 
 }  // namespace
 
 LowestId lowest_id(std::string_view kind, const Instant& at, const ReadOptions& options) {
     LowestId lowest;
+    // A Snowflake's layout, and so its epoch, units and shift, come from the options.
+    if (kind == "snowflake") {
+        lowest.status = options.snowflake.given ? lowest_snowflake(at, options.snowflake.layout, lowest)
+                                                : LowestStatus::needs_snowflake;
+        return lowest;
+    }
     for (const LowestForm& form : kLowestForms) {
         if (form.kind != kind) {
             continue;
-        }
-        if (kind == "snowflake") {
-            lowest.status = options.snowflake.given ? lowest_snowflake(at, options.snowflake.layout, lowest)
-                                                    : LowestStatus::needs_snowflake;
-            return lowest;
         }
         std::uint64_t count = 0;
         if (!count_of(since(at, form.epoch), form.digits, form.bits, count)) {

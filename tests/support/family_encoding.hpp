@@ -168,20 +168,19 @@ inline std::optional<bool> time_is_in_its_bits(std::string_view text, const IdRe
     if (layout == nullptr) {
         return std::nullopt;
     }
+    TimeLayout in_layout = *layout;
     std::int64_t count = unix_count(reading.start, layout->unit_digits) - layout->epoch;
     if (layout->kind == "snowflake") {
-        static TimeLayout in_layout = *layout;
         in_layout.shift = static_cast<std::size_t>(snowflake.shift);
         in_layout.time_bits = 64 - in_layout.shift;
-        layout = &in_layout;
         const std::int64_t since_epoch = unix_count(reading.start, 3) - snowflake.epoch_ms;
         if (since_epoch % snowflake.unit_ms != 0) {
             return false;  // a span starts on a whole unit
         }
         count = since_epoch / snowflake.unit_ms;
     }
-    const auto [low, high] = time_range(*layout, count);
-    const std::string own = normalized(*layout, text);
+    const auto [low, high] = time_range(in_layout, count);
+    const std::string own = normalized(in_layout, text);
     return low <= own && own < high;
 }
 
