@@ -152,10 +152,10 @@ TEST(ParseCliTest, ScanningAnExportWithAByteOrderMark) {
     // between two arguments, which are lines too.
     RunOptions options;
     options.in = "\xef\xbb\xbf" "id,user\r\n\"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\",alice\r\n\"nothing\",bob\r\n";
-    const RunResult result = run_parse({"--scan", "--noheadings", "build 0.202403.1", "-", "done"}, options);
+    const RunResult result = run_parse({"--scan", "--noheadings", "build v0.r202403.1", "-", "done"}, options);
     EXPECT_EQ(result.out,
-              "     1      7  0.202403.1                            vs          2024-03                        "
-              "2024-04                        local  version, fixed last part\n"
+              "     1      7  v0.r202403.1                          v           2024-03                        "
+              "2024-04                        local  prefixed version, fixed last part\n"
               "     3      2  01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4            ulid        2024-02-21T04:34:43.607Z       "
               "2024-02-21T04:34:43.608Z       UTC    ULID\n");
     EXPECT_EQ(result.exit_code, 0);

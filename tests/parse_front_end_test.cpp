@@ -398,14 +398,14 @@ TEST(ParseFrontEndTest, ScanTableAndJson) {
 
     // Arguments are lines too, counted on after standard input's.
     in.at = 0;
-    const auto rows = json_rows(parse({"--scan", "--json", "-", "x 202403.1 y"}, in).out, 11);
+    const auto rows = json_rows(parse({"--scan", "--json", "-", "x v0.r202403.1 y"}, in).out, 11);
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].at("line"), "1");
     EXPECT_EQ(rows[0].at("column"), "32");
     EXPECT_EQ(rows[0].at("id"), "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4");
     EXPECT_EQ(rows[3].at("line"), "5");
     EXPECT_EQ(rows[3].at("column"), "3");
-    EXPECT_EQ(rows[3].at("kind"), "vss");
+    EXPECT_EQ(rows[3].at("kind"), "v");
 
     // As grep: 1 when nothing was found, whatever the lines hold.
     const ParseRun none = parse({"--scan", "--json", "20240230 d41d8cd98f00b204e9800998ecf8427e", "8ZZZZZZZZZZZZZZZZZZZZZZZZZ"});

@@ -1,8 +1,10 @@
 // Finding identifiers inside text: real log and export lines with the identifiers, columns
-// and kinds each must give, words and numbers that the default kinds must pass over, whole
-// runs only, chosen kinds, and a line held in pieces.
+// and kinds each must give, the places people put them, chance text and words that the
+// default kinds must pass over, chosen kinds, and a line held in pieces.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,28 +62,26 @@ TEST(ScannerTest, LogAndExportLines) {
         // CSV, bare and quoted
         {"018e424a-018b-7540-b102-47b2e50b249a,alice,42", {{1, "018e424a-018b-7540-b102-47b2e50b249a", "uuid7"}}},
         {R"("507f1f77bcf86cd799439011","0ujtsYcgvSTl8PAuAdqWYSMnLOv",3.5)",
-         {{2, "507f1f77bcf86cd799439011", "objectid"}, {29, "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "ksuid"}}},
+         {{2, "507f1f77bcf86cd799439011", "objectid"}}},
         // SQL dump
-        {"INSERT INTO orders VALUES ('user_01h455vb4pex5vsknk084sn02q', '9m4e2mr0ui3e8a215n4g', 42);",
-         {{29, "user_01h455vb4pex5vsknk084sn02q", "typeid"}, {64, "9m4e2mr0ui3e8a215n4g", "xid"}}},
+        {"INSERT INTO orders VALUES ('user_01h455vb4pex5vsknk084sn02q', 'cq8m4e2mr0ui3e8a215g', 42);",
+         {{29, "user_01h455vb4pex5vsknk084sn02q", "typeid"}}},
         // Apache's combined log
         {R"(127.0.0.1 - - [15/Mar/2024:14:25:30 +0100] "GET /orders/01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4?v=v0.r202403.1 HTTP/1.1" 200 512)",
          {{57, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}, {86, "v0.r202403.1", "v"}}},
-        // Braces and URNs belong to the UUID; a sentence's full stop does not belong to a version.
-        {"urn:uuid:919108F7-52D1-4320-9BAC-F847DB4148A8 {00000000-0000-0000-0000-000000000000}; built 202403.1.",
+        // Braces and URNs belong to the UUID.
+        {"urn:uuid:919108F7-52D1-4320-9BAC-F847DB4148A8 {00000000-0000-0000-0000-000000000000}; built 0.202403.0DhguK.",
          {{1, "urn:uuid:919108F7-52D1-4320-9BAC-F847DB4148A8", "uuid"},
           {47, "{00000000-0000-0000-0000-000000000000}", "uuid-nil"},
-          {93, "202403.1", "vss"}}},
+          {93, "0.202403.0DhguK", "vsa"}}},
         // UTF-8 around an identifier separates it.
         {"id\xef\xbc\x9a" "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\xe3\x80\x82", {{6, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}},
         // An ObjectId may be all digits; a 20-digit number is no xid without a letter.
         {"oid=672850123573840071686308 n=12345678901234567890", {{5, "672850123573840071686308", "objectid"}}},
-        // Push IDs with their '-' (and the '-' and '_' inside them), CUIDs, SCRU128s and
-        // both trace ids are looked for by default.
+        // SCRU128s and both trace ids are looked for by default; push IDs, KSUIDs, CUIDs and
+        // xids, which words and names make, only when named.
         {"key=-OFrJ24CPTXLcIPPjvh3 post=cm3xemk9o00070cm7ghnl6toe x=03cwivkme1qhj3crprqujv4lu",
-         {{5, "-OFrJ24CPTXLcIPPjvh3", "pushid"}, {31, "cm3xemk9o00070cm7ghnl6toe", "cuid"},
-          {59, "03cwivkme1qhj3crprqujv4lu", "scru128"}}},
-        {"ref=/-O_a-b-Jc2PTXLcIPPjv/likes", {{6, "-O_a-b-Jc2PTXLcIPPjv", "pushid"}}},
+         {{59, "03cwivkme1qhj3crprqujv4lu", "scru128"}}},
         {"X-Amzn-Trace-Id: Root=1-5759e988-bd862e3fe1be46a994272793;dd.trace_id=6772800700000000d97a8af26532e259",
          {{23, "1-5759e988-bd862e3fe1be46a994272793", "xray"}, {71, "6772800700000000d97a8af26532e259", "datadog"}}},
         // Text with none
@@ -90,6 +90,166 @@ TEST(ScannerTest, LogAndExportLines) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(scan(c.line, default_scan_kinds(false)), c.found) << c.line;
+    }
+}
+
+TEST(ScannerTest, IdentifiersWherePeoplePutThem) {
+    // Anything that cannot continue a shape bounds it: file names, paths, Kubernetes names,
+    // suffixes, the escapes of JSON strings and of URLs, trace headers.
+    const struct {
+        std::string line;
+        std::vector<Found> found;
+    } cases[] = {
+        {"/var/exports/019000c7-9c7b-7c9d-a12e-7696a6cecc1b.csv",
+         {{14, "019000c7-9c7b-7c9d-a12e-7696a6cecc1b", "uuid7"}}},
+        {"GET /orders/01J00CF73VV3RS3DTR98H6BCFN.json", {{13, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {"Bound PersistentVolume pvc-0c1f6e4a-2b3d-4e5f-8a9b-1c2d3e4f5a6b",
+         {{28, "0c1f6e4a-2b3d-4e5f-8a9b-1c2d3e4f5a6b", "uuid"}}},
+        {"key=01J00CF73VV3RS3DTR98H6BCFN-retry", {{5, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {"s3://exports/01J00CF73VV3RS3DTR98H6BCFN_part-0001.parquet", {{14, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {R"({"msg":"retry\n01J00CF73VV3RS3DTR98H6BCFN failed"})", {{16, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {R"({"msg":"a\t507f1f77bcf86cd799439011\r\n","path":"\/u\/01J00CF73VV3RS3DTR98H6BCFN\/"})",
+         {{12, "507f1f77bcf86cd799439011", "objectid"}, {55, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {R"({"q":"\u002201J00CF73VV3RS3DTR98H6BCFN\u0022","p":"\\01J00CF73VV3RS3DTR98H6BCFN\"")",
+         {{13, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}, {54, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {"GET /search?q=%2Fusers%2F01J00CF73VV3RS3DTR98H6BCFN%2F", {{26, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {"traceparent: 00-6666998000000000e4b06ce60741c7a8-00f067aa0ba902b7-01",
+         {{17, "6666998000000000e4b06ce60741c7a8", "datadog"}}},
+        {"X-Amzn-Trace-Id: Root=1-6666998a-e4b06ce60741c7a800f067aa;Parent=53995c3f42cd8ad8;Sampled=1",
+         {{23, "1-6666998a-e4b06ce60741c7a800f067aa", "xray"}}},
+        {"released app-0.202406.0DhguK.tar.gz", {{14, "0.202406.0DhguK", "vsa"}}},
+        {"user_01h455vb4pex5vsknk084sn02q.json order_user_01h455vb4pex5vsknk084sn02q",
+         {{1, "user_01h455vb4pex5vsknk084sn02q", "typeid"}, {38, "order_user_01h455vb4pex5vsknk084sn02q", "typeid"}}},
+        // An escaped backslash before a letter is no escape: "\\n01J..." is a longer run.
+        {R"("\\n01J00CF73VV3RS3DTR98H6BCFN")", {}},
+        // A '.' between digits goes on as a decimal number does.
+        {"1.0.202403.0DhguK", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scan(c.line, default_scan_kinds(false)), c.found) << c.line;
+    }
+    EXPECT_EQ(scan("build-2024-06-10_06-13-20.log", kinds_of("hrs2")),
+              (std::vector<Found>{{7, "2024-06-10_06-13-20", "hrs2"}}));
+    EXPECT_EQ(scan("ref=/-O_a-b-Jc2PTXLcIPPjv/likes key-OFrJ24CPTXLcIPPjvh3 -OFrJ24CPTXLcIPPjvh3_x", kinds_of("pushid")),
+              (std::vector<Found>{{6, "-O_a-b-Jc2PTXLcIPPjv", "pushid"}}))
+        << "a push ID's own '-' and '_' continue it; its '-' joined to a word is no start";
+}
+
+// Text that free text makes by chance, made here with a fixed seed: a default scan reports
+// none of it.
+class ChanceText {
+public:
+    std::string base64(std::size_t size, bool url) {
+        const std::string_view alphabet = url ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+                                              : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            text += alphabet[below(64)];
+            if (!url && i % 76 == 75) {
+                text += '\n';
+            }
+        }
+        return text;
+    }
+
+    // Names of two to five words, in CamelCase, lower case run together, or upper case,
+    // some with a number among them.
+    std::string names(std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string name;
+            const std::size_t words = 2 + below(4);
+            const std::size_t style = below(3);
+            for (std::size_t w = 0; w < words; ++w) {
+                std::string word(word_at(below(kWords.size())));
+                if (style == 0) {
+                    word[0] = static_cast<char>(word[0] - 'a' + 'A');
+                } else if (style == 2) {
+                    for (char& c : word) {
+                        c = static_cast<char>(c - 'a' + 'A');
+                    }
+                }
+                name += word;
+                if (below(4) == 0) {
+                    name += std::to_string(below(10000));
+                }
+            }
+            text += name + (i % 8 == 7 ? "\n" : " ");
+        }
+        return text;
+    }
+
+    // Flags such as --enable-stack-protector-strong and -DAGGRESSIVE_REALLOC.
+    std::string flags(std::size_t count) {
+        static constexpr std::string_view kLeads[] = {"--", "-", "-D", "--enable-", "--disable-", "--with-"};
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += kLeads[below(std::size(kLeads))];
+            const std::size_t words = 1 + below(4);
+            for (std::size_t w = 0; w < words; ++w) {
+                text += (w == 0 ? "" : below(2) == 0 ? "-" : "_");
+                text += word_at(below(kWords.size()));
+            }
+            text += i % 6 == 5 ? "\n" : " ";
+        }
+        return text;
+    }
+
+    std::string amounts(std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += "amount=" + std::to_string(below(1'000'000'000) >> below(30)) + "." + std::to_string(below(1'000'000)) +
+                    (i % 6 == 5 ? "\n" : " ");
+        }
+        return text;
+    }
+
+    std::string hex_digests(std::size_t count, std::size_t digits) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t d = 0; d < digits; ++d) {
+                text += "0123456789abcdef"[below(16)];
+            }
+            text += "  file-" + std::to_string(i) + ".tar.gz\n";
+        }
+        return text;
+    }
+
+private:
+    // Words of the kinds that made chance identifiers before, and plain ones.
+    static constexpr std::array<std::string_view, 40> kWords = {
+        "stack", "protector", "strong", "get", "preferred", "encoding", "crypto", "create", "hash",
+        "algorithm", "allow", "insecure", "repositories", "binaryen", "feature", "bulk", "memory",
+        "replace", "lane", "vec", "current", "display", "proc", "message", "control", "enable", "gcc",
+        "warnings", "aggressive", "realloc", "deregister", "keystroke", "listener", "symbolize", "code",
+        "info", "callback", "element", "segment", "ref",
+    };
+
+    static std::string_view word_at(std::size_t i) { return kWords.at(i); }
+
+    // std::mt19937_64's sequence is fixed by the standard, unlike the distributions'.
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+
+    std::mt19937_64 random_{20261216};
+};
+
+TEST(ScannerTest, ChanceTextGivesNoHitByDefault) {
+    ChanceText chance;
+    const struct {
+        const char* what;
+        std::string text;
+    } corpora[] = {
+        {"base64", chance.base64(400'000, false)},
+        {"base64url", chance.base64(400'000, true)},
+        {"names", chance.names(40'000)},
+        {"flags", chance.flags(40'000)},
+        {"decimal amounts", chance.amounts(40'000)},
+        {"hex digests of 32 digits", chance.hex_digests(10'000, 32)},
+        {"hex digests of 40 digits", chance.hex_digests(10'000, 40)},
+        {"hex digests of 64 digits", chance.hex_digests(10'000, 64)},
+    };
+    for (const auto& corpus : corpora) {
+        EXPECT_EQ(scan(corpus.text, default_scan_kinds(false)), std::vector<Found>{}) << corpus.what;
     }
 }
 
@@ -102,18 +262,24 @@ TEST(ScannerTest, WhatTheDefaultKindsPassOver) {
         "1710509130123 20240315 202403 175928847299117063",    // digits alone
         "2024-03-15 14:25:30 20240315-142530 15.03.2024 14:25:30",  // time stamps
         "v1.2.3 1.0.0 192.168.100.200 a1b2c3d 3.14159",
+        "amount=202406.1 total=0.202406.1 x=0.202406.12345678 y=202406.123456",  // decimals
         "internationalization characterizations",              // 20 letters, outside 0-9a-v
         "8ZZZZZZZZZZZZZZZZZZZZZZZZZ",                          // a ULID's shape past 128 bits
-        "USER_01H455VB4PEX5VSKNK084SN02Q",                     // a TypeID in upper case
-        // Runs that go on: letters, digits and '_' on either side, or '-' or '.' before more.
-        "x01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4_2 01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4.x",
-        "req-018e424a-018b-7540-b102-47b2e50b249a 018e424a-018b-7540-b102-47b2e50b249a-2",
-        "0.202403.1.2 v0.r202403.1-rc1 a.0.202403.0DhguK",
+        // Words and names that read as valid identifiers of the kinds below.
+        "PFNEGLGETCURRENTDISPLAYPROC BinaryenReplaceLaneVecI8x16",  // KSUIDs
+        "BinaryenFeatureBulkMemory AllowInsecureRepositories",      // SCRU128s in mixed case
+        "-enable-gcc-warnings -DAGGRESSIVE_REALLOC",                // push IDs
+        "stackprotectorstrong get9713replacestrong",               // xids
+        "cryptocreatehashalgorithm createencoding8002realloc",     // CUIDs
+        "key ID 600062A9605C66F00D6C9793",                         // an ObjectId in upper case
+        "6cb72b59a0a1898939b818d8d2 1QGQQ7fxWyX8q3EPXa66v1aX8s",   // ULIDs of 9090, of mixed case
+        // Runs that go on: letters and digits on either side.
+        "x01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4x",
         "018e424a-018b-7540-b102-47b2e50b249aa",
         // TIDs and TSIDs only when named: a word of 13 letters may be one.
         "3jzfcijpj2z2a 0J4AEXRN106Z0 abcdefghijklm",
-        // A push ID's '-' that joins it to the word before; 25 characters that go on.
-        "key-OFrJ24CPTXLcIPPjvh3 cm3xemk9o00070cm7ghnl6toe-2",
+        // Out of its family's window: an ObjectId of 2057.
+        "a4c79d695d52c94647b1aff7",
     };
     for (const char* line : lines) {
         EXPECT_EQ(scan(line, default_scan_kinds(false)), std::vector<Found>{}) << line;
@@ -135,12 +301,24 @@ TEST(ScannerTest, ChosenKinds) {
     EXPECT_EQ(scan(line, kinds_of("ulid")), (std::vector<Found>{{89, "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}));
     EXPECT_EQ(scan("post 3jzfcijpj2z2a tsid 0J4AEXRN106Z0 MixedCase1234", kinds_of("tid,tsid")),
               (std::vector<Found>{{6, "3jzfcijpj2z2a", "tid"}, {25, "0J4AEXRN106Z0", "tsid"}}));
-    // Snowflakes join the default with an epoch, as numbers of 15 to 20 digits.
-    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890 9m4e2mr0ui3e8a215n4g",
-                   default_scan_kinds(true), discord()),
-              (std::vector<Found>{{4, "175928847299117063", "snowflake"},
-                                  {44, "12345678901234567890", "snowflake"},
-                                  {65, "9m4e2mr0ui3e8a215n4g", "xid"}}));
+    // Named kinds are found in every spelling, but never outside their windows: the KSUID of
+    // 2108 and the SCRU128 of 8748 that names make are not.
+    EXPECT_EQ(scan("ksuid=0ujtsYcgvSTl8PAuAdqWYSMnLOv key=-OFrJ24CPTXLcIPPjvh3 PFNEGLGETCURRENTDISPLAYPROC "
+                   "BinaryenFeatureBulkMemory amount=202406.1 cm3xemk9o00070cm7ghnl6toe stackprotectorstrong",
+                   kinds_of("ksuid,pushid,scru128,vss,cuid,xid")),
+              (std::vector<Found>{{7, "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "ksuid"},
+                                  {39, "-OFrJ24CPTXLcIPPjvh3", "pushid"},
+                                  {121, "202406.1", "vss"},
+                                  {130, "cm3xemk9o00070cm7ghnl6toe", "cuid"}}));
+    EXPECT_EQ(scan("9m4e2mr0ui3e8a215n4g cq8m4e2mr0ui3e8a215g", kinds_of("xid")),
+              (std::vector<Found>{{22, "cq8m4e2mr0ui3e8a215g", "xid"}}))
+        << "an xid of 2011 is before its family's window";
+    EXPECT_EQ(scan("01hq4z3K8Q2N6V7XW0Y1Z2A3B4", kinds_of("ulid")),
+              (std::vector<Found>{{1, "01hq4z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}));
+    // Snowflakes join the default with a layout, as numbers of 15 to 20 digits in their window.
+    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890", default_scan_kinds(true),
+                   discord()),
+              (std::vector<Found>{{4, "175928847299117063", "snowflake"}}));
 
     ScanKinds kinds;
     std::string_view unknown;
@@ -149,6 +327,14 @@ TEST(ScannerTest, ChosenKinds) {
     EXPECT_FALSE(parse_kind_list("", kinds, unknown));
     EXPECT_FALSE(parse_kind_list("ulid,", kinds, unknown));
     EXPECT_TRUE(parse_kind_list("uuid-other,ksuid,vssa2", kinds, unknown));
+}
+
+TEST(ScannerTest, EveryLayoutInItsWindow) {
+    // With every layout, a number is found when any reading of it is plausible.
+    ReadOptions every;
+    ASSERT_TRUE(parse_snowflake_layout("all", every.snowflake));
+    EXPECT_EQ(scan("id=540226260526170119 n=12345678901234567890", default_scan_kinds(true), every),
+              (std::vector<Found>{{4, "540226260526170119", "snowflake"}}));
 }
 
 TEST(ScannerTest, ALineHeldInPieces) {

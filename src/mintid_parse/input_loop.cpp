@@ -13,14 +13,17 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 
-// With --snowflake=all: a row for each layout of the Snowflake `text`, in time order. Out of
-// line, so that the common path keeps its frame small.
+// With --snowflake=all: a row for each layout of the Snowflake `text`, in time order; in a
+// scan, only the layouts whose readings are plausible. Out of line, so that the common path
+// keeps its frame small.
 [[gnu::noinline]] void report_every_layout(Session& session, const ShownId& id, std::string_view text,
                                            const FoundAt* at) {
     std::array<IdReading, kNamedSnowflakeLayouts> layouts;
     const std::size_t count = read_every_snowflake_layout(text, session.options.reading, layouts);
     for (std::size_t i = 0; i < count; ++i) {
-        write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields);
+        if (at == nullptr || has_plausible_time(layouts[i], session.options.reading)) {
+            write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields);
+        }
     }
 }
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 
 #include "minting/id_forms.hpp"
 #include "reading/digits.hpp"
+#include "reading/families/short_ids.hpp"
 #include "reading/id_reader.hpp"
 #include "reading/uuid_reader.hpp"
 
@@ -45,42 +47,87 @@ constexpr std::uint64_t bits_between(std::size_t first, std::size_t end) {
 constexpr std::uint64_t kUuidKinds = form_bit(FormId::random_uuid) | form_bit(FormId::time_ordered_uuid) |
                                      bits_between(kUuidKindsStart, kFamilyKindsStart);
 
-// mintid's version strings: every form from `v` on.
-constexpr std::uint64_t kVersionForms = bits_between(static_cast<std::size_t>(FormId::prefixed_version), kFormKinds);
 
-// Letters, digits and '_': the bytes that continue a run.
-constexpr std::array<bool, 256> kWordBytes = [] {
-    std::array<bool, 256> word{};
+// Letters and digits: the bytes that continue a run.
+constexpr std::array<bool, 256> kAlphanumeric = [] {
+    std::array<bool, 256> alphanumeric{};
     for (int c = 0; c < 256; ++c) {
-        word[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        alphanumeric[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     }
-    return word;
+    return alphanumeric;
 }();
 
-bool is_word_byte(char c) {
-    return kWordBytes[static_cast<unsigned char>(c)];
+bool is_alnum(char c) {
+    return kAlphanumeric[static_cast<unsigned char>(c)];
 }
 
-bool is_joiner(char c) {
-    return c == '-' || c == '.';
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// True when the byte before `start` would continue a run that starts there.
-bool continues_before(std::string_view text, std::size_t start) {
+bool is_hex(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A push ID's alphabet: letters, digits, '-' and '_'.
+bool is_pushid_byte(char c) {
+    return is_alnum(c) || c == '-' || c == '_';
+}
+
+// True when the backslash at `at` is itself escaped by the backslashes before it.
+bool is_escaped(std::string_view text, std::size_t at) {
+    std::size_t backslashes = 0;
+    while (at > backslashes && text[at - backslashes - 1] == '\\') {
+        ++backslashes;
+    }
+    return backslashes % 2 == 1;
+}
+
+// Where, past `start`, the run of letters and digits that starts there holds an escape
+// that ends inside it: "n01J..." after a backslash, "u00e901J..." after one, "2F01J..."
+// after a '%'. Returns the byte after the escape, or 0 for none.
+std::size_t start_after_escape(std::string_view text, std::size_t start, std::size_t run_end) {
     if (start == 0) {
-        return false;
+        return 0;
     }
     const char before = text[start - 1];
-    return is_word_byte(before) || (is_joiner(before) && start >= 2 && is_word_byte(text[start - 2]));
+    const char c = text[start];
+    if (before == '\\' && !is_escaped(text, start - 1)) {
+        if (c == 'n' || c == 't' || c == 'r') {
+            return start + 1 < run_end ? start + 1 : 0;
+        }
+        if (c == 'u' && start + 5 < run_end && is_hex(text[start + 1]) && is_hex(text[start + 2]) &&
+            is_hex(text[start + 3]) && is_hex(text[start + 4])) {
+            return start + 5;
+        }
+        return 0;
+    }
+    if (before == '%' && start + 2 < run_end && is_hex(c) && is_hex(text[start + 1])) {
+        return start + 2;
+    }
+    return 0;
 }
 
-// True when the bytes from `end` on would continue a run that ends there.
-bool continues_after(std::string_view text, std::size_t end) {
+// True when nothing before `start` continues a match that starts there: the byte before is
+// no letter or digit (or ends an escape, `after_escape`), and no '.' joins a digit there to
+// a digit before it.
+bool bounded_before(std::string_view text, std::size_t start, bool after_escape) {
+    if (start == 0 || after_escape) {
+        return true;
+    }
+    const char before = text[start - 1];
+    return !is_alnum(before) && !(before == '.' && is_digit(text[start]) && start >= 2 && is_digit(text[start - 2]));
+}
+
+// True when nothing from `end` on continues a match that ends there: the byte there is no
+// letter or digit, and no '.' joins a digit before it to a digit after it.
+bool bounded_after(std::string_view text, std::size_t end) {
     if (end >= text.size()) {
-        return false;
+        return true;
     }
     const char after = text[end];
-    return is_word_byte(after) || (is_joiner(after) && end + 1 < text.size() && is_word_byte(text[end + 1]));
+    return !is_alnum(after) &&
+           !(after == '.' && is_digit(text[end - 1]) && end + 1 < text.size() && is_digit(text[end + 1]));
 }
 
 // Whether `text` could be a form of `layout`: literals in place, digits (or letters and
@@ -92,24 +139,24 @@ bool fits_layout(std::string_view layout, std::string_view text) {
             if (text[i] != c) {
                 return false;
             }
-        } else if (c == 'A' ? !is_word_byte(text[i]) || text[i] == '_' : text[i] < '0' || text[i] > '9') {
+        } else if (c == 'A' ? !is_alnum(text[i]) : !is_digit(text[i])) {
             return false;
         }
     }
     return true;
 }
 
-// The longest first run of word bytes of a form's layout ("YYYYMMDD" of tss and ts).
+// The longest first run of letters and digits of a form's layout ("YYYYMMDD" of tss and ts).
 constexpr std::size_t kLongestFirstRun = 8;
 
-// The forms whose layouts begin with a run of word bytes of each length: a form can start
-// only where a run of that length does, which passes over most runs at one look.
+// The forms whose layouts begin with a run of letters and digits of each length: a form can
+// start only where a run of that length does, which passes over most runs at one look.
 constexpr std::array<std::uint64_t, kLongestFirstRun + 1> kFormsByFirstRun = [] {
     std::array<std::uint64_t, kLongestFirstRun + 1> forms{};
     for (std::size_t i = 0; i != kFormKinds; ++i) {
         const std::string_view layout = kIdForms[i].layout;
         std::size_t run = 0;
-        while (run != layout.size() && kWordBytes[static_cast<unsigned char>(layout[run])]) {
+        while (run != layout.size() && kAlphanumeric[static_cast<unsigned char>(layout[run])]) {
             ++run;
         }
         if (!layout.empty()) {
@@ -137,24 +184,31 @@ Span uuid_span(std::string_view text, std::size_t start) {
     }
     const std::size_t urn_start = start - kUuidUrnPrefix.size();
     if (start >= kUuidUrnPrefix.size() && starts_with_uuid_urn_prefix(text.substr(urn_start)) &&
-        !continues_before(text, urn_start)) {
+        bounded_before(text, urn_start, false)) {
         return {urn_start, end};
     }
     return {start, end};
 }
 
-// The most candidates at one start: a plain run, a hyphenated UUID, a push ID, an X-Ray
-// trace id, and the forms.
-constexpr std::size_t kMaxCandidates = kFormKinds + 4;
+// The most candidates at one start: a plain run, a TypeID, a hyphenated UUID, a push ID,
+// an X-Ray trace id, and the forms.
+constexpr std::size_t kMaxCandidates = kFormKinds + 5;
 
 constexpr std::size_t kPushIdLength = 20;
 constexpr std::size_t kXrayLength = 35;
+constexpr std::size_t kTypeIdSuffixLength = 26;
+constexpr std::size_t kMaxTypeIdPrefix = 63;
 
-// A push ID begins with '-', which is not a word byte: it is tried where a run begins just
-// after one, with the '-' and the characters from the run's start (which may hold more '-').
+// A push ID begins with '-', which no run does: it is tried where a run begins just after
+// one, with the '-' and the characters from the run's start (which may hold more '-' and
+// '_'). Its alphabet bounds it on both sides.
 bool has_pushid_at(std::string_view text, std::size_t start) {
-    return start >= 1 && text[start - 1] == '-' && !continues_before(text, start - 1) &&
-           kPushIdFamily.has_shape(text.substr(start - 1, kPushIdLength), {});
+    if (start == 0 || text[start - 1] != '-' || (start >= 2 && is_pushid_byte(text[start - 2]))) {
+        return false;
+    }
+    const std::size_t end = start - 1 + kPushIdLength;
+    return kPushIdFamily.has_shape(text.substr(start - 1, kPushIdLength), {}) &&
+           (end >= text.size() || !is_pushid_byte(text[end]));
 }
 
 // An X-Ray trace id begins with the run "1" and a '-'.
@@ -162,7 +216,30 @@ bool has_xray_at(std::string_view text, std::size_t start, std::size_t run) {
     return run == 1 && kXrayFamily.has_shape(text.substr(start, kXrayLength), {});
 }
 
-// The spans worth reading at `start`, where a run of word bytes [start, run_end) begins.
+// The end of a TypeID at `start`: a prefix of lower-case letters and '_', a '_', then a
+// run of 26 letters and digits; 0 for none. A '_' before it would continue its prefix.
+std::size_t typeid_end(std::string_view text, std::size_t start) {
+    if (start >= 1 && text[start - 1] == '_') {
+        return 0;
+    }
+    std::size_t at = start;
+    while (at < text.size() && at - start <= kMaxTypeIdPrefix && ((text[at] >= 'a' && text[at] <= 'z') || text[at] == '_')) {
+        ++at;
+    }
+    if (at == start || text[at - 1] != '_' || at + kTypeIdSuffixLength > text.size()) {
+        return 0;
+    }
+    const std::size_t end = at + kTypeIdSuffixLength;
+    for (std::size_t i = at; i < end; ++i) {
+        if (!is_alnum(text[i])) {
+            return 0;
+        }
+    }
+    return bounded_after(text, end) ? end : 0;
+}
+
+// The spans worth reading at `start`, where a run of letters and digits [start, run_end)
+// begins; each is bounded after its end.
 std::size_t candidates(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
                        Span (&spans)[kMaxCandidates]) {
     std::size_t count = 0;
@@ -208,33 +285,68 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
         default:
             break;
     }
-    plain = plain || (run >= 15 && run < 20 && (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone()) ||
-            (run > 27 && word[run - 27] == '_' && (k & family_bit(kTypeIdFamily)) != 0);
-    if (plain) {
+    plain = plain || (run >= 15 && run < 20 && (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone());
+    if (plain && bounded_after(text, run_end)) {
         spans[count++] = {start, run_end};
     }
+    if ((k & family_bit(kTypeIdFamily)) != 0 && word[0] >= 'a' && word[0] <= 'z') {
+        if (const std::size_t end = typeid_end(text, start); end != 0) {
+            spans[count++] = {start, end};
+        }
+    }
     if (run == 8 && (k & kUuidKinds) != 0 && has_hyphenated_uuid_shape(text, start)) {
-        spans[count++] = uuid_span(text, start);
+        const Span span = uuid_span(text, start);
+        if (bounded_after(text, span.end)) {
+            spans[count++] = span;
+        }
     }
     // The cheap tests of each shape first: most runs follow no '-' and are longer than one.
-    if (has_pushid_at(text, start) && (k & family_bit(kPushIdFamily)) != 0) {
+    if ((k & family_bit(kPushIdFamily)) != 0 && has_pushid_at(text, start)) {
         spans[count++] = {start - 1, start - 1 + kPushIdLength};
     }
-    if (has_xray_at(text, start, run) && (k & family_bit(kXrayFamily)) != 0) {
+    if (has_xray_at(text, start, run) && (k & family_bit(kXrayFamily)) != 0 &&
+        bounded_after(text, start + kXrayLength)) {
         spans[count++] = {start, start + kXrayLength};
     }
     for (std::uint64_t forms = run < kFormsByFirstRun.size() ? kFormsByFirstRun[run] & k : 0; forms != 0;
          forms &= forms - 1) {
         const std::string_view layout = kIdForms[static_cast<std::size_t>(std::countr_zero(forms))].layout;
-        if (start + layout.size() <= text.size() && fits_layout(layout, text.substr(start, layout.size()))) {
-            spans[count++] = {start, start + layout.size()};
+        const std::size_t end = start + layout.size();
+        if (end <= text.size() && fits_layout(layout, text.substr(start, layout.size())) && bounded_after(text, end)) {
+            spans[count++] = {start, end};
         }
     }
     return count;
 }
 
-// Reads the longest candidate at `start` that is a whole run and a valid identifier of a
-// kind asked for; returns its end, or 0 when there is none.
+// Text that only chance made, though it reads as a valid identifier of a kind asked for:
+// unless the kinds were named, a ULID or SCRU128 in mixed case (their makers write one
+// case), an ObjectId in upper case (MongoDB writes lower case; a key id is upper), and a
+// version string of digits and dots alone (a decimal number).
+bool is_chance_spelling(std::string_view text, const IdReading& reading, const ScanKinds& kinds) {
+    if (kinds.named) {
+        return false;
+    }
+    if (reading.kind == kUlidFamily.kind || reading.kind == kScru128Family.kind) {
+        return has_lower_case(text) && has_upper_case(text);
+    }
+    if (reading.kind == kObjectIdFamily.kind) {
+        return has_upper_case(text);
+    }
+    return reading.form != nullptr && reading.form->write != nullptr &&
+           std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == '.'; });
+}
+
+// With --snowflake=all, a number is a Snowflake when any layout's reading is plausible.
+[[gnu::noinline]] bool has_plausible_layout(std::string_view text, const ReadOptions& options) {
+    std::array<IdReading, kNamedSnowflakeLayouts> layouts;
+    const std::size_t count = read_every_snowflake_layout(text, options, layouts);
+    return std::any_of(layouts.begin(), layouts.begin() + static_cast<std::ptrdiff_t>(count),
+                       [&options](const IdReading& reading) { return has_plausible_time(reading, options); });
+}
+
+// Reads the longest candidate at `start` that is a valid identifier of a kind asked for,
+// plausible and not spelled as chance spells; returns its end, or 0 when there is none.
 std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
                      const ReadOptions& options, const ScanCallback& callback) {
     Span spans[kMaxCandidates];
@@ -242,12 +354,14 @@ std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_e
     std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.end - a.start > b.end - b.start; });
     for (std::size_t i = 0; i < count; ++i) {
         const Span span = spans[i];
-        if (continues_after(text, span.end)) {
-            continue;
-        }
         const std::string_view candidate = text.substr(span.start, span.end - span.start);
         const IdReading reading = read_id(candidate, options);
-        if (!reading.valid() || (kinds.kinds & bit(kind_index(reading.kind))) == 0) {
+        if (!reading.valid() || (kinds.kinds & bit(kind_index(reading.kind))) == 0 ||
+            is_chance_spelling(candidate, reading, kinds)) {
+            continue;
+        }
+        const bool every_layout = options.snowflake.every_layout && reading.kind == kSnowflakeFamily.kind;
+        if (every_layout ? !has_plausible_layout(candidate, options) : !has_plausible_time(reading, options)) {
             continue;
         }
         callback.found(callback.context, ScanMatch{span.start, candidate, &reading});
@@ -255,6 +369,57 @@ std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_e
     }
     return 0;
 }
+
+// Unix seconds at the start of a year, for the windows below.
+constexpr std::int64_t year_start(int year) {
+    std::int64_t days = 0;
+    for (int y = 1970; y < year; ++y) {
+        days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
+    }
+    return days * 86400;
+}
+
+// Powers of ten up to the finest unit a reading counts in.
+constexpr std::array<std::int64_t, 10> kPowersOfTen = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
+                                                       100'000'000, 1'000'000'000};
+
+// Each family's plausible window starts a little before it was published; every window
+// ends at 2050, past any time an identifier made now bears, and before most that chance
+// gives (a random 32-bit count of seconds lies past 2050 four times in ten). Fixed, so that
+// a scan gives the same answer every day; to be moved on as 2050 nears.
+struct PlausibleStart {
+    const IdFamily* family;
+    std::int64_t from;  // Unix seconds
+};
+
+constexpr std::int64_t kPlausibleUntil = year_start(2050);
+
+// In kIdFamilies' order, each with the year it was published.
+constexpr std::array<PlausibleStart, 13> kPlausibleStarts = {{
+    {&kSnowflakeFamily, year_start(2010)},  // Twitter's, 2010; a layout with an earlier epoch from that
+    {&kTypeIdFamily, year_start(2022)},     // 2023
+    {&kUlidFamily, year_start(2015)},       // 2016
+    {&kKsuidFamily, year_start(2016)},      // 2017
+    {&kObjectIdFamily, year_start(2009)},   // MongoDB, 2009
+    {&kXidFamily, year_start(2015)},        // 2015
+    {&kTidFamily, year_start(2022)},        // AT Protocol, 2022
+    {&kTsidFamily, year_start(2020)},       // 2020, its epoch
+    {&kPushIdFamily, year_start(2014)},     // Firebase, 2015
+    {&kCuidFamily, year_start(2012)},       // 2012
+    {&kScru128Family, year_start(2021)},    // 2021
+    {&kDatadogFamily, year_start(2022)},    // 128-bit trace ids, 2023
+    {&kXrayFamily, year_start(2016)},       // AWS X-Ray, 2016
+}};
+
+constexpr bool every_family_has_a_window() {
+    for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
+        if (kPlausibleStarts.at(i).family != kIdFamilies.at(i)) {
+            return false;
+        }
+    }
+    return kPlausibleStarts.size() == kIdFamilies.size();
+}
+static_assert(every_family_has_a_window(), "each family has its plausible window, in kIdFamilies' order");
 
 }  // namespace
 
@@ -281,13 +446,13 @@ std::size_t kind_index(std::string_view kind) {
     return kKindCount;
 }
 
-ScanKinds default_scan_kinds(bool snowflake_epoch_given) {
+ScanKinds default_scan_kinds(bool snowflake_layout_given) {
     ScanKinds kinds;
-    kinds.kinds = kUuidKinds | kVersionForms | family_bit(kTypeIdFamily) | family_bit(kUlidFamily) |
-                  family_bit(kKsuidFamily) | family_bit(kObjectIdFamily) | family_bit(kXidFamily) |
-                  family_bit(kPushIdFamily) | family_bit(kCuidFamily) | family_bit(kScru128Family) |
+    kinds.kinds = kUuidKinds | form_bit(FormId::prefixed_version) | form_bit(FormId::prefixed_version_tag) |
+                  form_bit(FormId::version_tag) | form_bit(FormId::short_version_tag) | family_bit(kTypeIdFamily) |
+                  family_bit(kUlidFamily) | family_bit(kObjectIdFamily) | family_bit(kScru128Family) |
                   family_bit(kDatadogFamily) | family_bit(kXrayFamily);
-    if (snowflake_epoch_given) {
+    if (snowflake_layout_given) {
         kinds.kinds |= family_bit(kSnowflakeFamily);
     }
     return kinds;
@@ -295,6 +460,7 @@ ScanKinds default_scan_kinds(bool snowflake_epoch_given) {
 
 bool parse_kind_list(std::string_view list, ScanKinds& kinds, std::string_view& unknown) {
     kinds = ScanKinds{};
+    kinds.named = true;
     for (;;) {
         const std::size_t comma = list.find(',');
         const std::string_view name = list.substr(0, comma);
@@ -313,30 +479,66 @@ bool parse_kind_list(std::string_view list, ScanKinds& kinds, std::string_view& 
     return true;
 }
 
+std::string_view kind_names() {
+    static const std::string names = [] {
+        std::string joined;
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            joined += i == 0 ? "" : ", ";
+            joined += kind_name(i);
+        }
+        return joined;
+    }();
+    return names;
+}
+
+bool has_plausible_time(const IdReading& reading, const ReadOptions& options) {
+    if (!reading.has_time || !reading.utc || reading.unix_digits < 0 ||
+        static_cast<std::size_t>(reading.unix_digits) >= kPowersOfTen.size()) {
+        return true;
+    }
+    for (const PlausibleStart& start : kPlausibleStarts) {
+        if (start.family->kind != reading.kind) {
+            continue;
+        }
+        std::int64_t from = start.from;
+        if (reading.kind == kSnowflakeFamily.kind && !options.snowflake.every_layout) {
+            from = std::min(from, options.snowflake.layout.epoch_ms / 1000);
+        }
+        const std::int64_t scale = kPowersOfTen[static_cast<std::size_t>(reading.unix_digits)];
+        return reading.unix_count >= from * scale && reading.unix_count < kPlausibleUntil * scale;
+    }
+    return true;
+}
+
 std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
                       const ReadOptions& options, const ScanCallback& callback) {
     const std::size_t size = text.size();
     std::size_t at = from;
     while (at < size) {
-        if (!is_word_byte(text[at])) {
+        if (!is_alnum(text[at])) {
             ++at;
             continue;
         }
-        const bool starts_run = !continues_before(text, at);
-        if (starts_run && !line_complete && at + kScanLookahead > size) {
-            return at;
+        const std::size_t run_start = at;
+        if (!line_complete && run_start + kScanLookahead > size) {
+            return run_start;
         }
-        std::size_t run_end = at + 1;
-        while (run_end < size && is_word_byte(text[run_end])) {
+        std::size_t run_end = run_start + 1;
+        while (run_end < size && is_alnum(text[run_end])) {
             ++run_end;
         }
-        if (starts_run) {
-            if (const std::size_t end = match_at(text, at, run_end, kinds, options, callback); end != 0) {
+        at = run_end;
+        if (bounded_before(text, run_start, false)) {
+            if (const std::size_t end = match_at(text, run_start, run_end, kinds, options, callback); end != 0) {
                 at = end;
                 continue;
             }
         }
-        at = run_end;
+        if (const std::size_t escaped = start_after_escape(text, run_start, run_end); escaped != 0) {
+            if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
+                at = end;
+            }
+        }
     }
     return size;
 }

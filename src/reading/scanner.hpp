@@ -15,6 +15,10 @@ struct ScanKinds {
     // 32 hex digits without hyphens are looked for only when a list names UUID kinds: an
     // MD5 sum has that shape.
     bool plain_hex_uuids = false;
+    // The kinds were named: each is looked for in every spelling its readers take, also
+    // those that free text makes by chance (ULIDs and SCRU128s in mixed case, ObjectIds in
+    // upper case, mintid's version strings of digits and dots alone).
+    bool named = false;
 };
 
 // Every kind mintid-parse names: mintid's seventeen words, the other UUID kinds, then the
@@ -25,16 +29,26 @@ std::string_view kind_name(std::size_t index);
 // The place of `kind` in that list, or kind_count() for none.
 std::size_t kind_index(std::string_view kind);
 
-// The kinds that free text does not make by chance: hyphenated UUIDs, TypeIDs, ULIDs,
-// KSUIDs, ObjectIds, xids, push IDs, CUIDs, SCRU128s, Datadog and X-Ray trace ids and
-// mintid's version strings, and Snowflakes when the epoch is given. Not digits alone, 32
-// hex digits (but Datadog's), mintid's time stamps, or TIDs and TSIDs (a 13-letter word can
-// be a valid TID).
-ScanKinds default_scan_kinds(bool snowflake_epoch_given);
+// The kinds that free text does not make by chance: hyphenated UUIDs, TypeIDs, ULIDs and
+// SCRU128s in one case, ObjectIds in lower case, Datadog and X-Ray trace ids, mintid's
+// version strings with a letter, and Snowflakes when the layout is given. Not KSUIDs and
+// push IDs (every text of their length and alphabet is one), xids and CUIDs (names of
+// words and digits run together make them), digits alone, 32 hex digits (but Datadog's),
+// mintid's time stamps, or TIDs and TSIDs (a 13-letter word can be a valid TID).
+ScanKinds default_scan_kinds(bool snowflake_layout_given);
 
 // Reads a comma-separated list of kinds into `kinds`. On a name that is not a kind, returns
 // false with `unknown` set to it.
 bool parse_kind_list(std::string_view list, ScanKinds& kinds, std::string_view& unknown);
+
+// Every kind's name, separated by commas, for the messages that list them.
+std::string_view kind_names();
+
+// Whether the time of `reading`, a valid identifier found in text, lies in its family's
+// plausible window: from a little before the family was published to 2050. A family's
+// candidate outside it is chance, not an identifier. UUIDs and mintid's forms, whose shapes
+// chance does not make, and kinds that hold no time always pass.
+bool has_plausible_time(const IdReading& reading, const ReadOptions& options);
 
 // One identifier found: where it starts in the text scanned, its text, and its reading.
 struct ScanMatch {
@@ -55,10 +69,13 @@ inline constexpr std::size_t kScanLookahead = 96;
 inline constexpr std::size_t kScanLookbehind = 16;
 
 // Finds the identifiers of `kinds` in `text`, one line or the part of one held in memory,
-// that start at `from` or later; bytes before `from` are only looked at. A match is a whole
-// run: the bytes on either side could not continue it (a letter, a digit or '_'; or '-' or
-// '.' followed, on that side, by one of those), and it reads as a valid identifier of a
-// kind asked for. Matches do not overlap; at one start the longest wins.
+// that start at `from` or later; bytes before `from` are only looked at. A match is bounded
+// by bytes that could not continue its shape: anything but a letter or a digit, except a
+// '.' between digits (a decimal number goes on), '_' before a TypeID, and '-' and '_'
+// around a push ID, whose alphabet they are. An escape before it bounds it too: \n, \t, \r
+// and \uXXXX of JSON strings, %XX of URLs. It reads as a valid identifier of a kind asked
+// for, with a plausible time, in a spelling that chance does not make unless the kinds were
+// named. Matches do not overlap; at one start the longest wins.
 //
 // With `line_complete` false, the line goes on past the end of `text`: only starts that
 // the bytes held decide are tried, and the result is where the next call must start

@@ -4,8 +4,8 @@
 // (eleven in a scan), the table with its FIELDS column must hold printable ASCII only, every identifier of mintid's read as valid must
 // be minted again, byte for byte, from what was read out of it, and every other family's
 // time, encoded back into its time bits, must give the bits the identifier holds. A scan's
-// rows must name valid identifiers that stand in the input at their line and column, in
-// order and apart, the same at every chunking.
+// rows must name valid identifiers of plausible times that stand in the input at their line
+// and column, in order and apart, the same at every chunking.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -122,6 +122,7 @@ void require_scan_rows(std::string_view input, std::size_t chunk, const char* sn
         require(lines[line - 1].substr(column - 1, id.size()) == id);
         const IdReading reading = read_id(id, options);
         require(reading.valid() && reading.kind == row->at("kind"));
+        require(options.snowflake.every_layout || has_plausible_time(reading, options));
         require_minted_again(id, options);
         last_line = line;
         last_end = column - 1 + id.size();
