@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -235,11 +237,79 @@ TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     EXPECT_EQ(rows[1].at("id"), "202404");
     EXPECT_EQ(rows[2].at("id"), "--json");
     EXPECT_EQ(rows[3].at("id"), "202405") << "standard input is read once";
-    // An empty argument is an identifier of no known shape; blanks around one are ignored.
-    const auto more = json_rows(parse({"--json", "", " 202403 "}).out);
-    ASSERT_EQ(more.size(), 2U);
+    // An empty argument is an identifier of no known shape; blanks around one, a line feed
+    // among them, are ignored.
+    const auto more = json_rows(parse({"--json", "", " 202403 ", "01J00CF73VV3RS3DTR98H6BCFN\n", "\t202403\r\n"}).out);
+    ASSERT_EQ(more.size(), 4U);
     EXPECT_EQ(more[0].at("error"), "no known shape");
     EXPECT_EQ(more[1].at("id"), "202403");
+    EXPECT_EQ(more[2].at("kind"), "ulid");
+    EXPECT_EQ(more[3].at("kind"), "tss2");
+}
+
+// A file of the test's own, removed with it.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& content)
+        : path_((std::filesystem::temp_directory_path() / ("mintid-parse-test-" + name)).string()) {
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr) {
+            std::fwrite(content.data(), 1, content.size(), file);
+            std::fclose(file);
+        }
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(ParseFrontEndTest, FilesAsInput) {
+    const TempFile log("app.log", "x 01J00CF73VV3RS3DTR98H6BCFN y\nnone\r\nlast 0c1f6e4a-2b3d-4e5f-8a9b-1c2d3e4f5a6b");
+    const TempFile ids("ids.txt", "\xef\xbb\xbf" "202403\n\n01J00CF73VV3RS3DTR98H6BCFN\n");
+    ScriptedInput in;
+    in.data = "202404\n";
+
+    // --file reads a file's lines as standard input's, in its place among the arguments,
+    // with a scan's lines counted on across them; - names standard input.
+    const ParseRun scan = parse({"--scan", "--json", "--file=" + log.path(), "v0.r202403.1", "--file", "-"}, in);
+    const auto found = json_rows(scan.out, 11);
+    ASSERT_EQ(found.size(), 3U) << scan.out;
+    EXPECT_EQ(found[0].at("column"), "3");
+    EXPECT_EQ(found[1].at("line"), "3");
+    EXPECT_EQ(found[2].at("line"), "4");
+    EXPECT_EQ(found[2].at("kind"), "v");
+    EXPECT_EQ(scan.err, "");
+    EXPECT_EQ(scan.exit_code, 0);
+    const auto lines = json_rows(parse({"--json", "--file=" + ids.path()}).out);
+    ASSERT_EQ(lines.size(), 2U) << "a byte-order mark skipped, empty lines too";
+    EXPECT_EQ(lines[1].at("kind"), "ulid");
+
+    // A file that cannot be read is named with the reason; the rest is read, and the status
+    // is 2.
+    const ParseRun missing = parse({"--json", "--file=/nonexistent/mintid", "202403"});
+    EXPECT_EQ(json_rows(missing.out).size(), 1U);
+    EXPECT_EQ(missing.err.rfind("mintid-parse: cannot read '/nonexistent/mintid': ", 0), 0U) << missing.err;
+    EXPECT_EQ(missing.exit_code, 2);
+    const TempFile utf16("utf16.txt", std::string("2\0" "0\0" "2\0" "4\0\n\0", 10));
+    const ParseRun wide = parse({"--json", "--file=" + utf16.path()});
+    EXPECT_EQ(wide.out, "");
+    EXPECT_NE(wide.err.find("is UTF-16"), std::string::npos) << wide.err;
+    EXPECT_EQ(wide.exit_code, 2);
+
+    // An argument that names a file but reads as nothing is read as text, and says so.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--scan", log.path()},
+                                                 std::vector<std::string>{"--json", log.path()}}) {
+        const ParseRun run = parse(args);
+        EXPECT_EQ(run.err, "mintid-parse: the argument '" + log.path() + "' was read as text, not as the file it "
+                           "names; --file=" + log.path() + " reads the file\n");
+        EXPECT_EQ(run.exit_code, 1);
+    }
+    EXPECT_EQ(parse({"--json", "no-such-file"}).err, "") << "only a file's name is worth the note";
 }
 
 TEST(ParseFrontEndTest, SnowflakeLayoutOption) {
@@ -273,17 +343,22 @@ TEST(ParseFrontEndTest, SnowflakeLayoutOption) {
     ASSERT_EQ(without.size(), 1U);
     EXPECT_EQ(without[0].at("error"), "a number: --snowflake=LAYOUT reads it as a Snowflake");
 
-    for (const char* layout : {"--snowflake=", "--snowflake=Discord", "--snowflake=-5", "--snowflake=1.5",
-                               "--snowflake=0:0:1", "--snowflake=0:64:1", "--snowflake=0:22:0", "--snowflake=0:22",
-                               "--snowflake=sonyflake"}) {
-        const ParseRun run = parse({"1", layout});
+    for (const char* layout : {"", "discord2", "-5", "1.5", "0:0:1", "0:64:1", "0:22:0", "0:22", "sony flake"}) {
+        const ParseRun run = parse({"1", std::string("--snowflake=") + layout});
         EXPECT_EQ(run.out, "") << layout;
-        EXPECT_EQ(run.err.rfind("mintid-parse: invalid Snowflake layout (twitter, discord, instagram, mastodon, "
-                                "sony, linkedin, all, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS) '",
-                                0),
-                  0U)
-            << run.err;
+        EXPECT_EQ(run.err, "mintid-parse: invalid Snowflake layout '" + std::string(layout) +
+                               "'; the layouts are twitter, discord, instagram (or threads), mastodon, sony (or "
+                               "sonyflake), linkedin, all, EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS\n"
+                               "Try 'mintid-parse --help' for more information.\n");
         EXPECT_EQ(run.exit_code, 2) << layout;
+    }
+    // Names in any case, and the names people use.
+    for (const auto& [given, note] : {std::pair{"Discord", "Discord epoch"}, std::pair{"THREADS", "Instagram layout"},
+                                      std::pair{"sonyflake", "Sonyflake layout"}, std::pair{"SonyFlake", "Sonyflake layout"},
+                                      std::pair{"ALL", "LinkedIn layout"}}) {
+        const ParseRun run = parse({"--noheadings", std::string("--snowflake=") + given, "540226260526170119"});
+        EXPECT_NE(run.out.find(note), std::string::npos) << given << run.out << run.err;
+        EXPECT_EQ(run.exit_code, 0) << given;
     }
     const ParseRun missing = parse({"1", "--snowflake"});
     EXPECT_EQ(missing.err,
@@ -445,11 +520,15 @@ TEST(ParseFrontEndTest, KindsOption) {
         std::vector<std::string> args;
         const char* error;
     } errors[] = {
-        {{"--kinds=ulid", "x"}, "mintid-parse: --kinds works only with --scan 'ulid'\n"},
-        {{"--scan", "--kinds=ulid,uuid-v9"}, "mintid-parse: unknown kind (the KIND column's names, separated by commas) 'uuid-v9'\n"},
-        {{"--scan", "--kinds="}, "mintid-parse: unknown kind (the KIND column's names, separated by commas) ''\n"},
+        {{"--kinds=ulid", "x"}, "mintid-parse: --kinds works only with --scan\n"},
+        {{"--scan", "--kinds=ulid,uuid-v9"}, "mintid-parse: unknown kind 'uuid-v9'; --kinds takes these, separated "
+                                             "by commas: uuid, uuid7, ts, tss, tss2, hr, hrr, hrs, hrs2, v, va, vs, "
+                                             "vss, vsa, vsa2, vssa, vssa2, uuid-v1, uuid-v2, uuid-v3, uuid-v5, "
+                                             "uuid-v6, uuid-v8, uuid-nil, uuid-max, uuid-other, snowflake, typeid, "
+                                             "ulid, ksuid, objectid, xid, tid, tsid, pushid, cuid, scru128, "
+                                             "datadog, xray\n"},
         {{"--scan", "--kinds"}, "mintid-parse: option requires an argument '--kinds'\n"},
-        {{"--scan", "--kinds=snowflake"}, "mintid-parse: the kind snowflake needs --snowflake=LAYOUT 'snowflake'\n"},
+        {{"--scan", "--kinds=snowflake"}, "mintid-parse: the kind snowflake needs --snowflake=LAYOUT\n"},
     };
     for (const auto& e : errors) {
         const ParseRun run = parse(e.args);
@@ -457,6 +536,14 @@ TEST(ParseFrontEndTest, KindsOption) {
         EXPECT_EQ(run.err, std::string(e.error) + "Try 'mintid-parse --help' for more information.\n");
         EXPECT_EQ(run.exit_code, 2);
     }
+    EXPECT_EQ(parse({"--scan", "--kinds="}).err.rfind("mintid-parse: unknown kind ''; --kinds takes these", 0), 0U);
+
+    // With every layout, a scan's rows are the readings in their window.
+    const ParseRun every = parse({"--scan", "--json", "--snowflake=all", "id=540226260526170119"});
+    const auto rows = json_rows(every.out, 11);
+    ASSERT_EQ(rows.size(), 4U) << every.out;
+    EXPECT_EQ(rows.front().at("time"), "2013-09-08T06:00:10.435Z");
+    EXPECT_EQ(rows.back().at("time"), "2024-11-13T20:25:43.570Z");
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
     char out[MINTID_SQL_JSON_MAX];
     std::size_t size = 0;
     // "all" gives more than one reading, which a scalar function cannot return.
-    for (const char* epoch : {"", "Twitter", "-1", "1.5", "8640000000000001", " discord", "all", "0:0:1"}) {
+    for (const char* epoch : {"", "Twitterx", "-1", "1.5", "8640000000000001", " discord", "all", "ALL", "0:0:1"}) {
         EXPECT_EQ(mintid_sql_read(text("1"), text(epoch), 0, &reading), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
         EXPECT_EQ(mintid_sql_json(text("1"), text(epoch), out, &size), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
         EXPECT_EQ(mintid_sql_lowest(text("ulid"), 0, 0, text(epoch), out, &size), MINTID_SQL_BAD_SNOWFLAKE) << epoch;
@@ -196,8 +196,8 @@ TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
     EXPECT_EQ(mintid_sql_lowest(text("snowflake"), 0, 0, kNoEpoch, out, &size), MINTID_SQL_NEEDS_SNOWFLAKE);
     EXPECT_EQ(mintid_sql_lowest(text("ulid"), -1, 0, kNoEpoch, out, &size), MINTID_SQL_NULL);
     EXPECT_STREQ(mintid_sql_message(MINTID_SQL_BAD_SNOWFLAKE),
-                 "invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or "
-                 "EPOCH_MS:SHIFT:UNIT_MS)");
+                 "invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, "
+                 "linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)");
 }
 
 TEST(SqlReaderTest, JsonIsTheCommandsObject) {

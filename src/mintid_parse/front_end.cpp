@@ -1,6 +1,8 @@
 // mintid-parse's run: options, then each input in turn, then the exit status.
 #include "mintid_parse/front_end.hpp"
 
+#include "mintid_parse/input_files.hpp"
+
 namespace {
 
 // Static for its 64 KiB row buffer; each run starts it afresh.
@@ -53,17 +55,22 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
         write_table_heading(session.rows, options.scan, options.fields);
     }
     InputEnd end = InputEnd::complete;
+    bool unreadable_file = false;
     if (options.inputs.empty()) {
         end = read_input_lines(session, in);
     }
-    for (const std::string_view input : options.inputs) {
+    for (const Input& input : options.inputs) {
         if (end == InputEnd::utf16) {
             break;
         }
-        if (input == kStandardInputArgument) {
+        if (input.text == kStandardInputArgument) {
             end = read_input_lines(session, in);
-        } else {
-            read_argument(session, input);
+        } else if (input.file) {
+            flush(session.rows);
+            unreadable_file = !read_input_file(session, input.text, err) || unreadable_file;
+        } else if (!read_argument(session, input.text)) {
+            flush(session.rows);
+            note_argument_naming_a_file(input.text, err);
         }
     }
     flush(session.rows);
@@ -71,5 +78,5 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
         err.write(err.context, kUtf16Message);
         return 2;
     }
-    return exit_status(session);
+    return unreadable_file ? 2 : exit_status(session);
 }

@@ -44,12 +44,11 @@ void report_given(Session& session, const GivenId& given) {
     report(session, ShownId{given.shown, given.cut}, given.read, given.reading, nullptr);
 }
 
-// One identifier from the command line or one line of input (without its LF); a line that
-// is blank is no identifier. Lines longer than kMaxIdBytes are dropped as they arrive, and
-// only their start is kept for the row.
-void read_one(Session& session, std::string_view text, bool skip_empty) {
+// One line of input (without its LF); a line that is blank is no identifier. Lines longer
+// than kMaxIdBytes are dropped as they arrive, and only their start is kept for the row.
+void read_one(Session& session, std::string_view text) {
     const GivenId given = read_given_id(text, session.options.reading);
-    if (!(skip_empty && !given.cut && given.shown.empty())) {
+    if (given.cut || !given.shown.empty()) {
         report_given(session, given);
     }
 }
@@ -120,7 +119,7 @@ struct LineReader {
             report_given(session, too_long_id(std::string_view(dropped_start, kMaxCutIdBytes)));
             dropping = false;
         } else {
-            read_one(session, line, true);
+            read_one(session, line);
         }
         ++session.lines_read;
     }
@@ -196,11 +195,17 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
     return InputEnd::complete;
 }
 
-void read_argument(Session& session, std::string_view text) {
+bool read_argument(Session& session, std::string_view text) {
     if (session.options.scan) {
+        const bool found_before = session.any_found;
+        session.any_found = false;
         scan_piece(session, text, 0, true, 0);
         ++session.lines_read;
-    } else {
-        read_one(session, text, false);
+        const bool found = session.any_found;
+        session.any_found = found_before || found;
+        return found;
     }
+    const GivenId given = read_given_id(text, session.options.reading);
+    report_given(session, given);
+    return given.reading.valid();
 }

@@ -42,5 +42,6 @@ inline constexpr std::string_view kUtf16Message =
 // is read as identifiers.
 InputEnd read_input_lines(Session& session, const InputSource& in);
 
-// Reads one argument: as one identifier, or scanned as one line.
-void read_argument(Session& session, std::string_view text);
+// Reads one argument: as one identifier, or scanned as one line. Returns whether it read as
+// anything: a valid identifier, or with --scan any identifier found.
+bool read_argument(Session& session, std::string_view text);

@@ -1,6 +1,7 @@
 // mintid-parse's options, read as getopt_long reads them, and its help.
 #include "mintid_parse/options.hpp"
 
+#include <optional>
 #include <string>
 
 #include "text/escaped_text.hpp"
@@ -16,8 +17,8 @@ constexpr std::string_view kProgram = "mintid-parse";
 constexpr std::string_view kHelp =
     "Usage: mintid-parse [OPTION]... [ID]...\n"
     "Reads identifiers and tells what each holds: its kind and the span of time it\n"
-    "stands for, at the precision it holds. With no ID, reads standard input, one\n"
-    "identifier a line; an ID of - reads standard input there.\n"
+    "stands for, at the precision it holds. With no ID and no --file, reads standard\n"
+    "input, one identifier a line; an ID of - reads standard input there.\n"
     "\n"
     "Reads mintid's seventeen forms (local time, as precise as the form), UUIDs of\n"
     "every version (v1 and v6 to 100 ns, v7 to the millisecond), with or without\n"
@@ -28,29 +29,34 @@ constexpr std::string_view kHelp =
     "with '-': give it after --. Quotes, brackets and a trailing , or ; around a\n"
     "line's identifier are not part of it.\n"
     "\n"
+    "  --file=FILE        read the lines of FILE (- for standard input) there, as\n"
+    "                     standard input's; may be given more than once\n"
     "  --json             print one JSON object per identifier (JSON Lines), with\n"
     "                     the parts each holds besides its time in \"fields\"\n"
     "  --fields           add those parts to the table as a last column, FIELDS\n"
     "  --noheadings       print the table without its header line\n"
-    "  --snowflake=LAYOUT read numbers as Snowflakes of LAYOUT: twitter, discord,\n"
-    "                     instagram, mastodon, sony, linkedin; all (a row for each,\n"
-    "                     in time order); EPOCH_MS (Twitter's layout from that Unix\n"
-    "                     epoch); or EPOCH_MS:SHIFT:UNIT_MS (the bits above the low\n"
-    "                     SHIFT count units of UNIT_MS milliseconds from EPOCH_MS)\n"
+    "  --snowflake=LAYOUT read numbers as Snowflakes of LAYOUT, in any case:\n"
+    "                     twitter, discord, instagram (or threads), mastodon, sony\n"
+    "                     (or sonyflake), linkedin; all (a row for each, in time\n"
+    "                     order); EPOCH_MS (Twitter's layout from that Unix epoch);\n"
+    "                     or EPOCH_MS:SHIFT:UNIT_MS (the bits above the low SHIFT\n"
+    "                     count units of UNIT_MS milliseconds from EPOCH_MS)\n"
     "  --scan             find the identifiers inside each line (a log, an export)\n"
     "                     and print each with its line and column\n"
     "  --kinds=LIST       with --scan, look for exactly these kinds, named as in\n"
-    "                     the KIND column and separated by commas; by default\n"
-    "                     hyphenated UUIDs, typeid, ulid, ksuid, objectid, xid,\n"
-    "                     pushid, cuid, scru128, datadog, xray, mintid's version\n"
-    "                     strings, and snowflake with --snowflake\n"
+    "                     the KIND column and separated by commas, in every\n"
+    "                     spelling; by default only what chance text does not make:\n"
+    "                     hyphenated UUIDs, typeid, ulid and scru128 in one case,\n"
+    "                     objectid in lower case, datadog, xray, mintid's version\n"
+    "                     strings with a letter, and snowflake with --snowflake\n"
     "  -h, --help         print this help and exit\n"
     "  -V, --version      print the version and exit\n"
     "  --                 treat every later argument but - as an identifier\n"
     "\n"
     "Exit status: 0 when every identifier was read (with --scan: when any was\n"
     "found), 1 when any was invalid (with --scan: when none was found), 2 for a\n"
-    "usage error, input in UTF-16, or when standard output cannot be written.\n"
+    "usage error, a file that cannot be read, input in UTF-16, or when standard\n"
+    "output cannot be written.\n"
     "\n"
     "The same reader runs in a web page, mintid-parse.html, installed with the\n"
     "documentation (/usr/share/doc/mintid/mintid-parse.html).\n";
@@ -59,15 +65,21 @@ void write_text(const OutputSink& sink, std::string_view text) {
     sink.write(sink.context, text);
 }
 
-int usage_error(const OutputSink& err, std::string_view message, std::string_view argument) {
+// "mintid-parse: MESSAGE", then the help's hint. `value`, where given, is quoted after
+// the message as a terminal shows it, and `after` follows it.
+int usage_error(const OutputSink& err, std::string_view message, std::optional<std::string_view> value = {},
+                std::string_view after = {}) {
     std::string text(kProgram);
     text += ": ";
     text += message;
-    text += " '";
-    char escaped[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
-    const std::string_view shown = argument.substr(0, kMaxShownIdBytes);
-    text.append(escaped, put_terminal_text(escaped, shown));
-    text += "'\nTry 'mintid-parse --help' for more information.\n";
+    if (value.has_value()) {
+        text += " '";
+        char escaped[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
+        text.append(escaped, put_terminal_text(escaped, value->substr(0, kMaxShownIdBytes)));
+        text += "'";
+    }
+    text += after;
+    text += "\nTry 'mintid-parse --help' for more information.\n";
     write_text(err, text);
     return 2;
 }
@@ -105,7 +117,7 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
         std::string_view value;
         bool missing = false;
         if (options_ended || !is_option(argument)) {
-            options.inputs.push_back(argument);
+            options.inputs.push_back({argument, false});
         } else if (argument == "--") {
             options_ended = true;
         } else if (argument == "--json") {
@@ -121,8 +133,13 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
                 return usage_error(err, "option requires an argument", argument);
             }
             if (!parse_snowflake_layout(value, options.reading.snowflake)) {
-                return usage_error(err, kInvalidSnowflakeLayout, value);
+                return usage_error(err, "invalid Snowflake layout", value, kSnowflakeLayoutsTaken);
             }
+        } else if (takes_value("--file", argc, argv, i, value, missing)) {
+            if (missing) {
+                return usage_error(err, "option requires an argument", argument);
+            }
+            options.inputs.push_back({value, true});
         } else if (takes_value("--kinds", argc, argv, i, value, missing)) {
             if (missing) {
                 return usage_error(err, "option requires an argument", argument);
@@ -146,14 +163,15 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
         return -1;
     }
     if (!options.scan) {
-        return usage_error(err, "--kinds works only with --scan", kind_list);
+        return usage_error(err, "--kinds works only with --scan");
     }
     std::string_view unknown;
     if (!parse_kind_list(kind_list, options.kinds, unknown)) {
-        return usage_error(err, "unknown kind (the KIND column's names, separated by commas)", unknown);
+        return usage_error(err, "unknown kind", unknown,
+                           std::string("; --kinds takes these, separated by commas: ") + std::string(kind_names()));
     }
     if ((options.kinds.kinds >> kind_index("snowflake") & 1) != 0 && !options.reading.snowflake.given) {
-        return usage_error(err, "the kind snowflake needs --snowflake=LAYOUT", kind_list);
+        return usage_error(err, "the kind snowflake needs --snowflake=LAYOUT");
     }
     return -1;
 }

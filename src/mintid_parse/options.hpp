@@ -12,6 +12,13 @@
 // The argument that names standard input among the identifiers, as POSIX tools take it.
 inline constexpr std::string_view kStandardInputArgument = "-";
 
+// One input named on the command line: an identifier (or a line to scan), or a file whose
+// lines are read as standard input's are (--file).
+struct Input {
+    std::string_view text;
+    bool file = false;
+};
+
 struct Options {
     Format format = Format::table;
     bool headings = true;
@@ -21,9 +28,9 @@ struct Options {
     bool scan = false;
     ScanKinds kinds;
     ReadOptions reading;
-    // The identifiers (or lines to scan) given, in order; kStandardInputArgument reads
-    // standard input there. Empty: standard input alone.
-    std::vector<std::string_view> inputs;
+    // The identifiers (or lines to scan) and the files given, in order; kStandardInputArgument
+    // reads standard input there. Empty: standard input alone.
+    std::vector<Input> inputs;
 };
 
 // Reads the argument vector into `options`. Returns -1 to go on, or the exit status to end

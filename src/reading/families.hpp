@@ -46,13 +46,14 @@ struct ReadOptions {
     bool fields = true;
 };
 
-// What is said of a layout that parse_snowflake_layout refuses, naming those it takes.
-inline constexpr std::string_view kInvalidSnowflakeLayout =
-    "invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, all, EPOCH_MS or "
-    "EPOCH_MS:SHIFT:UNIT_MS)";
+// What is said after a layout that parse_snowflake_layout refuses: the layouts it takes.
+inline constexpr std::string_view kSnowflakeLayoutsTaken =
+    "; the layouts are twitter, discord, instagram (or threads), mastodon, sony (or sonyflake), linkedin, "
+    "all, EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS";
 
 // A layout named in kSnowflakeLayouts ("twitter", "discord", "instagram", "mastodon",
-// "sony", "linkedin"), "all", EPOCH_MS (Twitter's layout from another epoch), or
+// "sony", "linkedin") or by the names people use for two of them ("threads", "sonyflake"),
+// "all", in any case; EPOCH_MS (Twitter's layout from another epoch), or
 // EPOCH_MS:SHIFT:UNIT_MS with EPOCH_MS from 0 to kMaxSnowflakeEpoch, SHIFT from 1 to 63 and
 // UNIT_MS from 1 to kMaxSnowflakeEpoch; false for anything else.
 bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options);

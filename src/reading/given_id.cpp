@@ -6,7 +6,7 @@
 namespace {
 
 bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool is_matching_pair(char open, char close) {

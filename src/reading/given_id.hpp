@@ -21,7 +21,7 @@ struct GivenId {
     IdReading reading;
 };
 
-// `text` without the blanks (space, TAB, CR) at its ends.
+// `text` without the blanks (space, TAB, CR, LF) at its ends.
 std::string_view without_blanks(std::string_view text);
 
 // The reading of an over-long text, whose start is `start`.

@@ -21,8 +21,8 @@ std::string_view view(mintid_sql_text text) {
 
 // What is said of a `snowflake` argument refused: the layouts --snowflake takes, but "all".
 constexpr std::string_view kInvalidSqlSnowflakeLayout =
-    "invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or "
-    "EPOCH_MS:SHIFT:UNIT_MS)";
+    "invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, "
+    "EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)";
 
 // The options that `snowflake` gives, as --snowflake would; false when it gives none that
 // --snowflake takes, or "all". An argument not given is no layout.

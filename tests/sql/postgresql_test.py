@@ -75,9 +75,9 @@ FROM pg_proc WHERE proname LIKE 'mintid\\_%';""")
 
     # Refused arguments raise invalid_parameter_value, naming what is accepted.
     for statement, message in [
-            ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): \"tweeter\""),
+            ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): \"tweeter\""),
             ("SELECT mintid_time(1::bigint, '')", "mintid_time: invalid Snowflake layout"),
-            ("SELECT mintid_parse(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord')) v(id, l)", "mintid_parse: invalid Snowflake layout"),
+            ("SELECT mintid_parse(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord2')) v(id, l)", "mintid_parse: invalid Snowflake layout"),
             ("SELECT mintid_span('1', '-5')", "mintid_span: invalid Snowflake layout"),
             ("SELECT mintid_lowest('ts', now())", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid"),
             ("SELECT mintid_lowest('snowflake', now())", "mintid_lowest: the kind snowflake needs a Snowflake layout"),

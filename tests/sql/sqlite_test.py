@@ -65,7 +65,7 @@ check("mintid_lowest", lowest.strip() == "01HS14M0CB0000000000000000|01HS14M0CB0
 
 # Refused arguments are errors that name what is accepted, never NULL.
 for statement, message in [
-        ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
+        ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
         ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake layout"),
         ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake layout"),
         ("SELECT mintid_lowest('ts', 0);", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid,"),

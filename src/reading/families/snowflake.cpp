@@ -83,6 +83,21 @@ bool parse_whole_number(std::string_view text, std::int64_t low, std::int64_t hi
     return is_decimal(text) && parsed.ec == std::errc{} && parsed.ptr == end && value >= low && value <= high;
 }
 
+// The names people give two of the layouts.
+struct LayoutAlias {
+    std::string_view alias;
+    std::string_view name;
+};
+
+constexpr LayoutAlias kLayoutAliases[] = {{"threads", "instagram"}, {"sonyflake", "sony"}};
+
+// `text` is `name`, which is in lower case, in any case.
+bool equals_ignoring_case(std::string_view text, std::string_view name) {
+    return text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
 }  // namespace
 
 extern const std::array<SnowflakeLayout, kNamedSnowflakeLayouts> kSnowflakeLayouts = {{
@@ -99,12 +114,18 @@ extern const std::array<SnowflakeLayout, kNamedSnowflakeLayouts> kSnowflakeLayou
 }};
 
 bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options) {
-    if (text == "all") {
+    std::string_view name = text;
+    for (const LayoutAlias& alias : kLayoutAliases) {
+        if (equals_ignoring_case(text, alias.alias)) {
+            name = alias.name;
+        }
+    }
+    if (equals_ignoring_case(name, "all")) {
         options = {true, true, kSnowflakeLayouts[0]};
         return true;
     }
     for (const SnowflakeLayout& layout : kSnowflakeLayouts) {
-        if (text == layout.name) {
+        if (equals_ignoring_case(name, layout.name)) {
             options = {true, false, layout};
             return true;
         }
