@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "reading/digits.hpp"
+#include "reading/uuid_reader.hpp"
 
 namespace {
 
@@ -176,4 +177,24 @@ LowestId lowest_id(std::string_view kind, const Instant& at, const ReadOptions& 
         return lowest;
     }
     return lowest;
+}
+
+LowestStatus lowest_uuid(std::string_view kind, const Instant& at, UuidBytes& bytes) {
+    if (kind != "uuid7" && kind != "uuid-v6" && kind != "ulid") {
+        return LowestStatus::unknown_kind;
+    }
+    const LowestId lowest = lowest_id(kind, at, {});
+    if (lowest.status != LowestStatus::ok) {
+        return lowest.status;
+    }
+    if (kind != "ulid") {
+        find_uuid(lowest.view(), bytes);
+        return LowestStatus::ok;
+    }
+    WideNumber<4> value{};
+    read_number(lowest.view(), kCrockfordBase32, value);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(value[i / 4] >> (24 - 8 * (i % 4)));
+    }
+    return LowestStatus::ok;
 }

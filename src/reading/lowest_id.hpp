@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "minting/uuids.hpp"
 #include "reading/families.hpp"
 
 // An instant: seconds since 1970-01-01 00:00:00 UTC, and the nanosecond within that second.
@@ -26,8 +27,10 @@ enum class LowestStatus {
 inline constexpr std::string_view kNoLowestIdMessage =
     "no lowest identifier for this kind (uuid7, uuid-v6, ulid, ksuid, objectid, xid, snowflake)";
 inline constexpr std::string_view kLowestNeedsEpochMessage =
-    "the kind snowflake needs a Snowflake layout (twitter, discord, instagram, mastodon, sony, linkedin, EPOCH_MS "
-    "or EPOCH_MS:SHIFT:UNIT_MS)";
+    "the kind snowflake needs a Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or "
+    "sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)";
+inline constexpr std::string_view kNoLowestUuidMessage =
+    "no lowest UUID for this kind (uuid7, uuid-v6, ulid: the kinds of 128 bits)";
 
 // The longest lowest identifier: a UUID's 36 characters.
 inline constexpr std::size_t kMaxLowestIdBytes = 36;
@@ -43,3 +46,8 @@ struct LowestId {
 // The lowest identifier of `kind` (mintid-parse's name for it) that holds `at`, written as
 // the kind's makers write it: UUIDs, ObjectIds and xids in lower case, ULIDs in upper case.
 LowestId lowest_id(std::string_view kind, const Instant& at, const ReadOptions& options);
+
+// The 16 bytes of the lowest identifier of `kind` that holds `at`, for the kinds of 128 bits
+// (uuid7, uuid-v6, ulid), as a uuid column or a 16-byte BLOB keeps them: in the order of
+// their bits, which is the order such columns sort in. unknown_kind for any other kind.
+LowestStatus lowest_uuid(std::string_view kind, const Instant& at, UuidBytes& bytes);

@@ -152,6 +152,26 @@ mintid_sql_status mintid_sql_lowest(mintid_sql_text kind, std::int64_t unix_seco
     return MINTID_SQL_NULL;
 }
 
+mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, std::int64_t unix_seconds, std::int32_t nanosecond,
+                                         mintid_sql_text snowflake, unsigned char* out) noexcept {
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    UuidBytes bytes{};
+    switch (lowest_uuid(view(kind), Instant{unix_seconds, nanosecond}, bytes)) {
+        case LowestStatus::ok:
+            std::memcpy(out, bytes.data(), bytes.size());
+            return MINTID_SQL_OK;
+        case LowestStatus::out_of_range:
+            return MINTID_SQL_NULL;
+        case LowestStatus::unknown_kind:
+        case LowestStatus::needs_snowflake:
+            return MINTID_SQL_BAD_UUID_KIND;
+    }
+    return MINTID_SQL_NULL;
+}
+
 int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std::int32_t* nanosecond) noexcept {
     const std::string_view t = view(text);
     int year = 0;
@@ -228,6 +248,8 @@ const char* mintid_sql_message(mintid_sql_status status) noexcept {
             return kNoLowestIdMessage.data();
         case MINTID_SQL_NEEDS_SNOWFLAKE:
             return kLowestNeedsEpochMessage.data();
+        case MINTID_SQL_BAD_UUID_KIND:
+            return kNoLowestUuidMessage.data();
         case MINTID_SQL_OK:
         case MINTID_SQL_NULL:
             break;

@@ -20,7 +20,8 @@ typedef enum {
     MINTID_SQL_NULL,               /* no answer: SQL NULL */
     MINTID_SQL_BAD_SNOWFLAKE,      /* the snowflake argument is not one --snowflake takes */
     MINTID_SQL_BAD_KIND,           /* mintid_lowest: a kind with no lowest identifier */
-    MINTID_SQL_NEEDS_SNOWFLAKE     /* mintid_lowest: kind snowflake without its epoch */
+    MINTID_SQL_NEEDS_SNOWFLAKE,    /* mintid_lowest: kind snowflake without its epoch */
+    MINTID_SQL_BAD_UUID_KIND       /* mintid_lowest_uuid: a kind that is not 128 bits */
 } mintid_sql_status;
 
 /* A text argument; `data` NULL stands for an argument not given. */
@@ -68,6 +69,13 @@ mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake,
 #define MINTID_SQL_LOWEST_MAX 40
 mintid_sql_status mintid_sql_lowest(mintid_sql_text kind, int64_t unix_seconds, int32_t nanosecond,
                                     mintid_sql_text snowflake, char *out, size_t *size) MINTID_SQL_NOEXCEPT;
+
+/* The 16 bytes of the smallest identifier of `kind` (uuid7, uuid-v6, ulid) whose span holds
+   the instant, at `out`, in the order of its bits: a uuid column or a 16-byte BLOB sorts
+   them in the identifiers' order. MINTID_SQL_NULL when no identifier of the kind holds it;
+   `snowflake` is checked as mintid_sql_lowest checks it. */
+mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, int64_t unix_seconds, int32_t nanosecond,
+                                         mintid_sql_text snowflake, unsigned char *out) MINTID_SQL_NOEXCEPT;
 
 /* An ISO 8601 time as SQLite's date functions take it: YYYY-MM-DD, then optionally T or a
    space and HH:MM, :SS, and a fraction of any length, then optionally Z or an offset

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The SQLite extension in the sqlite3 shell: the table of cases against mintid-parse --json,
-generated columns and expression indexes (also with trusted_schema off), an index range for a
-mintid_lowest window, junk, and the errors of refused arguments.
+generated columns and expression indexes (also with trusted_schema off), index ranges for
+mintid_lowest and mintid_lowest_uuid windows, junk, and the errors of refused arguments.
 
 Usage: sqlite_test.py SQLITE3 EXTENSION MINTID_PARSE"""
 import os
@@ -71,6 +71,8 @@ for statement, message in [
         ("SELECT mintid_lowest('ts', 0);", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid,"),
         ("SELECT mintid_lowest('snowflake', 0);", "mintid_lowest: the kind snowflake needs a Snowflake layout"),
         ("SELECT mintid_lowest('ulid', 0, 'x');", "mintid_lowest: invalid Snowflake layout"),
+        ("SELECT mintid_lowest_uuid('objectid', 0);", "mintid_lowest_uuid: no lowest UUID for this kind (uuid7, uuid-v6, ulid"),
+        ("SELECT mintid_lowest_uuid('ulid', 0, 'x');", "mintid_lowest_uuid: invalid Snowflake layout"),
         ("SELECT mintid_time('1', 'all');", "mintid_time: invalid Snowflake layout")]:
     output = run(statement, expect_error=True)
     check(f"error of {statement}", message in output, output)
@@ -103,6 +105,25 @@ SELECT count(*) FROM ulids WHERE mintid_time(id) >= '2024-01-01' AND mintid_time
     lines = window.strip().splitlines()
     check("mintid_lowest window", "SEARCH ulids USING PRIMARY KEY (id>? AND id<?)" in window and lines[-1] == lines[-2] == "168",
           window)
+
+    # The same window on a column of 16-byte BLOB UUIDs (two an hour), through
+    # mintid_lowest_uuid: SQLite ranks every BLOB above every text, so a text bound would
+    # take every row.
+    blobs = run("""CREATE TABLE uuids (id BLOB PRIMARY KEY) WITHOUT ROWID;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)
+INSERT INTO uuids SELECT mintid_lowest_uuid('uuid7', 1700000000 + i * 3600 + half * 1800) FROM n, (SELECT 0 AS half UNION SELECT 1);
+EXPLAIN QUERY PLAN SELECT count(*) FROM uuids
+ WHERE id >= mintid_lowest_uuid('uuid7', '2024-01-01') AND id < mintid_lowest_uuid('uuid7', '2024-01-08');
+SELECT count(*) FROM uuids
+ WHERE id >= mintid_lowest_uuid('uuid7', '2024-01-01') AND id < mintid_lowest_uuid('uuid7', '2024-01-08');
+SELECT count(*) FROM uuids WHERE mintid_time(id) >= '2024-01-01' AND mintid_time(id) < '2024-01-08';
+SELECT count(*) FROM uuids WHERE id >= mintid_lowest('uuid7', '2024-01-01') AND id < mintid_lowest('uuid7', '2024-01-08');
+SELECT hex(mintid_lowest_uuid('ulid', '2024-03-15T13:25:30.123Z')), typeof(mintid_lowest_uuid('uuid7', 'yesterday'));""",
+                database)
+    lines = blobs.strip().splitlines()
+    check("mintid_lowest_uuid window", "SEARCH uuids USING PRIMARY KEY (id>? AND id<?)" in blobs and
+          lines[-4] == lines[-3] == "336" and lines[-2] == "0" and
+          lines[-1] == "018E424A018B00000000000000000000|null", blobs)
 
     # A column of identifiers and junk, scanned to the end.
     junk = run("""CREATE TABLE junk (x);

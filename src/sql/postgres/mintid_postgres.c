@@ -1,5 +1,5 @@
 /* The PostgreSQL extension: mintid_kind, mintid_time, mintid_until, mintid_span,
-   mintid_parse and mintid_lowest over the reading core, for text, uuid and bigint columns.
+   mintid_parse, mintid_lowest and mintid_lowest_uuid over the reading core, for text, uuid and bigint columns.
    The reader is called through its C face and has returned before any error is raised, so
    an error's jump out of a function never passes a C++ frame. */
 #include "postgres.h"
@@ -181,26 +181,38 @@ MINTID_FUNCTION(mintid_until, end_of)
 MINTID_FUNCTION(mintid_span, span_of)
 MINTID_FUNCTION(mintid_parse, parse_of)
 
+/* `at` as seconds and nanoseconds since 1970; false for -infinity and infinity, which are
+   before and after every identifier, and so is what lies near the ends of int64 once
+   counted from 1970. */
+static bool unix_instant(TimestampTz at, int64 *seconds, int32 *nanosecond) {
+    int64 unix_microseconds = 0;
+    int64 microseconds;
+    if (TIMESTAMP_NOT_FINITE(at) || pg_add_s64_overflow(at, UNIX_TO_POSTGRES_MICROSECONDS, &unix_microseconds)) {
+        *seconds = 0;
+        *nanosecond = 0;
+        return false;
+    }
+    *seconds = unix_microseconds / USECS_PER_SEC;
+    microseconds = unix_microseconds % USECS_PER_SEC;
+    if (microseconds < 0) {
+        microseconds += USECS_PER_SEC;
+        --*seconds;
+    }
+    *nanosecond = (int32)(microseconds * 1000);
+    return true;
+}
+
 /* mintid_lowest(kind text, at timestamptz [, snowflake text]). */
 PG_FUNCTION_INFO_V1(mintid_lowest);
 Datum mintid_lowest(PG_FUNCTION_ARGS) {
     const mintid_sql_text kind = text_of(PG_GETARG_TEXT_PP(0));
-    const TimestampTz at = PG_GETARG_TIMESTAMPTZ(1);
     const mintid_sql_text snowflake = snowflake_argument(fcinfo, 2);
-    /* -infinity and infinity are before and after every identifier, and so is what lies
-       near the ends of int64 once counted from 1970. */
-    int64 unix_microseconds = 0;
-    const bool finite = !TIMESTAMP_NOT_FINITE(at) && !pg_add_s64_overflow(at, UNIX_TO_POSTGRES_MICROSECONDS, &unix_microseconds);
-    int64 seconds = unix_microseconds / USECS_PER_SEC;
-    int64 microseconds = unix_microseconds % USECS_PER_SEC;
+    int64 seconds;
+    int32 nanosecond;
+    const bool finite = unix_instant(PG_GETARG_TIMESTAMPTZ(1), &seconds, &nanosecond);
     char lowest[MINTID_SQL_LOWEST_MAX];
     size_t size = 0;
-    mintid_sql_status status;
-    if (microseconds < 0) {
-        microseconds += USECS_PER_SEC;
-        --seconds;
-    }
-    status = mintid_sql_lowest(kind, seconds, (int32)(microseconds * 1000), snowflake, lowest, &size);
+    const mintid_sql_status status = mintid_sql_lowest(kind, seconds, nanosecond, snowflake, lowest, &size);
     if (status == MINTID_SQL_BAD_SNOWFLAKE) {
         refuse(fcinfo, status, snowflake);
     } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
@@ -210,4 +222,26 @@ Datum mintid_lowest(PG_FUNCTION_ARGS) {
         PG_RETURN_NULL();
     }
     PG_RETURN_TEXT_P(cstring_to_text_with_len(lowest, (int)size));
+}
+
+/* mintid_lowest_uuid(kind text, at timestamptz [, snowflake text]): the same as a uuid, for
+   uuid columns, which sort by their bytes. */
+PG_FUNCTION_INFO_V1(mintid_lowest_uuid);
+Datum mintid_lowest_uuid(PG_FUNCTION_ARGS) {
+    const mintid_sql_text kind = text_of(PG_GETARG_TEXT_PP(0));
+    const mintid_sql_text snowflake = snowflake_argument(fcinfo, 2);
+    int64 seconds;
+    int32 nanosecond;
+    const bool finite = unix_instant(PG_GETARG_TIMESTAMPTZ(1), &seconds, &nanosecond);
+    pg_uuid_t *uuid = (pg_uuid_t *)palloc(sizeof(pg_uuid_t));
+    const mintid_sql_status status = mintid_sql_lowest_uuid(kind, seconds, nanosecond, snowflake, uuid->data);
+    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(fcinfo, status, snowflake);
+    } else if (status == MINTID_SQL_BAD_UUID_KIND) {
+        refuse(fcinfo, status, kind);
+    }
+    if (status != MINTID_SQL_OK || !finite) {
+        PG_RETURN_NULL();
+    }
+    PG_RETURN_UUID_P(uuid);
 }

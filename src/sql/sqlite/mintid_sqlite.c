@@ -1,5 +1,5 @@
-/* The SQLite extension: mintid_kind, mintid_time, mintid_until, mintid_parse and
-   mintid_lowest over the reading core. Loaded with `.load .../mintid` or
+/* The SQLite extension: mintid_kind, mintid_time, mintid_until, mintid_parse, mintid_lowest
+   and mintid_lowest_uuid over the reading core. Loaded with `.load .../mintid` or
    sqlite3_load_extension; every function is deterministic and innocuous, so generated
    columns and expression indexes may use it, also with PRAGMA trusted_schema = OFF. */
 #include <math.h>
@@ -164,28 +164,63 @@ static int read_instant(sqlite3_value *value, sqlite3_int64 *unix_seconds, int *
     }
 }
 
+/* The arguments of mintid_lowest and mintid_lowest_uuid; false when one is NULL, and so the
+   answer. The kind and the epoch are checked even when the time is none, so that a wrong
+   argument is never hidden behind NULL: `has_instant` tells. */
+typedef struct {
+    mintid_sql_text kind;
+    mintid_sql_text snowflake;
+    sqlite3_int64 unix_seconds;
+    int nanosecond;
+    int has_instant;
+} lowest_arguments;
+
+static int read_lowest_arguments(int argc, sqlite3_value **argv, lowest_arguments *arguments) {
+    arguments->kind = argument_text(argv, 0, NULL);
+    arguments->snowflake = argc > 2 ? argument_text(argv, 2, NULL) : (mintid_sql_text){NULL, 0};
+    if (arguments->kind.data == NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+        (argc > 2 && arguments->snowflake.data == NULL)) {
+        return 0;
+    }
+    arguments->unix_seconds = 0;
+    arguments->nanosecond = 0;
+    arguments->has_instant = read_instant(argv[1], &arguments->unix_seconds, &arguments->nanosecond);
+    return 1;
+}
+
 /* mintid_lowest(kind, at [, snowflake]). */
 static void mintid_lowest(sqlite3_context *context, int argc, sqlite3_value **argv) {
-    const mintid_sql_text kind = argument_text(argv, 0, NULL);
-    const mintid_sql_text snowflake = argc > 2 ? argument_text(argv, 2, NULL) : (mintid_sql_text){NULL, 0};
-    if (kind.data == NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL || (argc > 2 && snowflake.data == NULL)) {
+    lowest_arguments a;
+    if (!read_lowest_arguments(argc, argv, &a)) {
         return;
     }
-    sqlite3_int64 unix_seconds = 0;
-    int nanosecond = 0;
-    const int has_instant = read_instant(argv[1], &unix_seconds, &nanosecond);
     char lowest[MINTID_SQL_LOWEST_MAX];
     size_t size = 0;
-    /* The kind and the epoch are checked even when the time is none, so that a wrong
-       argument is never hidden behind NULL. */
-    const mintid_sql_status status =
-        mintid_sql_lowest(kind, has_instant ? unix_seconds : 0, has_instant ? nanosecond : 0, snowflake, lowest, &size);
+    const mintid_sql_status status = mintid_sql_lowest(a.kind, a.unix_seconds, a.nanosecond, a.snowflake, lowest, &size);
     if (status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(context, "mintid_lowest", status, snowflake);
+        refuse(context, "mintid_lowest", status, a.snowflake);
     } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
-        refuse(context, "mintid_lowest", status, kind);
-    } else if (status == MINTID_SQL_OK && has_instant) {
+        refuse(context, "mintid_lowest", status, a.kind);
+    } else if (status == MINTID_SQL_OK && a.has_instant) {
         sqlite3_result_text(context, lowest, (int)size, SQLITE_TRANSIENT);
+    }
+}
+
+/* mintid_lowest_uuid(kind, at [, snowflake]): the same as a 16-byte BLOB, for columns that
+   keep UUIDs (or ULIDs) as such, which SQLite ranks apart from text. */
+static void mintid_lowest_uuid(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    lowest_arguments a;
+    if (!read_lowest_arguments(argc, argv, &a)) {
+        return;
+    }
+    unsigned char bytes[MINTID_UUID_BYTES];
+    const mintid_sql_status status = mintid_sql_lowest_uuid(a.kind, a.unix_seconds, a.nanosecond, a.snowflake, bytes);
+    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(context, "mintid_lowest_uuid", status, a.snowflake);
+    } else if (status == MINTID_SQL_BAD_UUID_KIND) {
+        refuse(context, "mintid_lowest_uuid", status, a.kind);
+    } else if (status == MINTID_SQL_OK && a.has_instant) {
+        sqlite3_result_blob(context, bytes, MINTID_UUID_BYTES, SQLITE_TRANSIENT);
     }
 }
 
@@ -205,7 +240,7 @@ __attribute__((visibility("default"))) int sqlite3_mintid_init(sqlite3 *db, char
     } functions[] = {
         {"mintid_kind", 1, 2, mintid_kind},       {"mintid_time", 1, 2, mintid_time},
         {"mintid_until", 1, 2, mintid_until},     {"mintid_parse", 1, 2, mintid_parse},
-        {"mintid_lowest", 2, 3, mintid_lowest},
+        {"mintid_lowest", 2, 3, mintid_lowest},   {"mintid_lowest_uuid", 2, 3, mintid_lowest_uuid},
     };
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (size_t i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
