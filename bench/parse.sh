@@ -5,7 +5,8 @@
 # TSID, push ID, CUID, SCRU128, Datadog and X-Ray trace ids), as a table, as JSON and with
 # --fields, output to /dev/null, beside util-linux's uuidparse on the same UUID file in the
 # same run; mintid-parse --scan over one million log lines of about 120 bytes, each with one
-# identifier, in lines and megabytes a second; peak memory for ten lines and for a million.
+# identifier, in lines and megabytes a second, and for six kinds beside ripgrep finding the
+# same six shapes; peak memory for ten lines and for a million.
 # Prints tables; judges nothing. Needs GNU time (/usr/bin/time).
 #
 #   bash bench/parse.sh [COMMIT]
@@ -92,6 +93,22 @@ scan_table=$(cut -d' ' -f1 "$work/last")
 row "mintid-parse --scan, log lines, --json" "$work/log" build/mintid-parse --scan --json
 scan_json=$(cut -d' ' -f1 "$work/last")
 log_bytes=$(stat -c %s "$work/log")
+
+# Six kinds, beside ripgrep finding the same six shapes with one regular expression that
+# validates nothing (words bounded, no check of any digit's value or of any time), both
+# writing what they find to a file.
+six_kinds=uuid7,ulid,typeid,objectid,ksuid,xid
+six_shapes='\b(?:[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-7[0-9a-fA-F]{3}-[89abAB][0-9a-fA-F]{3}-[0-9a-fA-F]{12}|[0-7][0-9A-HJKMNP-TV-Za-hjkmnp-tv-z]{25}|[a-z_]{1,63}_[0-7][0-9a-hjkmnp-tv-z]{25}|[0-9a-f]{24}|[0-9A-Za-z]{27}|[0-9a-v]{20})\b'
+to_file="$work/to-file"
+printf '#!/bin/sh\nexec "$@" >"%s/found"\n' "$work" >"$to_file"
+chmod +x "$to_file"
+row "mintid-parse --scan, six kinds, to a file" "$work/log" "$to_file" build/mintid-parse --scan --kinds="$six_kinds"
+scan_six=$(cut -d' ' -f1 "$work/last")
+rg_six=""
+if command -v rg >/dev/null; then
+  row "rg -o, the six shapes, to a file" "$work/log" "$to_file" rg -o --no-line-number -e "$six_shapes"
+  rg_six=$(cut -d' ' -f1 "$work/last")
+fi
 if command -v uuidparse >/dev/null; then
   row "uuidparse, UUIDs, table" "$work/uuid" uuidparse
   uuidparse_table=$(cut -d' ' -f1 "$work/last")
@@ -106,5 +123,10 @@ else
 fi
 awk -v b="$log_bytes" -v t="$scan_table" -v j="$scan_json" -v n="$(wc -l <"$work/log")" \
   'BEGIN { printf "--scan over %d log lines of %.0f bytes on average: table %.0f MB/s, JSON %.0f MB/s\n", n, b / n, b / t / 1e6, b / j / 1e6 }'
+if [ -n "$rg_six" ]; then
+  awk -v a="$rg_six" -v b="$scan_six" 'BEGIN { printf "--scan of six kinds against rg -o of their shapes: %.2fx as fast\n", a / b }'
+else
+  echo "ripgrep (Debian ripgrep) is not installed: no comparison of the scan"
+fi
 echo "peak RSS, 1,000,000 lines minus 10 lines: mixed forms $((parse_rss - ten_rss)) KiB," \
   "families $((families_rss - families_ten_rss)) KiB"

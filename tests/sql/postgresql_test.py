@@ -64,7 +64,7 @@ INSERT INTO cases VALUES {', '.join(values)};""")
     # and parallel plans need.
     _, output = cluster.psql("""SELECT count(*), count(*) FILTER (WHERE provolatile = 'i' AND proisstrict AND proparallel = 's')
 FROM pg_proc WHERE proname LIKE 'mintid\\_%';""")
-    check("function properties", output.strip() == "22|22", output)
+    check("function properties", output.strip() == "24|24", output)
 
     # No answer depends on the session's time zone or date style.
     for settings in ("SET TimeZone = 'UTC';", "SET TimeZone = 'Asia/Kathmandu';",
@@ -131,14 +131,14 @@ EXPLAIN (COSTS OFF) SELECT count(*) FROM uuids
 SELECT count(*) FROM uuids
  WHERE id >= mintid_lowest_uuid('uuid7', '2024-01-01Z') AND id < mintid_lowest_uuid('uuid7', '2024-01-02Z');""")
     check("mintid_lowest windows", "Index Cond: ((id >= '01HK" in output and "Index Cond: ((id >= '018cc251-f400-7000" in output
-          and output.count("Index Cond") == 3 and output.strip().splitlines()[-5:] == ["1440"] * 5, output)
+          and output.count("Index Cond") == 3 and output.split().count("1440") == 5, output)
 
     # mintid_lowest_uuid: the bytes of the lowest text, ULIDs as the uuid of their 128 bits.
     _, output = cluster.psql("""SELECT mintid_lowest_uuid('uuid7', '2024-03-15 13:25:30.123Z'),
   mintid_lowest_uuid('ulid', '2024-03-15 13:25:30.123Z'), mintid_lowest_uuid('uuid-v6', '2022-02-22 19:22:22Z'),
-  mintid_lowest_uuid('ulid', '-infinity') IS NULL, mintid_lowest_uuid('ULID', now(), 'discord') IS NULL;""", check=False)
-    check("mintid_lowest_uuid", output.strip().startswith("018e424a-018b-7000-8000-000000000000|018e424a-018b-0000-0000-000000000000|"
-          "1ec9414c-232a-6000-8000-000000000000|t|"), output)
+  mintid_lowest_uuid('ulid', '-infinity') IS NULL, mintid_lowest_uuid('ulid', '2024-03-15Z', 'Discord') IS NULL;""")
+    check("mintid_lowest_uuid", output.strip() == "018e424a-018b-7000-8000-000000000000|018e424a-018b-0000-0000-000000000000|"
+          "1ec9414c-232a-6b00-8000-000000000000|t|f", output)
     status, output = cluster.psql("SELECT mintid_lowest_uuid('ksuid', now())", check=False)
     check("mintid_lowest_uuid of a kind not of 128 bits", status != 0 and "22023" in output and
           "no lowest UUID for this kind (uuid7, uuid-v6, ulid" in output, output)
