@@ -58,8 +58,8 @@ constexpr std::string_view kHelp =
     "usage error, a file that cannot be read, input in UTF-16, or when standard\n"
     "output cannot be written.\n"
     "\n"
-    "The same reader runs in a web page, mintid-parse.html, installed with the\n"
-    "documentation (/usr/share/doc/mintid/mintid-parse.html).\n";
+    "The same reader runs in a web page, mintid-parse.html, which the packages\n"
+    "install with the documentation (/usr/share/doc/mintid/mintid-parse.html).\n";
 
 void write_text(const OutputSink& sink, std::string_view text) {
     sink.write(sink.context, text);

@@ -194,7 +194,7 @@ function renderTable() {
     cell(row, r.time ?? "-", "TIME", "time");
     cell(row, r.until ?? "-", "UNTIL", "time");
     cell(row, r.zone ?? "-", "ZONE");
-    cell(row, browserTime(r), "yours", "time");
+    cell(row, browserTime(r), "yours", "time yours");
     cell(row, r.error ?? entry.note, "NOTE", "note");
   }
   body.addEventListener("mouseover", rowEntered);
@@ -257,8 +257,19 @@ function tickLabel(ms, step) {
   return clock + ":" + pad(d.getUTCSeconds()) + "." + pad(d.getUTCMilliseconds(), 3);
 }
 
+// At least two ticks inside [from, to], as many as `count` or a few more: a step that fits
+// one tick alone gives way to the next smaller one.
 function ticks(from, to, count) {
-  const step = kSteps.find((s) => s[0] >= (to - from) / count) || kSteps[kSteps.length - 1];
+  let index = kSteps.findIndex((s) => s[0] >= (to - from) / count);
+  if (index === -1) index = kSteps.length - 1;
+  for (;;) {
+    const found = ticksOfStep(from, to, kSteps[index]);
+    if (found.at.length >= 2 || index === 0) return found;
+    index -= 1;
+  }
+}
+
+function ticksOfStep(from, to, step) {
   const out = [];
   if (step[1]) {
     const d = new Date(from);
@@ -290,12 +301,42 @@ function highlight(index) {
   showFields(index);
 }
 
+// Whether the timeline shows every reading, or keeps to the bulk of them (the default).
+let timelineWhole = false;
+
+// The readings the timeline keeps to: all of them, or, when a few lie so far from the rest
+// that the rest would shrink into one blob, those within ten times the middle half's spread
+// of it. Returns the kept ones; the others are counted.
+function bulkOf(timed) {
+  if (timelineWhole || timed.length < 4) {
+    return timed;
+  }
+  const starts = timed.map((t) => t.start).sort((a, b) => a - b);
+  const q1 = starts[Math.floor((starts.length - 1) / 4)];
+  const q3 = starts[Math.ceil((starts.length - 1) * 3 / 4)];
+  const reach = 10 * Math.max(q3 - q1, kSecond);
+  const kept = timed.filter((t) => t.start >= q1 - reach && t.until <= q3 + reach);
+  const span = (list) => list.reduce((most, t) => Math.max(most, t.until), -Infinity) -
+    list.reduce((least, t) => Math.min(least, t.start), Infinity);
+  return kept.length < timed.length && span(timed) > 5 * Math.max(span(kept), kSecond) ? kept : timed;
+}
+
+function showOutside(outside, total) {
+  const note = $("timeline-outside");
+  note.hidden = outside === 0 && !timelineWhole;
+  $("timeline-outside-text").textContent = timelineWhole
+    ? "Every identifier with a time is drawn."
+    : outside + " of " + total + " identifiers with a time lie far from the rest and are not drawn.";
+  $("timeline-whole").textContent = timelineWhole ? "Keep to the bulk" : "Show all";
+  note.dataset.outside = String(timelineWhole ? 0 : outside);
+}
+
 function renderTimeline() {
-  const timed = [];
+  const all = [];
   entries.forEach((entry, index) => {
     const r = entry.reading;
     if (r.time) {
-      timed.push({index, start: timeMs(r.time), until: timeMs(r.until), local: r.zone === "local"});
+      all.push({index, start: timeMs(r.time), until: timeMs(r.until), local: r.zone === "local"});
     }
   });
   const frame = $("timeline");
@@ -303,10 +344,13 @@ function renderTimeline() {
   $("mark-detail").textContent = "";
   // Drawn at the frame's own width, so that its text keeps its size on a narrow screen.
   const width = Math.max(frame.clientWidth, 280);
-  if (timed.length === 0) {
+  if (all.length === 0) {
+    showOutside(0, 0);
     frame.textContent = "No identifier with a time.";
     return;
   }
+  const timed = bulkOf(all);
+  showOutside(all.length - timed.length, all.length);
   // Not Math.min(...times): a spread of a million arguments overflows the stack.
   let from = timed.reduce((least, t) => Math.min(least, t.start), Infinity);
   let to = timed.reduce((most, t) => Math.max(most, t.until), -Infinity);
@@ -333,13 +377,16 @@ function renderTimeline() {
   }
 }
 
-// Marks of `radius` (half a bar's height) in three lanes above the axis.
+// Marks of `radius` (half a bar's height) in three lanes above the axis. The longest spans
+// are drawn first, so that a second's bar never covers the millisecond points within it.
 function drawMarks(chart, timed, x, axisY, radius) {
   const gap = 2 * radius + 10;
   const lanes = [axisY - 20 - 2 * gap, axisY - 20 - gap, axisY - 20];
-  timed.forEach((t, n) => {
+  const lane = new Map(timed.map((t, n) => [t, lanes[n % lanes.length]]));
+  const drawn = [...timed].sort((a, b) => (b.until - b.start) - (a.until - a.start));
+  drawn.forEach((t) => {
     const zone = t.local ? "local" : "utc";
-    const y = lanes[n % lanes.length];
+    const y = lane.get(t);
     const width = x(t.until) - x(t.start);
     const title = "#" + (t.index + 1) + " " + visible(entries[t.index].reading.id);
     const mark = width >= 4
@@ -596,6 +643,10 @@ async function start() {
   $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
   $("copy-json").addEventListener("click", copyJsonLines);
   $("jsonl-box").addEventListener("toggle", renderJsonLines);
+  $("timeline-whole").addEventListener("click", () => {
+    timelineWhole = !timelineWhole;
+    renderTimeline();
+  });
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();

@@ -16,6 +16,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -136,6 +137,48 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
         want = line[at:] if line[at:] else "holds nothing besides its time"
         want = "is invalid" if " invalid " in line else want
         check(shown == f"#{number}  {line.split()[0]}  {want}", f"row {number}'s fields: {shown} for {line[at:]}")
+
+    # A scan at 1280 px: every column, NOTE the last, within the window.
+    browser.command("Emulation.setDeviceMetricsOverride", width=1280, height=900, deviceScaleFactor=1, mobile=False)
+    browser.open(f"file://{PAGE}?scan=1#" + ",".join(urllib.parse.quote(line, safe="") for line in [
+        "2024-06-10 INFO path=/orders/019000c7-9c7b-7c9d-a12e-7696a6cecc1b.json key=01J00CF73VV3RS3DTR98H6BCFN-retry",
+        "traceparent: 00-6666998000000000e4b06ce60741c7a8-00f067aa0ba902b7-01 user_01h455vb4pex5vsknk084sn02q"]))
+    browser.command("Emulation.setDeviceMetricsOverride", width=1280, height=900, deviceScaleFactor=1, mobile=False)
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    overflow = browser.evaluate("""[...document.querySelectorAll('#readings th, #readings td')]
+      .filter(c => c.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5).length""")
+    check(overflow == 0, f"{overflow} cells of a scan's table lie outside a 1280 px window")
+
+    # A few readings far from the rest do not squeeze the timeline: they are counted, and a
+    # click draws them too. A second's bar is drawn before the millisecond's point at its
+    # instant, which stays on top.
+    bulk = [f"01J00CF{c}3VV3RS3DTR98H6BCFN" for c in "0123456789ABCDEFGHJK"]
+    browser.open(f"file://{PAGE}#" + ",".join(bulk + ["7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "507f1f77bcf86cd799439011",
+                                                   "507f1f77-0000-7000-8000-000000000000"]))
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    outside = browser.evaluate("document.getElementById('timeline-outside').dataset.outside")
+    marks = browser.evaluate("document.querySelectorAll('#timeline .mark').length")
+    check(outside == "3" and marks == 20, f"the bulk of 20 readings and 3 far ones: {outside} outside, {marks} marks")
+    browser.evaluate("document.getElementById('timeline-whole').click()")
+    marks = browser.evaluate("document.querySelectorAll('#timeline .mark').length")
+    order = browser.evaluate("[...document.querySelectorAll('#timeline .mark')].map(m => m.dataset.row)")
+    check(marks == 23 and order.index("22") < order.index("23"),
+          f"all drawn: {marks} marks, the second's bar (row 22) before the point (row 23): {order}")
+
+    # A phone's screen: the layout menu in full, two years or more on the axis.
+    browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+    browser.open(f"file://{PAGE}?epoch=instagram#" + ",".join(["01ARZ3NDEKTSV4RRFFQ69G5FAV", "01J00CF73VV3RS3DTR98H6BCFN"]))
+    browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    browser.evaluate("new Promise(resolve => setTimeout(resolve, 300))")  # the timeline redraws
+    menu = browser.evaluate("""(() => { const s = document.getElementById('epoch');
+      const probe = document.createElement('span'); probe.style.font = getComputedStyle(s).font;
+      probe.textContent = s.options[s.selectedIndex].text; document.body.appendChild(probe);
+      const need = probe.getBoundingClientRect().width; probe.remove();
+      return {need, has: s.getBoundingClientRect().width}; })()""")
+    check(menu["need"] + 24 <= menu["has"], f"the layout menu cuts its choice: {menu}")
+    labels = browser.evaluate("[...document.querySelectorAll('#timeline text')].map(t => t.textContent)")
+    check(len(labels) >= 2, f"the axis of 2016 to 2024 on a phone: {labels}")
 
     # A phone's screen.
     browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
