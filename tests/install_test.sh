@@ -28,7 +28,7 @@ fi
 if [ "$static" = ON ]; then
   installed_files=$(printf 'LICENSE\nREADME.md\n%s' "$installed_files" | LC_ALL=C sort)
 fi
-parse_options="--fields --help --json --kinds --noheadings --scan --snowflake --version"
+parse_options="--fields --file --help --json --kinds --noheadings --scan --snowflake --version"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
@@ -67,7 +67,9 @@ case $check in
     # shellcheck disable=SC1090
     source "$source_dir/docs/completions/mintid-parse.bash"
     COMP_WORDS=(mintid-parse 202403 --); COMP_CWORD=2; _mintid_parse
-    [ "${COMPREPLY[*]}" = "--json --fields --noheadings --snowflake --scan --kinds --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    [ "${COMPREPLY[*]}" = "--file --json --fields --noheadings --snowflake --scan --kinds --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    read -ra COMP_WORDS <<<"mintid-parse --file $source_dir/docs/completions/mintid-parse.b"; COMP_CWORD=2; _mintid_parse
+    [ "${COMPREPLY[*]}" = "$source_dir/docs/completions/mintid-parse.bash" ] || fail "bash completes a file to ${COMPREPLY[*]}"
     for words in "--snowflake d" "--snowflake = d"; do
       read -ra COMP_WORDS <<<"mintid-parse $words"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mintid_parse
       [ "${COMPREPLY[*]}" = "discord" ] || fail "bash completes the epoch of [$words] to ${COMPREPLY[*]}"

@@ -1,9 +1,10 @@
 # fish completion for mintid-parse: its options; identifiers are the user's own.
 complete -c mintid-parse -f
+complete -c mintid-parse -l file -r -F -d "read the lines of FILE"
 complete -c mintid-parse -l json -d "print one JSON object per identifier"
 complete -c mintid-parse -l fields -d "add what else each identifier holds to the table"
 complete -c mintid-parse -l noheadings -d "print the table without its header line"
-complete -c mintid-parse -l snowflake -x -a "twitter discord instagram mastodon sony linkedin all" -d "read numbers as Snowflakes of LAYOUT (or EPOCH_MS[:SHIFT:UNIT_MS])"
+complete -c mintid-parse -l snowflake -x -a "twitter discord instagram threads mastodon sony sonyflake linkedin all" -d "read numbers as Snowflakes of LAYOUT (or EPOCH_MS[:SHIFT:UNIT_MS])"
 complete -c mintid-parse -l scan -d "find the identifiers inside each line"
 complete -c mintid-parse -l kinds -x -a "uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2 uuid-v1 uuid-v2 uuid-v3 uuid-v5 uuid-v6 uuid-v8 uuid-nil uuid-max uuid-other snowflake typeid ulid ksuid objectid xid tid tsid pushid cuid scru128 datadog xray" -d "with --scan, look for exactly these kinds"
 complete -c mintid-parse -s h -l help -d "print the help and exit"

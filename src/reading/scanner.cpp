@@ -29,7 +29,8 @@ constexpr std::uint64_t form_bit(FormId id) {
     return bit(static_cast<std::size_t>(id));
 }
 
-constexpr std::uint64_t family_bit(const IdFamily& family) {
+// consteval: every use is worked out when compiling, never by a loop at run time.
+consteval std::uint64_t family_bit(const IdFamily& family) {
     for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
         if (kIdFamilies[i] == &family) {
             return bit(kFamilyKindsStart + i);
@@ -86,7 +87,8 @@ bool is_escaped(std::string_view text, std::size_t at) {
 // Where, past `start`, the run of letters and digits that starts there holds an escape
 // that ends inside it: "n01J..." after a backslash, "u00e901J..." after one, "2F01J..."
 // after a '%'. Returns the byte after the escape, or 0 for none.
-std::size_t start_after_escape(std::string_view text, std::size_t start, std::size_t run_end) {
+[[gnu::always_inline]] inline std::size_t start_after_escape(std::string_view text, std::size_t start,
+                                                             std::size_t run_end) {
     if (start == 0) {
         return 0;
     }
@@ -216,17 +218,29 @@ bool has_xray_at(std::string_view text, std::size_t start, std::size_t run) {
     return run == 1 && kXrayFamily.has_shape(text.substr(start, kXrayLength), {});
 }
 
+// Lower-case letters and '_': the bytes of a TypeID's prefix.
+constexpr std::array<bool, 256> kTypeIdPrefixBytes = [] {
+    std::array<bool, 256> prefix{};
+    for (int c = 'a'; c <= 'z'; ++c) {
+        prefix[static_cast<std::size_t>(c)] = true;
+    }
+    prefix['_'] = true;
+    return prefix;
+}();
+
 // The end of a TypeID at `start`: a prefix of lower-case letters and '_', a '_', then a
 // run of 26 letters and digits; 0 for none. A '_' before it would continue its prefix.
 std::size_t typeid_end(std::string_view text, std::size_t start) {
     if (start >= 1 && text[start - 1] == '_') {
         return 0;
     }
+    const std::size_t limit = std::min(text.size(), start + kMaxTypeIdPrefix + 1);
     std::size_t at = start;
-    while (at < text.size() && at - start <= kMaxTypeIdPrefix && ((text[at] >= 'a' && text[at] <= 'z') || text[at] == '_')) {
+    while (at < limit && kTypeIdPrefixBytes[static_cast<unsigned char>(text[at])]) {
         ++at;
     }
-    if (at == start || text[at - 1] != '_' || at + kTypeIdSuffixLength > text.size()) {
+    // The suffix begins with a digit: 128 bits in 26 characters of base 32 leave its first 0-7.
+    if (at == start || text[at - 1] != '_' || at + kTypeIdSuffixLength > text.size() || !is_digit(text[at])) {
         return 0;
     }
     const std::size_t end = at + kTypeIdSuffixLength;
@@ -268,7 +282,7 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
             plain = (k & family_bit(kObjectIdFamily)) != 0;
             break;
         case 25:
-            plain = (k & family_bit(word[0] == 'c' ? kCuidFamily : kScru128Family)) != 0;
+            plain = (k & (word[0] == 'c' ? family_bit(kCuidFamily) : family_bit(kScru128Family))) != 0;
             break;
         case 26:
             plain = (k & family_bit(kUlidFamily)) != 0;
@@ -345,6 +359,72 @@ bool is_chance_spelling(std::string_view text, const IdReading& reading, const S
                        [&options](const IdReading& reading) { return has_plausible_time(reading, options); });
 }
 
+// What a run must look like for any candidate to start there: the lengths of the runs that
+// are plain candidates of the kinds asked for (bit n for n letters and digits), and whether
+// a run followed by '_' may begin a TypeID and one after '-' a push ID.
+struct RunFilter {
+    std::uint64_t plain_lengths = 0;
+    std::uint64_t kinds = 0;
+    bool typeids = false;
+    bool pushids = false;
+};
+
+RunFilter run_filter(const ScanKinds& kinds) {
+    const std::uint64_t k = kinds.kinds;
+    RunFilter filter{0, k, (k & family_bit(kTypeIdFamily)) != 0, (k & family_bit(kPushIdFamily)) != 0};
+    const auto add = [&filter](std::uint64_t wanted, std::size_t length) {
+        filter.plain_lengths |= wanted != 0 ? bit(length) : 0;
+    };
+    add(k & form_bit(FormId::compact_year_month), 6);
+    add(k & form_bit(FormId::compact_date), 8);
+    add(k & (family_bit(kTidFamily) | family_bit(kTsidFamily)), 13);
+    add(k & (family_bit(kSnowflakeFamily) | family_bit(kXidFamily)), 20);
+    add(k & family_bit(kObjectIdFamily), 24);
+    add(k & (family_bit(kCuidFamily) | family_bit(kScru128Family)), 25);
+    add(k & family_bit(kUlidFamily), 26);
+    add(k & family_bit(kKsuidFamily), 27);
+    add(kinds.plain_hex_uuids ? 1 : k & family_bit(kDatadogFamily), 32);
+    for (std::size_t length = 15; length < 20; ++length) {
+        add(k & family_bit(kSnowflakeFamily), length);
+    }
+    return filter;
+}
+
+// Whether any candidate can start at the run [start, run_end): most runs of a line (words,
+// numbers, the parts of a time stamp) are passed over at this one look.
+[[gnu::always_inline]] inline bool may_start_candidates(std::string_view text, std::size_t start, std::size_t run_end,
+                                                        const RunFilter& filter) {
+    const std::size_t run = run_end - start;
+    if (run < 64 && (filter.plain_lengths >> run & 1) != 0) {
+        return true;
+    }
+    const char next = run_end < text.size() ? text[run_end] : '\0';
+    if (next == '-' && (run == 8 || run == 1)) {
+        return true;  // a hyphenated UUID, an X-Ray trace id
+    }
+    if ((next == '_' && filter.typeids && typeid_end(text, start) != 0) ||
+        (filter.pushids && start > 0 && text[start - 1] == '-')) {
+        return true;
+    }
+    // A form goes on from its first run with a '.' or a '-'; those of one run (tss, tss2)
+    // are plain lengths.
+    return run < kFormsByFirstRun.size() && (kFormsByFirstRun[run] & filter.kinds) != 0 && (next == '.' || next == '-');
+}
+
+// The bit of a valid reading's kind: that of its form, of its family (found by the address
+// of the family's name, which the reading points to), or of a UUID kind.
+std::uint64_t kind_bit(const IdReading& reading) {
+    if (reading.form != nullptr) {
+        return form_bit(reading.form->id);
+    }
+    for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
+        if (reading.kind.data() == kIdFamilies[i]->kind.data()) {
+            return bit(kFamilyKindsStart + i);
+        }
+    }
+    return bit(kind_index(reading.kind));
+}
+
 // Reads the longest candidate at `start` that is a valid identifier of a kind asked for,
 // plausible and not spelled as chance spells; returns its end, or 0 when there is none.
 std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
@@ -356,7 +436,7 @@ std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_e
         const Span span = spans[i];
         const std::string_view candidate = text.substr(span.start, span.end - span.start);
         const IdReading reading = read_id(candidate, options);
-        if (!reading.valid() || (kinds.kinds & bit(kind_index(reading.kind))) == 0 ||
+        if (!reading.valid() || (kinds.kinds & kind_bit(reading)) == 0 ||
             is_chance_spelling(candidate, reading, kinds)) {
             continue;
         }
@@ -513,32 +593,36 @@ bool has_plausible_time(const IdReading& reading, const ReadOptions& options) {
 std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
                       const ReadOptions& options, const ScanCallback& callback) {
     const std::size_t size = text.size();
+    const char* const bytes = text.data();
+    const RunFilter filter = run_filter(kinds);
     std::size_t at = from;
-    while (at < size) {
-        if (!is_alnum(text[at])) {
+    for (;;) {
+        while (at < size && !kAlphanumeric[static_cast<unsigned char>(bytes[at])]) {
             ++at;
-            continue;
+        }
+        if (at >= size) {
+            return size;
         }
         const std::size_t run_start = at;
         if (!line_complete && run_start + kScanLookahead > size) {
             return run_start;
         }
         std::size_t run_end = run_start + 1;
-        while (run_end < size && is_alnum(text[run_end])) {
+        while (run_end < size && kAlphanumeric[static_cast<unsigned char>(bytes[run_end])]) {
             ++run_end;
         }
         at = run_end;
-        if (bounded_before(text, run_start, false)) {
+        if (may_start_candidates(text, run_start, run_end, filter) && bounded_before(text, run_start, false)) {
             if (const std::size_t end = match_at(text, run_start, run_end, kinds, options, callback); end != 0) {
                 at = end;
                 continue;
             }
         }
-        if (const std::size_t escaped = start_after_escape(text, run_start, run_end); escaped != 0) {
+        if (const std::size_t escaped = start_after_escape(text, run_start, run_end);
+            escaped != 0 && may_start_candidates(text, escaped, run_end, filter)) {
             if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
                 at = end;
             }
         }
     }
-    return size;
 }
