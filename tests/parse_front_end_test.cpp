@@ -255,11 +255,11 @@ public:
         std::FILE* file = std::fopen(path_.c_str(), "wb");
         EXPECT_NE(file, nullptr);
         if (file != nullptr) {
-            std::fwrite(content.data(), 1, content.size(), file);
-            std::fclose(file);
+            EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
+            EXPECT_EQ(std::fclose(file), 0);
         }
     }
-    ~TempFile() { std::remove(path_.c_str()); }
+    ~TempFile() { (void)std::remove(path_.c_str()); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     const std::string& path() const { return path_; }

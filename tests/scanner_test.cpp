@@ -230,7 +230,7 @@ private:
     // std::mt19937_64's sequence is fixed by the standard, unlike the distributions'.
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
 
-    std::mt19937_64 random_{20261216};
+    std::mt19937_64 random_{20261216};  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
 };
 
 TEST(ScannerTest, ChanceTextGivesNoHitByDefault) {

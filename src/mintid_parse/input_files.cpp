@@ -49,7 +49,7 @@ bool read_input_file(Session& session, std::string_view path, const OutputSink& 
     }
     session.at_input_start = true;
     const InputEnd end = read_input_lines(session, InputSource{read_file, &open});
-    std::fclose(open.file);
+    (void)std::fclose(open.file);  // a file only read: nothing is lost if closing fails
     if (end == InputEnd::utf16) {
         write_error(err, "mintid-parse: '" + shown_path(path) + "' is UTF-16, which mintid-parse does not read; "
                          "convert it to UTF-8 first, for example: iconv -f UTF-16 -t UTF-8 FILE | mintid-parse\n");
