@@ -17,3 +17,7 @@ string(REPLACE "@READER@" "${reader}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")
+# The size the README names, so that it is read off the build rather than guessed.
+file(SIZE ${OUTPUT} bytes)
+math(EXPR kilobytes "(${bytes} + 500) / 1000")
+message(STATUS "mintid-parse.html: ${bytes} bytes (${kilobytes} KB)")

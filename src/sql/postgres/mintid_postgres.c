@@ -202,6 +202,18 @@ static bool unix_instant(TimestampTz at, int64 *seconds, int32 *nanosecond) {
     return true;
 }
 
+/* Raises the error of a refused argument of mintid_lowest or mintid_lowest_uuid: the layout,
+   or the kind. */
+static void refuse_lowest(FunctionCallInfo fcinfo, mintid_sql_status status, mintid_sql_text kind,
+                          mintid_sql_text snowflake) {
+    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(fcinfo, status, snowflake);
+    } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE ||
+               status == MINTID_SQL_BAD_UUID_KIND) {
+        refuse(fcinfo, status, kind);
+    }
+}
+
 /* mintid_lowest(kind text, at timestamptz [, snowflake text]). */
 PG_FUNCTION_INFO_V1(mintid_lowest);
 Datum mintid_lowest(PG_FUNCTION_ARGS) {
@@ -213,11 +225,7 @@ Datum mintid_lowest(PG_FUNCTION_ARGS) {
     char lowest[MINTID_SQL_LOWEST_MAX];
     size_t size = 0;
     const mintid_sql_status status = mintid_sql_lowest(kind, seconds, nanosecond, snowflake, lowest, &size);
-    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(fcinfo, status, snowflake);
-    } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
-        refuse(fcinfo, status, kind);
-    }
+    refuse_lowest(fcinfo, status, kind, snowflake);
     if (status != MINTID_SQL_OK || !finite) {
         PG_RETURN_NULL();
     }
@@ -235,11 +243,7 @@ Datum mintid_lowest_uuid(PG_FUNCTION_ARGS) {
     const bool finite = unix_instant(PG_GETARG_TIMESTAMPTZ(1), &seconds, &nanosecond);
     pg_uuid_t *uuid = (pg_uuid_t *)palloc(sizeof(pg_uuid_t));
     const mintid_sql_status status = mintid_sql_lowest_uuid(kind, seconds, nanosecond, snowflake, uuid->data);
-    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(fcinfo, status, snowflake);
-    } else if (status == MINTID_SQL_BAD_UUID_KIND) {
-        refuse(fcinfo, status, kind);
-    }
+    refuse_lowest(fcinfo, status, kind, snowflake);
     if (status != MINTID_SQL_OK || !finite) {
         PG_RETURN_NULL();
     }

@@ -188,6 +188,21 @@ static int read_lowest_arguments(int argc, sqlite3_value **argv, lowest_argument
     return 1;
 }
 
+/* Sets the error of a refused argument of mintid_lowest or mintid_lowest_uuid, the layout
+   or the kind; false when there is none. */
+static int refuse_lowest(sqlite3_context *context, const char *function, mintid_sql_status status,
+                         const lowest_arguments *a) {
+    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(context, function, status, a->snowflake);
+        return 1;
+    }
+    if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE || status == MINTID_SQL_BAD_UUID_KIND) {
+        refuse(context, function, status, a->kind);
+        return 1;
+    }
+    return 0;
+}
+
 /* mintid_lowest(kind, at [, snowflake]). */
 static void mintid_lowest(sqlite3_context *context, int argc, sqlite3_value **argv) {
     lowest_arguments a;
@@ -197,11 +212,7 @@ static void mintid_lowest(sqlite3_context *context, int argc, sqlite3_value **ar
     char lowest[MINTID_SQL_LOWEST_MAX];
     size_t size = 0;
     const mintid_sql_status status = mintid_sql_lowest(a.kind, a.unix_seconds, a.nanosecond, a.snowflake, lowest, &size);
-    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(context, "mintid_lowest", status, a.snowflake);
-    } else if (status == MINTID_SQL_BAD_KIND || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
-        refuse(context, "mintid_lowest", status, a.kind);
-    } else if (status == MINTID_SQL_OK && a.has_instant) {
+    if (!refuse_lowest(context, "mintid_lowest", status, &a) && status == MINTID_SQL_OK && a.has_instant) {
         sqlite3_result_text(context, lowest, (int)size, SQLITE_TRANSIENT);
     }
 }
@@ -215,11 +226,7 @@ static void mintid_lowest_uuid(sqlite3_context *context, int argc, sqlite3_value
     }
     unsigned char bytes[MINTID_UUID_BYTES];
     const mintid_sql_status status = mintid_sql_lowest_uuid(a.kind, a.unix_seconds, a.nanosecond, a.snowflake, bytes);
-    if (status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(context, "mintid_lowest_uuid", status, a.snowflake);
-    } else if (status == MINTID_SQL_BAD_UUID_KIND) {
-        refuse(context, "mintid_lowest_uuid", status, a.kind);
-    } else if (status == MINTID_SQL_OK && a.has_instant) {
+    if (!refuse_lowest(context, "mintid_lowest_uuid", status, &a) && status == MINTID_SQL_OK && a.has_instant) {
         sqlite3_result_blob(context, bytes, MINTID_UUID_BYTES, SQLITE_TRANSIENT);
     }
 }
