@@ -102,12 +102,26 @@ six_shapes='\b(?:[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-7[0-9a-fA-F]{3}-[89abAB][0-9a-fA-
 to_file="$work/to-file"
 printf '#!/bin/sh\nexec "$@" >"%s/found"\n' "$work" >"$to_file"
 chmod +x "$to_file"
-row "mintid-parse --scan, six kinds, to a file" "$work/log" "$to_file" build/mintid-parse --scan --kinds="$six_kinds"
-scan_six=$(cut -d' ' -f1 "$work/last")
+# The two take turns, ten runs each, so that a shared machine's slow spells fall on both.
+best_of_turns() {  # input, then the two commands separated by ---
+  local input=$1 first=() second=() into=first best1="" best2="" seconds
+  shift
+  for word in "$@"; do
+    if [ "$word" = --- ]; then into=second; elif [ $into = first ]; then first+=("$word"); else second+=("$word"); fi
+  done
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    seconds=$( { TIMEFORMAT=%R; time "${first[@]}" <"$input" >/dev/null 2>/dev/null || true; } 2>&1 )
+    if [ -z "$best1" ] || awk -v a="$seconds" -v b="$best1" 'BEGIN { exit !(a < b) }'; then best1=$seconds; fi
+    seconds=$( { TIMEFORMAT=%R; time "${second[@]}" <"$input" >/dev/null 2>/dev/null || true; } 2>&1 )
+    if [ -z "$best2" ] || awk -v a="$seconds" -v b="$best2" 'BEGIN { exit !(a < b) }'; then best2=$seconds; fi
+  done
+  echo "$best1 $best2"
+}
 rg_six=""
 if command -v rg >/dev/null; then
-  row "rg -o, the six shapes, to a file" "$work/log" "$to_file" rg -o --no-line-number -e "$six_shapes"
-  rg_six=$(cut -d' ' -f1 "$work/last")
+  read -r scan_six rg_six < <(best_of_turns "$work/log" "$to_file" build/mintid-parse --scan --kinds="$six_kinds" --- \
+    "$to_file" rg -o --no-line-number -e "$six_shapes")
+  printf '%-44s %10s\n' "mintid-parse --scan, six kinds, to a file" "$scan_six" "rg -o, the six shapes, to a file" "$rg_six"
 fi
 if command -v uuidparse >/dev/null; then
   row "uuidparse, UUIDs, table" "$work/uuid" uuidparse
@@ -124,7 +138,7 @@ fi
 awk -v b="$log_bytes" -v t="$scan_table" -v j="$scan_json" -v n="$(wc -l <"$work/log")" \
   'BEGIN { printf "--scan over %d log lines of %.0f bytes on average: table %.0f MB/s, JSON %.0f MB/s\n", n, b / n, b / t / 1e6, b / j / 1e6 }'
 if [ -n "$rg_six" ]; then
-  awk -v a="$rg_six" -v b="$scan_six" 'BEGIN { printf "--scan of six kinds against rg -o of their shapes: %.2fx as fast\n", a / b }'
+  awk -v a="$rg_six" -v b="$scan_six" 'BEGIN { printf "--scan of six kinds against rg -o of their shapes (best of ten turns each): %.2fx as fast\n", a / b }'
 else
   echo "ripgrep (Debian ripgrep) is not installed: no comparison of the scan"
 fi
