@@ -5,7 +5,7 @@
 
 namespace {
 
-// Static for its 64 KiB row buffer; each run starts it afresh.
+// Static for its 256 KiB row buffer; each run starts it afresh.
 Session& fresh_session(const OutputSink& out) {
     static Session session;
     session.options = Options{};

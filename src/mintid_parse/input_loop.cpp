@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
+// Input is read 256 KiB at a time, and rows leave in blocks as large (printers.hpp): a read
+// or a write a block costs little beside the reading itself.
+constexpr std::size_t kChunk = 1 << 18;
 
 // With --snowflake=all: a row for each layout of the Snowflake `text`, in time order; in a
 // scan, only the layouts whose readings are plausible. Out of line, so that the common path

@@ -1,4 +1,5 @@
 // mintid-parse's entry point: standard input and output for its front end.
+#include <cstdio>
 #include <string>
 
 #include "mintid_parse/front_end.hpp"
@@ -22,5 +23,8 @@ std::size_t read_stdin(void* /*context*/, char* buffer, std::size_t size) {
 int main(int argc, char** argv) {
     platform::prepare_output_streams();
     platform::prepare_input_stream();
+    // The rows go out in large blocks of their own: stdio's buffer would split each block
+    // into several writes.
+    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
     return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr}, stdout_sink(), stderr_sink());
 }

@@ -19,7 +19,7 @@ enum class Format { table, json, page };
 struct RowBuffer {
     const OutputSink* sink = nullptr;
     std::size_t size = 0;
-    char data[1 << 16];
+    char data[1 << 18];
 };
 
 void flush(RowBuffer& rows);
