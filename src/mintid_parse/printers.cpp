@@ -1,9 +1,7 @@
-// The table's fixed columns and the JSON Lines' fields, written straight into the row buffer.
+// The table's columns and the JSON Lines' rows, written straight into the row buffer.
 #include "mintid_parse/printers.hpp"
 
-#include <charconv>
 #include <cstring>
-#include <utility>
 
 #include "text/escaped_text.hpp"
 #include "text/short_text.hpp"
@@ -34,23 +32,6 @@ char* row_space(RowBuffer& rows) {
 
 void end_row(RowBuffer& rows, const char* end) {
     rows.size = static_cast<std::size_t>(end - rows.data);
-}
-
-// Rows are long enough that copying their pieces with memcpy pays.
-char* put_bytes(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-// A literal's length is known here, so its copy compiles to a few moves.
-template <std::size_t N>
-char* put_bytes(char* out, const char (&literal)[N]) {
-    std::memcpy(out, literal, N - 1);
-    return out + (N - 1);
-}
-
-char* put_quoted(char* out, std::string_view plain_text) {
-    return put(put_bytes(put(out, '"'), plain_text), '"');
 }
 
 char* put_padding(char* out, const char* field_start, std::size_t width) {
@@ -84,34 +65,6 @@ char* put_number_right_aligned(char* out, std::uint64_t value, std::size_t width
     char digits[24];
     const char* const end = put_unsigned_padded(digits, value, 1);
     return put_right_aligned(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
-}
-
-std::string_view zone_name(const IdReading& reading) {
-    return reading.utc ? "UTC" : "local";
-}
-
-// What the table's last column says of a valid identifier.
-char* put_note(char* out, const IdReading& reading) {
-    if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
-        out = put_bytes(out, reading.note_prefix);
-    }
-    return put_bytes(out, reading.description);
-}
-
-// A field's value as both forms write it: a number in decimal, a flag as true or false, and
-// text (hex digits, a layout's name: no byte that needs escaping) as it is, quoted for JSON.
-char* put_field_value(char* out, const IdReading& reading, const IdField& field, bool json) {
-    switch (field.type) {
-        case FieldType::number:
-            return std::to_chars(out, out + 20, field.number).ptr;
-        case FieldType::flag:
-            return field.number != 0 ? put_bytes(out, "true") : put_bytes(out, "false");
-        case FieldType::text:
-            break;
-    }
-    // Names and texts of fields are a few bytes: copied byte by byte, not by a call to memcpy.
-    const std::string_view text = reading.text_of(field);
-    return json ? put(put(put(out, '"'), text), '"') : put(out, text);
 }
 
 // The table's FIELDS column: name=value pairs, separated by spaces.
@@ -159,12 +112,6 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
     end_row(rows, out);
 }
 
-char* put_json_field(char* out, std::string_view name) {
-    out = put_bytes(out, ",\"");
-    out = put_bytes(out, name);
-    return put_bytes(out, "\":");
-}
-
 // JSON strings escape every control character, so the TAB before a page row's note can
 // never be part of the JSON.
 void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
@@ -181,56 +128,6 @@ void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading
 }
 
 }  // namespace
-
-char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at) {
-    out = put_bytes(out, "{\"id\":");
-    if (id.cut) {
-        char shown[kMaxCutIdBytes + 3];
-        char* const end = put_bytes(put_bytes(shown, id.text.substr(0, kMaxCutIdBytes)), "...");
-        out = put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
-    } else {
-        out = put_json_string(out, id.text);
-    }
-    if (at != nullptr) {
-        out = put_unsigned_padded(put_json_field(out, "line"), at->line, 1);
-        out = put_unsigned_padded(put_json_field(out, "column"), at->column, 1);
-    }
-    out = put_json_field(out, "kind");
-    out = put_quoted(out, reading.kind);
-    for (const auto& [name, t] : {std::pair{"time", &reading.start}, std::pair{"until", &reading.until}}) {
-        out = put_json_field(out, name);
-        if (reading.has_time) {
-            out = put(out, '"');
-            out = put_iso_time(out, *t, reading.precision, reading.utc);
-            out = put(out, '"');
-        } else {
-            out = put_bytes(out, "null");
-        }
-    }
-    out = put_json_field(out, "zone");
-    out = reading.has_time ? put_quoted(out, zone_name(reading)) : put_bytes(out, "null");
-    out = put_json_field(out, "version");
-    out = reading.uuid_version >= 0 ? put_padded(out, reading.uuid_version, 1) : put_bytes(out, "null");
-    out = put_json_field(out, "variant");
-    out = reading.variant != UuidVariant::none ? put_quoted(out, variant_name(reading.variant))
-                                               : put_bytes(out, "null");
-    out = put_json_field(out, "fields");
-    if (reading.valid()) {
-        out = put(out, '{');
-        for (std::size_t i = 0; i < reading.field_count; ++i) {
-            const IdField& field = reading.fields[i];
-            out = put(put(put(put(out, i > 0 ? ",\"" : "\""), field.name()), '"'), ':');
-            out = put_field_value(out, reading, field, true);
-        }
-        out = put(out, '}');
-    } else {
-        out = put_bytes(out, "null");
-    }
-    out = put_json_field(out, "error");
-    out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
-    out = put(out, '}');
-    return out;
-}
 
 void flush(RowBuffer& rows) {
     if (rows.size > 0) {

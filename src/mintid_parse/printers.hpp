@@ -7,9 +7,8 @@
 #include <string_view>
 
 #include "output/output_sink.hpp"
-#include "reading/given_id.hpp"
 #include "reading/reading.hpp"
-#include "text/escaped_text.hpp"
+#include "report/json_object.hpp"
 
 // `page` is the web page's: each JSON line followed by a TAB and the table's note.
 enum class Format { table, json, page };
@@ -23,31 +22,6 @@ struct RowBuffer {
 };
 
 void flush(RowBuffer& rows);
-
-// What a row shows of its identifier: all of it, or the start of an over-long one.
-struct ShownId {
-    std::string_view text;
-    bool cut = false;
-};
-
-// Where a scan found an identifier: its line, counted from 1, and the byte of that line where
-// it starts, counted from 1. Rows of a scan carry one; line mode's rows do not.
-struct FoundAt {
-    std::uint64_t line = 0;
-    std::uint64_t column = 0;
-};
-
-// The most bytes of an identifier that a row shows; of an over-long one, a row shows
-// kMaxCutIdBytes followed by "...".
-inline constexpr std::size_t kMaxShownIdBytes = kMaxIdBytes;
-
-// A whole row, however hostile its identifier, fits in this: the identifier escaped at most
-// kMaxEscapedBytesPerByte-fold, plus the other fields.
-inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 1024;
-
-// One JSON object as --json prints it, without the LF, written at `out`, which has room for
-// kMaxRowBytes; returns its end. The SQL functions' JSON is this.
-char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
 
 // The table's heading; with `with_fields`, a FIELDS column follows the NOTE.
 void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields);

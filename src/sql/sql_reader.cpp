@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "mintid_parse/printers.hpp"
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
 #include "reading/uuid_reader.hpp"
+#include "report/json_object.hpp"
 
 namespace {
 

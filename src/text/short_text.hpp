@@ -2,6 +2,8 @@
 // one std::string and no formatting library call.
 #pragma once
 
+#include <cstring>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +25,19 @@ inline char* put(char* out, std::string_view piece) {
         *out++ = c;
     }
     return out;
+}
+
+// Copies with memcpy: for pieces long enough that the call pays (a row's identifier, a note).
+inline char* put_bytes(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// A literal's length is known here, so its copy compiles to a few moves.
+template <std::size_t N>
+char* put_bytes(char* out, const char (&literal)[N]) {
+    std::memcpy(out, literal, N - 1);
+    return out + (N - 1);
 }
 
 // "00" to "99": two digits written per division.

@@ -1,0 +1,54 @@
+// A reading as text, for every front end and adapter alike: the JSON object that --json
+// prints and the SQL functions return, the note, a field's value and the zone's name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "reading/given_id.hpp"
+#include "reading/reading.hpp"
+#include "text/escaped_text.hpp"
+#include "text/short_text.hpp"
+
+// What a row shows of its identifier: all of it, or the start of an over-long one.
+struct ShownId {
+    std::string_view text;
+    bool cut = false;
+};
+
+// Where a scan found an identifier: its line, counted from 1, and the byte of that line where
+// it starts, counted from 1. Rows of a scan carry one; line mode's rows do not.
+struct FoundAt {
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+};
+
+// The most bytes of an identifier that a row shows; of an over-long one, a row shows
+// kMaxCutIdBytes followed by "...".
+inline constexpr std::size_t kMaxShownIdBytes = kMaxIdBytes;
+
+// A whole row, however hostile its identifier, fits in this: the identifier escaped at most
+// kMaxEscapedBytesPerByte-fold, plus the other fields.
+inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 1024;
+
+// One JSON object as --json prints it, without the LF, written at `out`, which has room for
+// kMaxRowBytes; returns its end. `at` is null but for a scan's rows.
+char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
+
+// What a table's last column says of a valid identifier: "TypeID, time-ordered UUID, ...".
+inline char* put_note(char* out, const IdReading& reading) {
+    if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
+        out = put_bytes(out, reading.note_prefix);
+    }
+    return put_bytes(out, reading.description);
+}
+
+// A field's value: a number in decimal, a flag as true or false, and text (hex digits, a
+// layout's name: no byte that needs escaping) as it is, quoted when `json`.
+char* put_field_value(char* out, const IdReading& reading, const IdField& field, bool json);
+
+// "UTC" or "local".
+inline std::string_view zone_name(const IdReading& reading) {
+    return reading.utc ? "UTC" : "local";
+}
