@@ -105,3 +105,5 @@ if(MINTID_POSTGRESQL)
   install(FILES ${pg_build}/mintid.control ${pg_build}/mintid--${PROJECT_VERSION}.sql
     DESTINATION ${pg_sharedir_relative}/extension COMPONENT postgresql)
 endif()
+
+include(cmake/duckdb.cmake)

@@ -1,0 +1,318 @@
+/* The DuckDB extension: mintid_kind, mintid_time, mintid_until, mintid_span, mintid_parse,
+   mintid_lowest and mintid_lowest_uuid over the reading core, vectorised over DuckDB's
+   chunks, against DuckDB's stable C API (v1.2.0) alone, so that one file loads in every
+   DuckDB release from 1.2 on. Identifiers come as VARCHAR, UUID or, with a Snowflake layout,
+   BIGINT and UBIGINT. */
+#define DUCKDB_EXTENSION_NAME mintid
+#include <duckdb_extension.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "sql/sql_reader.h"
+
+DUCKDB_EXTENSION_EXTERN
+
+/* What a reading function answers. */
+typedef enum { ANSWER_KIND, ANSWER_TIME, ANSWER_UNTIL, ANSWER_SPAN, ANSWER_PARSE } answer_type;
+
+/* How an identifier comes. */
+typedef enum { FROM_TEXT, FROM_UUID, FROM_BIGINT, FROM_UBIGINT } id_type;
+
+/* What a function is registered with: its name, for its messages, and what it does. */
+typedef struct {
+    const char *name;
+    answer_type answer;
+    id_type from;
+} function_kind;
+
+static mintid_sql_text text_of(duckdb_string_t *string) {
+    mintid_sql_text text = {duckdb_string_t_data(string), duckdb_string_t_length(*string)};
+    return text;
+}
+
+static int row_is_valid(uint64_t *validity, idx_t row) {
+    return validity == NULL || duckdb_validity_row_is_valid(validity, row);
+}
+
+/* The error of a refused argument: the function's name, what is refused and the value. */
+static void refuse(duckdb_function_info info, const char *function, mintid_sql_status status, mintid_sql_text given) {
+    char message[1024];
+    const int shown = given.size > 200 ? 200 : (int)given.size;
+    snprintf(message, sizeof message, "%s: %s: '%.*s'", function, mintid_sql_message(status), shown, given.data);
+    duckdb_scalar_function_set_error(info, message);
+}
+
+/* The 16 bytes of a DuckDB UUID, which keeps them as a HUGEINT with its top bit flipped so
+   that signed order is the bytes' order. */
+static void uuid_bytes(const duckdb_hugeint *uuid, unsigned char *bytes) {
+    const uint64_t upper = (uint64_t)uuid->upper ^ ((uint64_t)1 << 63);
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = (unsigned char)(upper >> (56 - 8 * i));
+        bytes[8 + i] = (unsigned char)(uuid->lower >> (56 - 8 * i));
+    }
+}
+
+static void bytes_to_uuid(const unsigned char *bytes, duckdb_hugeint *uuid) {
+    uint64_t upper = 0;
+    uint64_t lower = 0;
+    for (int i = 0; i < 8; ++i) {
+        upper = upper << 8 | bytes[i];
+        lower = lower << 8 | bytes[8 + i];
+    }
+    uuid->upper = (int64_t)(upper ^ ((uint64_t)1 << 63));
+    uuid->lower = lower;
+}
+
+/* Reads row `row` of the identifier vector as the function's type says; `digits` holds a
+   number's text. Returns the status of the read. */
+static mintid_sql_status read_row(const function_kind *kind, void *ids, idx_t row, mintid_sql_text layout,
+                                  int want_texts, mintid_sql_reading *reading) {
+    char digits[24];
+    mintid_sql_text id = {NULL, 0};
+    switch (kind->from) {
+        case FROM_TEXT:
+            id = text_of((duckdb_string_t *)ids + row);
+            break;
+        case FROM_UUID: {
+            unsigned char bytes[16];
+            uuid_bytes((duckdb_hugeint *)ids + row, bytes);
+            mintid_sql_read_uuid(bytes, want_texts, reading);
+            return MINTID_SQL_OK;
+        }
+        case FROM_BIGINT:
+            id.size = (size_t)snprintf(digits, sizeof digits, "%lld", (long long)((int64_t *)ids)[row]);
+            id.data = digits;
+            break;
+        case FROM_UBIGINT:
+            id.size = (size_t)snprintf(digits, sizeof digits, "%llu", (unsigned long long)((uint64_t *)ids)[row]);
+            id.data = digits;
+            break;
+    }
+    return mintid_sql_read(id, layout, want_texts, reading);
+}
+
+/* mintid_kind, mintid_time, mintid_until, mintid_span, mintid_parse: one reading a row, NULL
+   for NULL input, junk and what the answer does not apply to; a layout it does not take is
+   an error. */
+static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
+    const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
+    const idx_t rows = duckdb_data_chunk_get_size(input);
+    duckdb_vector id_vector = duckdb_data_chunk_get_vector(input, 0);
+    void *ids = duckdb_vector_get_data(id_vector);
+    uint64_t *id_validity = duckdb_vector_get_validity(id_vector);
+    const int has_layout = duckdb_data_chunk_get_column_count(input) > 1;
+    duckdb_vector layout_vector = has_layout ? duckdb_data_chunk_get_vector(input, 1) : NULL;
+    duckdb_string_t *layouts = has_layout ? (duckdb_string_t *)duckdb_vector_get_data(layout_vector) : NULL;
+    uint64_t *layout_validity = has_layout ? duckdb_vector_get_validity(layout_vector) : NULL;
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    void *out = duckdb_vector_get_data(output);
+    for (idx_t row = 0; row < rows; ++row) {
+        if (!row_is_valid(id_validity, row) || (has_layout && !row_is_valid(layout_validity, row))) {
+            duckdb_validity_set_row_invalid(out_validity, row);
+            continue;
+        }
+        const mintid_sql_text layout = has_layout ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
+        if (kind->answer == ANSWER_PARSE) {
+            char json[MINTID_SQL_JSON_MAX];
+            size_t size = 0;
+            const mintid_sql_text id = text_of((duckdb_string_t *)ids + row);
+            const mintid_sql_status status = mintid_sql_json(id, layout, json, &size);
+            if (status != MINTID_SQL_OK) {
+                refuse(info, kind->name, status, layout);
+                return;
+            }
+            duckdb_vector_assign_string_element_len(output, row, json, size);
+            continue;
+        }
+        mintid_sql_reading reading;
+        const mintid_sql_status status = read_row(kind, ids, row, layout, 0, &reading);
+        if (status != MINTID_SQL_OK) {
+            refuse(info, kind->name, status, layout);
+            return;
+        }
+        const int answered = kind->answer == ANSWER_KIND ? reading.valid : reading.has_instant;
+        if (!answered) {
+            duckdb_validity_set_row_invalid(out_validity, row);
+            continue;
+        }
+        switch (kind->answer) {
+            case ANSWER_KIND:
+                duckdb_vector_assign_string_element_len(output, row, reading.kind, reading.kind_size);
+                break;
+            case ANSWER_TIME:
+                ((int64_t *)out)[row] = reading.time_us;
+                break;
+            case ANSWER_UNTIL:
+                ((int64_t *)out)[row] = reading.until_us;
+                break;
+            case ANSWER_SPAN: {
+                duckdb_interval span = {0, 0, reading.until_us - reading.time_us};
+                ((duckdb_interval *)out)[row] = span;
+                break;
+            }
+            case ANSWER_PARSE:
+                break;
+        }
+    }
+}
+
+/* DuckDB keeps -infinity and infinity as the ends of int64; every identifier lies between. */
+static int is_finite_timestamp(int64_t microseconds) {
+    return microseconds != INT64_MAX && microseconds != -INT64_MAX;
+}
+
+/* mintid_lowest(kind, at [, layout]) as text; mintid_lowest_uuid as a UUID. */
+static void lowest_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
+    const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
+    const idx_t rows = duckdb_data_chunk_get_size(input);
+    const idx_t columns = duckdb_data_chunk_get_column_count(input) < 3 ? duckdb_data_chunk_get_column_count(input) : 3;
+    duckdb_vector vectors[3] = {NULL, NULL, NULL};
+    uint64_t *validity[3] = {NULL, NULL, NULL};
+    for (idx_t column = 0; column < columns; ++column) {
+        vectors[column] = duckdb_data_chunk_get_vector(input, column);
+        validity[column] = duckdb_vector_get_validity(vectors[column]);
+    }
+    duckdb_string_t *kinds = (duckdb_string_t *)duckdb_vector_get_data(vectors[0]);
+    int64_t *times = (int64_t *)duckdb_vector_get_data(vectors[1]);
+    duckdb_string_t *layouts = columns > 2 ? (duckdb_string_t *)duckdb_vector_get_data(vectors[2]) : NULL;
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    for (idx_t row = 0; row < rows; ++row) {
+        int all_valid = 1;
+        for (idx_t column = 0; column < columns; ++column) {
+            all_valid = all_valid && row_is_valid(validity[column], row);
+        }
+        if (!all_valid) {
+            duckdb_validity_set_row_invalid(out_validity, row);
+            continue;
+        }
+        const mintid_sql_text id_kind = text_of(kinds + row);
+        const mintid_sql_text layout = layouts != NULL ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
+        const int64_t at = times[row];
+        int64_t seconds = at / 1000000;
+        int64_t microseconds = at % 1000000;
+        if (microseconds < 0) {
+            microseconds += 1000000;
+            --seconds;
+        }
+        /* The kind and the layout are checked even for an infinite time, so that a wrong
+           argument is never hidden behind NULL. */
+        mintid_sql_status status;
+        if (kind->answer == ANSWER_KIND) {
+            char lowest[MINTID_SQL_LOWEST_MAX];
+            size_t size = 0;
+            status = mintid_sql_lowest(id_kind, seconds, (int32_t)(microseconds * 1000), layout, lowest, &size);
+            if (status == MINTID_SQL_OK && is_finite_timestamp(at)) {
+                duckdb_vector_assign_string_element_len(output, row, lowest, size);
+                continue;
+            }
+        } else {
+            unsigned char bytes[16];
+            status = mintid_sql_lowest_uuid(id_kind, seconds, (int32_t)(microseconds * 1000), layout, bytes);
+            if (status == MINTID_SQL_OK && is_finite_timestamp(at)) {
+                bytes_to_uuid(bytes, (duckdb_hugeint *)duckdb_vector_get_data(output) + row);
+                continue;
+            }
+        }
+        if (status == MINTID_SQL_BAD_SNOWFLAKE) {
+            refuse(info, kind->name, status, layout);
+            return;
+        }
+        if (status != MINTID_SQL_OK && status != MINTID_SQL_NULL) {
+            refuse(info, kind->name, status, id_kind);
+            return;
+        }
+        duckdb_validity_set_row_invalid(out_validity, row);
+    }
+}
+
+static duckdb_logical_type type_of(duckdb_type type) {
+    return duckdb_create_logical_type(type);
+}
+
+/* Adds one overload to `set`: its parameters, its result, and what it does. */
+static void add_overload(duckdb_scalar_function_set set, const function_kind *kind, const duckdb_type *parameters,
+                         idx_t count, duckdb_type result, duckdb_scalar_function_t body) {
+    duckdb_scalar_function function = duckdb_create_scalar_function();
+    duckdb_scalar_function_set_name(function, kind->name);
+    for (idx_t i = 0; i < count; ++i) {
+        duckdb_logical_type type = type_of(parameters[i]);
+        duckdb_scalar_function_add_parameter(function, type);
+        duckdb_destroy_logical_type(&type);
+    }
+    duckdb_logical_type type = type_of(result);
+    duckdb_scalar_function_set_return_type(function, type);
+    duckdb_destroy_logical_type(&type);
+    duckdb_scalar_function_set_extra_info(function, (void *)kind, NULL);
+    duckdb_scalar_function_set_function(function, body);
+    /* NULL in is answered in the function, row by row: NULL out. */
+    duckdb_scalar_function_set_special_handling(function);
+    duckdb_add_scalar_function_to_set(set, function);
+    duckdb_destroy_scalar_function(&function);
+}
+
+/* Every overload of a reading function: text with and without a layout, a UUID, and
+   integers with a layout. */
+#define READING_FUNCTION(NAME, ANSWER, RESULT)                                                     \
+    {{NAME, ANSWER, FROM_TEXT}, {NAME, ANSWER, FROM_UUID}, {NAME, ANSWER, FROM_BIGINT},            \
+     {NAME, ANSWER, FROM_UBIGINT}, RESULT}
+
+typedef struct {
+    function_kind text, uuid, bigint, ubigint;
+    duckdb_type result;
+} reading_function;
+
+static const reading_function kReadingFunctions[] = {
+    READING_FUNCTION("mintid_kind", ANSWER_KIND, DUCKDB_TYPE_VARCHAR),
+    READING_FUNCTION("mintid_time", ANSWER_TIME, DUCKDB_TYPE_TIMESTAMP_TZ),
+    READING_FUNCTION("mintid_until", ANSWER_UNTIL, DUCKDB_TYPE_TIMESTAMP_TZ),
+    READING_FUNCTION("mintid_span", ANSWER_SPAN, DUCKDB_TYPE_INTERVAL),
+};
+
+static const function_kind kParse = {"mintid_parse", ANSWER_PARSE, FROM_TEXT};
+static const function_kind kLowest = {"mintid_lowest", ANSWER_KIND, FROM_TEXT};
+static const function_kind kLowestUuid = {"mintid_lowest_uuid", ANSWER_TIME, FROM_TEXT};
+
+static int register_set(duckdb_connection connection, duckdb_scalar_function_set set) {
+    const int registered = duckdb_register_scalar_function_set(connection, set) == DuckDBSuccess;
+    duckdb_destroy_scalar_function_set(&set);
+    return registered;
+}
+
+DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info info,
+                            struct duckdb_extension_access *access) {
+    const duckdb_type text[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR};
+    const duckdb_type uuid[] = {DUCKDB_TYPE_UUID};
+    const duckdb_type bigint[] = {DUCKDB_TYPE_BIGINT, DUCKDB_TYPE_VARCHAR};
+    const duckdb_type ubigint[] = {DUCKDB_TYPE_UBIGINT, DUCKDB_TYPE_VARCHAR};
+    const duckdb_type lowest[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_TIMESTAMP_TZ, DUCKDB_TYPE_VARCHAR};
+    int registered = 1;
+    for (size_t i = 0; i < sizeof kReadingFunctions / sizeof kReadingFunctions[0]; ++i) {
+        const reading_function *f = &kReadingFunctions[i];
+        duckdb_scalar_function_set set = duckdb_create_scalar_function_set(f->text.name);
+        add_overload(set, &f->text, text, 1, f->result, read_rows);
+        add_overload(set, &f->text, text, 2, f->result, read_rows);
+        add_overload(set, &f->uuid, uuid, 1, f->result, read_rows);
+        add_overload(set, &f->bigint, bigint, 2, f->result, read_rows);
+        add_overload(set, &f->ubigint, ubigint, 2, f->result, read_rows);
+        registered = registered && register_set(connection, set);
+    }
+    duckdb_scalar_function_set parse = duckdb_create_scalar_function_set(kParse.name);
+    add_overload(parse, &kParse, text, 1, DUCKDB_TYPE_VARCHAR, read_rows);
+    add_overload(parse, &kParse, text, 2, DUCKDB_TYPE_VARCHAR, read_rows);
+    registered = registered && register_set(connection, parse);
+    duckdb_scalar_function_set lowest_text = duckdb_create_scalar_function_set(kLowest.name);
+    add_overload(lowest_text, &kLowest, lowest, 2, DUCKDB_TYPE_VARCHAR, lowest_rows);
+    add_overload(lowest_text, &kLowest, lowest, 3, DUCKDB_TYPE_VARCHAR, lowest_rows);
+    registered = registered && register_set(connection, lowest_text);
+    duckdb_scalar_function_set lowest_uuid = duckdb_create_scalar_function_set(kLowestUuid.name);
+    add_overload(lowest_uuid, &kLowestUuid, lowest, 2, DUCKDB_TYPE_UUID, lowest_rows);
+    add_overload(lowest_uuid, &kLowestUuid, lowest, 3, DUCKDB_TYPE_UUID, lowest_rows);
+    registered = registered && register_set(connection, lowest_uuid);
+    if (!registered) {
+        access->set_error(info, "mintid: a function could not be registered");
+    }
+    return registered;
+}

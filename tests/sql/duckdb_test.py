@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""The DuckDB extension in real DuckDB engines: the table of cases against mintid-parse --json,
+the UUID and integer overloads, the lowest identifiers, NULLs, a 1 MB value, the errors of
+refused arguments, and a query over a million rows on two threads equal to the same on one.
+The one file is loaded in the newest DuckDB of the npm registry's @duckdb/node-api and in its
+oldest 1.2 and 1.3 releases: the stable C API's promise, shown.
+
+Usage: duckdb_test.py NODE MODULES EXTENSION MINTID_PARSE"""
+import json
+import os
+import subprocess
+import sys
+
+import sql_cases
+
+node, modules, extension, mintid_parse = sys.argv[1:5]
+engine = os.path.join(os.path.dirname(os.path.abspath(__file__)), "duckdb_engine.mjs")
+# Each engine: the package that holds it, and whether it names this platform otherwise.
+ENGINES = [("@duckdb/node-api", False), ("duckdb-1.3", False), ("duckdb-1.2", True)]
+failures = []
+
+
+def run(module, any_platform, statements):
+    """The results of `statements`, one a statement: {"rows": [...]} or {"error": "..."}."""
+    command = [node, engine, modules, module, os.path.abspath(extension)] + (["any-platform"] if any_platform else [])
+    done = subprocess.run(command, input=json.dumps(statements).encode(), capture_output=True, check=False)
+    if done.returncode != 0:
+        failures.append(f"{module}: node exit {done.returncode}: {done.stderr.decode()[-2000:]}")
+        return [{"error": "no engine"}] * len(statements)
+    return json.loads(done.stdout)
+
+
+def check(name, condition, detail=""):
+    if not condition:
+        failures.append(f"{name}: {detail}")
+
+
+def call(function, column="id"):
+    """The function on the case's identifier, with its layout when it has one."""
+    return f"CASE WHEN snowflake IS NULL THEN {function}({column}) ELSE {function}({column}, snowflake) END"
+
+
+rows = sql_cases.expected_rows(mintid_parse)
+values = ",\n".join(
+    "(" + ", ".join(sql_cases.sql_string(row[k]) for k in ("id", "snowflake", "json", "kind")) + ", " +
+    ", ".join("NULL" if row[k] is None else str(row[k]) for k in ("time_us", "until_us")) + ")"
+    for row in rows)
+table = f"""CREATE TABLE cases AS SELECT * FROM (VALUES {values})
+  v(id, snowflake, json, kind, time_us, until_us)"""
+mismatches = f"""SELECT id, snowflake FROM cases
+ WHERE {call('mintid_parse')} IS DISTINCT FROM json OR {call('mintid_kind')} IS DISTINCT FROM kind
+    OR epoch_us({call('mintid_time')}) IS DISTINCT FROM time_us
+    OR epoch_us({call('mintid_until')}) IS DISTINCT FROM until_us
+    OR epoch_us({call('mintid_time')} + {call('mintid_span')}) IS DISTINCT FROM until_us"""
+
+# The same identifiers as other types: a UUID column and numbers with a layout.
+overloads = """SELECT mintid_kind('018e424a-018b-7540-b102-47b2e50b249a'::UUID),
+  epoch_us(mintid_time('018e424a-018b-7540-b102-47b2e50b249a'::UUID)),
+  mintid_kind('ffffffff-ffff-ffff-ffff-ffffffffffff'::UUID), mintid_kind('00000000-0000-0000-0000-000000000000'::UUID),
+  epoch_us(mintid_time('c232ab00-9414-11ec-b3c8-9f6bdeced846'::UUID)),
+  epoch_us(mintid_time(1541815603606036480::BIGINT, 'twitter')),
+  epoch_us(mintid_time(18446744073709551615::UBIGINT, '0:22:1')), mintid_kind(-1::BIGINT, 'discord'),
+  mintid_kind(NULL::VARCHAR), mintid_kind('01ARZ3NDEKTSV4RRFFQ69G5FAV', NULL), mintid_time(NULL::UUID)"""
+lowest = """SELECT mintid_lowest('ulid', '2024-03-15 13:25:30.123456Z'::TIMESTAMPTZ),
+  mintid_lowest('uuid7', '2024-03-15 19:10:30.123+05:45'::TIMESTAMPTZ),
+  mintid_lowest('snowflake', '2022-06-28 16:07:40.105Z'::TIMESTAMPTZ, 'twitter'),
+  mintid_lowest('ulid', '1969-12-31 23:59:59.999999Z'::TIMESTAMPTZ), mintid_lowest('ulid', 'infinity'::TIMESTAMPTZ),
+  mintid_lowest_uuid('uuid7', '2024-03-15 13:25:30.123Z'::TIMESTAMPTZ),
+  mintid_lowest_uuid('ulid', '2024-03-15 13:25:30.123Z'::TIMESTAMPTZ)"""
+large = "SELECT mintid_kind(repeat('x', 1000000)), length(mintid_parse(repeat('x', 1000000))) < 200"
+# A million identifiers of several kinds, on two threads and on one.
+million = """SELECT count(mintid_time(id)), sum(epoch_us(mintid_time(id)) % 1000003), count(DISTINCT mintid_kind(id))
+ FROM (SELECT CASE i % 4 WHEN 0 THEN mintid_lowest('ulid', to_timestamp(1.7e9 + i))
+                         WHEN 1 THEN mintid_lowest('objectid', to_timestamp(1.7e9 + i))
+                         WHEN 2 THEN mintid_lowest('uuid7', to_timestamp(1.7e9 + i / 7))
+                         ELSE 'junk ' || i END AS id FROM range(1000000) t(i))"""
+errors = [
+    ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads"),
+    ("SELECT mintid_time(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord2')) v(id, l)",
+     "mintid_time: invalid Snowflake layout"),
+    ("SELECT mintid_parse('1', 'all')", "mintid_parse: invalid Snowflake layout"),
+    ("SELECT mintid_time(1::BIGINT, 'x')", "mintid_time: invalid Snowflake layout"),
+    ("SELECT mintid_lowest('ts', now())", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid"),
+    ("SELECT mintid_lowest('snowflake', now())", "mintid_lowest: the kind snowflake needs a Snowflake layout"),
+    ("SELECT mintid_lowest_uuid('ksuid', now())", "mintid_lowest_uuid: no lowest UUID for this kind (uuid7, uuid-v6, ulid"),
+]
+
+for module, any_platform in ENGINES:
+    statements = [table, mismatches, "SELECT count(*) FROM cases", overloads, lowest, large,
+                  "SET threads = 1", million, "SET threads = 2", million] + [e[0] for e in errors]
+    results = run(module, any_platform, statements)
+    if len(results) != len(statements):
+        check(module, False, f"{len(results)} results: {results}")
+        continue
+    label = f"{module}: "
+    check(label + "cases", results[1] == {"rows": []} and results[2] == {"rows": [[str(len(rows))]]},
+          f"rows that differ from mintid-parse --json: {results[1]}, {results[2]}")
+    check(label + "UUID and integer overloads", results[3] == {"rows": [[
+        "uuid7", "1710509130123000", "uuid-max", "uuid-nil", "1645557742000000", "1656432460105000",
+        "4398046511103000", None, None, None, None]]}, results[3])
+    check(label + "lowest", results[4] == {"rows": [[
+        "01HS14M0CB0000000000000000", "018e424a-018b-7000-8000-000000000000", "1541815603604488192", None, None,
+        "018e424a-018b-7000-8000-000000000000", "018e424a-018b-0000-0000-000000000000"]]}, results[4])
+    check(label + "a 1 MB value", results[5] == {"rows": [[None, "true"]]}, results[5])
+    check(label + "a million rows, two threads and one", "rows" in results[7] and results[7] == results[9] and
+          results[7]["rows"][0][0] == "750000", f"{results[7]} {results[9]}")
+    for (statement, message), result in zip(errors, results[10:]):
+        check(f"{label}error of {statement}", message in result.get("error", ""), result)
+
+if failures:
+    print("\n\n".join(failures))
+    sys.exit(1)
+print(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")
