@@ -2,6 +2,7 @@
 // same bytes.
 #include "mintid_parse/input_files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +28,13 @@ std::size_t read_file(void* context, char* buffer, std::size_t size) {
     return got;
 }
 
-// The path as a terminal shows it, control characters escaped.
+// The path as it can be typed again: as it is when it is printable ASCII (a Windows path's
+// backslashes stay single), otherwise as a terminal shows it, every byte that could act
+// escaped.
 std::string shown_path(std::string_view path) {
+    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
+        return std::string(path.substr(0, kMaxShownIdBytes));
+    }
     char escaped[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
     return {escaped, put_terminal_text(escaped, path.substr(0, kMaxShownIdBytes))};
 }
