@@ -17,7 +17,9 @@ node, modules, extension, mintid_parse = sys.argv[1:5]
 engine = os.path.join(os.path.dirname(os.path.abspath(__file__)), "duckdb_engine.mjs")
 # Each engine: the package that holds it, and whether it names this platform otherwise.
 ENGINES = [("@duckdb/node-api", False), ("duckdb-1.3", False), ("duckdb-1.2", True)]
-failures = []
+checks = sql_cases.Checks()
+check = checks.check
+call = sql_cases.call
 
 
 def run(module, any_platform, statements):
@@ -25,19 +27,9 @@ def run(module, any_platform, statements):
     command = [node, engine, modules, module, os.path.abspath(extension)] + (["any-platform"] if any_platform else [])
     done = subprocess.run(command, input=json.dumps(statements).encode(), capture_output=True, check=False)
     if done.returncode != 0:
-        failures.append(f"{module}: node exit {done.returncode}: {done.stderr.decode()[-2000:]}")
+        checks.failures.append(f"{module}: node exit {done.returncode}: {done.stderr.decode()[-2000:]}")
         return [{"error": "no engine"}] * len(statements)
     return json.loads(done.stdout)
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(f"{name}: {detail}")
-
-
-def call(function, column="id"):
-    """The function on the case's identifier, with its layout when it has one."""
-    return f"CASE WHEN snowflake IS NULL THEN {function}({column}) ELSE {function}({column}, snowflake) END"
 
 
 rows = sql_cases.expected_rows(mintid_parse)
@@ -107,7 +99,4 @@ for module, any_platform in ENGINES:
     for (statement, message), result in zip(errors, results[10:]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
-if failures:
-    print("\n\n".join(failures))
-    sys.exit(1)
-print(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")
+checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")

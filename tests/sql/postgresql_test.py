@@ -13,16 +13,9 @@ import pg_cluster
 import sql_cases
 
 bindir, extension_dir, mintid_parse = sys.argv[1:4]
-failures = []
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(f"{name}: {detail}")
-
-
-def call(function, column="id"):
-    return f"CASE WHEN snowflake IS NULL THEN {function}({column}) ELSE {function}({column}, snowflake) END"
+checks = sql_cases.Checks()
+check = checks.check
+call = sql_cases.call
 
 
 UUID = re.compile(r"^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$")
@@ -156,7 +149,4 @@ SELECT count(mintid_kind(x)), count(mintid_time(x)), count(mintid_until(x)), cou
     _, output = cluster.psql("SELECT mintid_kind('01ARZ3NDEKTSV4RRFFQ69G5FAV');")
     check("server answers after junk and errors", output.strip() == "ulid", output)
 
-if failures:
-    print("\n\n".join(failures))
-    sys.exit(1)
-print(f"PostgreSQL extension: {len(rows)} cases and every check agree")
+checks.report(f"PostgreSQL extension: {len(rows)} cases and every check agree")

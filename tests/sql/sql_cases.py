@@ -4,6 +4,7 @@ says of it, and the answers the SQL functions owe for it, worked out from that l
 import json
 import re
 import subprocess
+import sys
 
 UUIDS = [
     "9b2f6c1e-3d4a-4f0b-8e27-5c1d9a7b3e60",  # version 4
@@ -113,3 +114,25 @@ def sql_string(value):
     if isinstance(value, int):
         return str(value)
     return "'" + value.replace("'", "''") + "'"
+
+
+def call(function, column="id"):
+    """SQL that calls `function` on a case's identifier, with its layout when it has one."""
+    return f"CASE WHEN snowflake IS NULL THEN {function}({column}) ELSE {function}({column}, snowflake) END"
+
+
+class Checks:
+    """The failures of a test script, each a name and what was seen; `report` ends the script."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, name, condition, detail=""):
+        if not condition:
+            self.failures.append(f"{name}: {detail}")
+
+    def report(self, passed):
+        if self.failures:
+            print("\n\n".join(self.failures))
+            sys.exit(1)
+        print(passed)

@@ -13,7 +13,9 @@ import sql_cases
 
 sqlite3, extension, mintid_parse = sys.argv[1:4]
 extension = os.path.splitext(os.path.abspath(extension))[0]
-failures = []
+checks = sql_cases.Checks()
+check = checks.check
+call = sql_cases.call
 
 
 def run(script, database=":memory:", expect_error=False):
@@ -21,18 +23,8 @@ def run(script, database=":memory:", expect_error=False):
     result = subprocess.run([sqlite3, "-batch", "-bail", database], input=f".load {extension}\n{script}\n".encode(),
                             capture_output=True, check=False)
     if (result.returncode != 0) != expect_error:
-        failures.append(f"sqlite3 exit {result.returncode} for:\n{script[:2000]}\n{result.stderr.decode()}")
+        checks.failures.append(f"sqlite3 exit {result.returncode} for:\n{script[:2000]}\n{result.stderr.decode()}")
     return result.stdout.decode() + (result.stderr.decode() if expect_error else "")
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(f"{name}: {detail}")
-
-
-def call(function, column="id"):
-    """The function on the case's identifier, with its epoch when it has one."""
-    return f"CASE WHEN snowflake IS NULL THEN {function}({column}) ELSE {function}({column}, snowflake) END"
 
 
 # One table of cases; one query lists every row where any function disagrees with the line.
@@ -133,7 +125,4 @@ SELECT count(mintid_kind(x)), count(mintid_time(x)), count(mintid_until(x)), cou
   count(mintid_kind(x, 'discord')) FROM junk;""", database)
     check("junk column", junk.strip() == "2|1|1|8|2", junk)
 
-if failures:
-    print("\n\n".join(failures))
-    sys.exit(1)
-print(f"SQLite extension: {len(rows)} cases and every check agree")
+checks.report(f"SQLite extension: {len(rows)} cases and every check agree")
