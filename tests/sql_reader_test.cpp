@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "reading/id_reader.hpp"
 #include "reading/lowest_id.hpp"
@@ -198,6 +200,55 @@ TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
     EXPECT_STREQ(mintid_sql_message(MINTID_SQL_BAD_SNOWFLAKE),
                  "invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, "
                  "linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)");
+}
+
+// What a scan through the C face hands on: where each identifier lies, its kind and its span.
+struct FoundRow {
+    std::size_t offset;
+    std::string text;
+    std::string kind;
+    bool has_instant;
+
+    bool operator==(const FoundRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FoundRow& row) {
+    return out << row.offset << ":" << row.text << ":" << row.kind << ":" << row.has_instant;
+}
+
+struct ScanRun {
+    std::string_view text;
+    std::vector<FoundRow> rows;
+};
+
+void gather(void* context, const mintid_sql_found* found) {
+    auto& run = *static_cast<ScanRun*>(context);
+    run.rows.push_back({found->offset, std::string(run.text.substr(found->offset, found->size)),
+                        std::string(found->reading.kind, found->reading.kind_size), found->reading.has_instant != 0});
+}
+
+TEST(SqlReaderTest, ScansAsTheCommandScans) {
+    const std::string_view line = "key=01J00CF73VV3RS3DTR98H6BCFN-retry v=0.202406.0DhguK ksuid 0ujtsYcgvSTl8PAuAdqWYSMnLOv";
+    ScanRun run{line, {}};
+    ASSERT_EQ(mintid_sql_scan(text(line), kNoEpoch, kNoEpoch, gather, &run), MINTID_SQL_OK);
+    EXPECT_EQ(run.rows, (std::vector<FoundRow>{{4, "01J00CF73VV3RS3DTR98H6BCFN", "ulid", true},
+                                               {39, "0.202406.0DhguK", "vsa", false}}));
+    run.rows.clear();
+    ASSERT_EQ(mintid_sql_scan(text(line), text("ksuid"), kNoEpoch, gather, &run), MINTID_SQL_OK);
+    EXPECT_EQ(run.rows, (std::vector<FoundRow>{{61, "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "ksuid", true}}));
+
+    // Refused lists and layouts are errors, before anything is handed on.
+    run.rows.clear();
+    for (const char* kinds : {"nosuch", "ulid,", "", "snowflake"}) {
+        EXPECT_EQ(mintid_sql_scan(text(line), text(kinds), kNoEpoch, gather, &run), MINTID_SQL_BAD_SCAN_KINDS)
+            << kinds;
+    }
+    EXPECT_EQ(mintid_sql_scan(text(line), kNoEpoch, text("all"), gather, &run), MINTID_SQL_BAD_SNOWFLAKE);
+    EXPECT_EQ(run.rows, std::vector<FoundRow>{});
+    ScanRun numbers{"id 175928847299117063", {}};
+    EXPECT_EQ(mintid_sql_scan(text(numbers.text), text("snowflake"), text("discord"), gather, &numbers), MINTID_SQL_OK);
+    EXPECT_EQ(numbers.rows, (std::vector<FoundRow>{{3, "175928847299117063", "snowflake", true}}));
+    EXPECT_NE(std::string_view(mintid_sql_message(MINTID_SQL_BAD_SCAN_KINDS)).find("xray"), std::string_view::npos);
 }
 
 TEST(SqlReaderTest, JsonIsTheCommandsObject) {

@@ -3,10 +3,12 @@
 #include "sql/sql_reader.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
+#include "reading/scanner.hpp"
 #include "reading/uuid_reader.hpp"
 #include "report/json_object.hpp"
 
@@ -94,6 +96,28 @@ void fill(const IdReading& read, bool want_texts, mintid_sql_reading* reading) {
     }
 }
 
+// A scan's identifier, handed on to the C callback.
+struct ScanTarget {
+    mintid_sql_found_callback found;
+    void* context;
+};
+
+void hand_on(void* context, const ScanMatch& match) {
+    const auto& target = *static_cast<const ScanTarget*>(context);
+    mintid_sql_found found{};
+    found.offset = match.offset;
+    found.size = match.text.size();
+    fill(*match.reading, true, &found.reading);
+    target.found(target.context, &found);
+}
+
+// What is said of a list of kinds that a scan refuses: every kind is named.
+const std::string& bad_scan_kinds_message() {
+    static const std::string message = "unknown kinds, or snowflake without a Snowflake layout (the kinds: " +
+                                       std::string(kind_names()) + ")";
+    return message;
+}
+
 }  // namespace
 
 extern "C" {
@@ -170,6 +194,25 @@ mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, std::int64_t unix
             return MINTID_SQL_BAD_UUID_KIND;
     }
     return MINTID_SQL_NULL;
+}
+
+mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, mintid_sql_text snowflake,
+                                  mintid_sql_found_callback found, void* context) noexcept {
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    options.fields = false;
+    ScanKinds scan_kinds = default_scan_kinds(options.snowflake.given);
+    std::string_view unknown;
+    if (kinds.data != nullptr &&
+        (!parse_kind_list(view(kinds), scan_kinds, unknown) ||
+         ((scan_kinds.kinds >> kind_index("snowflake") & 1) != 0 && !options.snowflake.given))) {
+        return MINTID_SQL_BAD_SCAN_KINDS;
+    }
+    ScanTarget target{found, context};
+    scan_text(view(text), 0, true, scan_kinds, options, ScanCallback{hand_on, &target});
+    return MINTID_SQL_OK;
 }
 
 int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std::int32_t* nanosecond) noexcept {
@@ -250,6 +293,8 @@ const char* mintid_sql_message(mintid_sql_status status) noexcept {
             return kLowestNeedsEpochMessage.data();
         case MINTID_SQL_BAD_UUID_KIND:
             return kNoLowestUuidMessage.data();
+        case MINTID_SQL_BAD_SCAN_KINDS:
+            return bad_scan_kinds_message().c_str();
         case MINTID_SQL_OK:
         case MINTID_SQL_NULL:
             break;

@@ -21,7 +21,8 @@ typedef enum {
     MINTID_SQL_BAD_SNOWFLAKE,      /* the snowflake argument is not one --snowflake takes */
     MINTID_SQL_BAD_KIND,           /* mintid_lowest: a kind with no lowest identifier */
     MINTID_SQL_NEEDS_SNOWFLAKE,    /* mintid_lowest: kind snowflake without its epoch */
-    MINTID_SQL_BAD_UUID_KIND       /* mintid_lowest_uuid: a kind that is not 128 bits */
+    MINTID_SQL_BAD_UUID_KIND,      /* mintid_lowest_uuid: a kind that is not 128 bits */
+    MINTID_SQL_BAD_SCAN_KINDS      /* a scan's list of kinds names no kind, or snowflake without a layout */
 } mintid_sql_status;
 
 /* A text argument; `data` NULL stands for an argument not given. */
@@ -76,6 +77,23 @@ mintid_sql_status mintid_sql_lowest(mintid_sql_text kind, int64_t unix_seconds, 
    `snowflake` is checked as mintid_sql_lowest checks it. */
 mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, int64_t unix_seconds, int32_t nanosecond,
                                          mintid_sql_text snowflake, unsigned char *out) MINTID_SQL_NOEXCEPT;
+
+/* One identifier a scan found: where it starts in the text (a byte offset, from 0), its
+   length, and its reading. */
+typedef struct {
+    size_t offset;
+    size_t size;
+    mintid_sql_reading reading;
+} mintid_sql_found;
+
+typedef void (*mintid_sql_found_callback)(void *context, const mintid_sql_found *found);
+
+/* Finds the identifiers in `text` as mintid-parse --scan does, with the default kinds, or
+   `kinds` as --kinds takes them when given, and `snowflake` as --snowflake (not "all"); calls
+   `found` for each, in order, with the texts of its times. MINTID_SQL_OK,
+   MINTID_SQL_BAD_SNOWFLAKE or MINTID_SQL_BAD_SCAN_KINDS, before any call of `found`. */
+mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, mintid_sql_text snowflake,
+                                  mintid_sql_found_callback found, void *context) MINTID_SQL_NOEXCEPT;
 
 /* An ISO 8601 time as SQLite's date functions take it: YYYY-MM-DD, then optionally T or a
    space and HH:MM, :SS, and a fraction of any length, then optionally Z or an offset

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The DuckDB extension in real DuckDB engines: the table of cases against mintid-parse --json,
-the UUID and integer overloads, the lowest identifiers, NULLs, a 1 MB value, the errors of
+the UUID and integer overloads, the lowest identifiers, scans of log lines against
+mintid-parse --scan --json, NULLs, a 1 MB value, the errors of
 refused arguments, and a query over a million rows on two threads equal to the same on one.
 The one file is loaded in the newest DuckDB of the npm registry's @duckdb/node-api and in its
 oldest 1.2 and 1.3 releases: the stable C API's promise, shown.
@@ -66,6 +67,23 @@ million = """SELECT count(mintid_time(id)), sum(epoch_us(mintid_time(id)) % 1000
                          WHEN 1 THEN mintid_lowest('objectid', to_timestamp(1.7e9 + i))
                          WHEN 2 THEN mintid_lowest('uuid7', to_timestamp(1.7e9 + i / 7))
                          ELSE 'junk ' || i END AS id FROM range(1000000) t(i))"""
+# Log lines scanned in SQL, row for row what mintid-parse --scan --json finds in them.
+LOG = ["2024-03-15 14:25:30 request_id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 user=alice",
+       "GET /orders/01J00CF73VV3RS3DTR98H6BCFN.json key=01J00CF73VV3RS3DTR98H6BCFN-retry",
+       '{"msg":"retry\\n01J00CF73VV3RS3DTR98H6BCFN failed","trace":"018e424a-018b-7540-b102-47b2e50b249a"}',
+       "traceparent: 00-6666998000000000e4b06ce60741c7a8-00f067aa0ba902b7-01 app-0.202406.0DhguK.tar.gz",
+       "nothing here, PFNEGLGETCURRENTDISPLAYPROC 0ujtsYcgvSTl8PAuAdqWYSMnLOv", ""]
+found = [json.loads(line) for line in subprocess.run(
+    [mintid_parse, "--scan", "--json", "--"] + LOG, capture_output=True, check=False).stdout.decode().splitlines()]
+expected_scan = [[str(f["line"]), f["id"], str(f["column"]), f["kind"],
+                  None if f["zone"] != "UTC" else str(sql_cases.unix_nanoseconds(f["time"]) // 1000),
+                  None if f["zone"] != "UTC" else str(-(-sql_cases.unix_nanoseconds(f["until"]) // 1000))]
+                 for f in found]
+log_values = ", ".join(f"({n}, {sql_cases.sql_string(line)})" for n, line in enumerate(LOG, 1))
+scan = (f"""SELECT n, s.id, s."column", s.kind, epoch_us(s.time), epoch_us(s.until)
+ FROM (SELECT n, unnest(mintid_scan(line)) AS s FROM (VALUES {log_values}) v(n, line))""" + ' ORDER BY n, s."column"')
+scan_named = "SELECT len(mintid_scan(line, 'ksuid')) FROM (VALUES ('0ujtsYcgvSTl8PAuAdqWYSMnLOv x')) v(line)"
+
 errors = [
     ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads"),
     ("SELECT mintid_time(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord2')) v(id, l)",
@@ -75,11 +93,14 @@ errors = [
     ("SELECT mintid_lowest('ts', now())", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid"),
     ("SELECT mintid_lowest('snowflake', now())", "mintid_lowest: the kind snowflake needs a Snowflake layout"),
     ("SELECT mintid_lowest_uuid('ksuid', now())", "mintid_lowest_uuid: no lowest UUID for this kind (uuid7, uuid-v6, ulid"),
+    ("SELECT mintid_scan('x', 'ulid,nosuch')", "mintid_scan: unknown kinds, or snowflake without a Snowflake layout"),
+    ("SELECT mintid_scan('x', 'snowflake')", "mintid_scan: unknown kinds, or snowflake without a Snowflake layout"),
+    ("SELECT mintid_scan('x', 'ulid', 'all')", "mintid_scan: invalid Snowflake layout"),
 ]
 
 for module, any_platform in ENGINES:
     statements = [table, mismatches, "SELECT count(*) FROM cases", overloads, lowest, large,
-                  "SET threads = 1", million, "SET threads = 2", million] + [e[0] for e in errors]
+                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named] + [e[0] for e in errors]
     results = run(module, any_platform, statements)
     if len(results) != len(statements):
         check(module, False, f"{len(results)} results: {results}")
@@ -96,7 +117,9 @@ for module, any_platform in ENGINES:
     check(label + "a 1 MB value", results[5] == {"rows": [[None, "true"]]}, results[5])
     check(label + "a million rows, two threads and one", "rows" in results[7] and results[7] == results[9] and
           results[7]["rows"][0][0] == "750000", f"{results[7]} {results[9]}")
-    for (statement, message), result in zip(errors, results[10:]):
+    check(label + "mintid_scan", results[10] == {"rows": expected_scan}, f"{results[10]}\n{expected_scan}")
+    check(label + "mintid_scan with kinds", results[11] == {"rows": [["1"]]}, results[11])
+    for (statement, message), result in zip(errors, results[12:]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
 checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")

@@ -1,5 +1,5 @@
 /* The DuckDB extension: mintid_kind, mintid_time, mintid_until, mintid_span, mintid_parse,
-   mintid_lowest and mintid_lowest_uuid over the reading core, vectorised over DuckDB's
+   mintid_lowest, mintid_lowest_uuid and mintid_scan over the reading core, vectorised over DuckDB's
    chunks, against DuckDB's stable C API (v1.2.0) alone, so that one file loads in every
    DuckDB release from 1.2 on. Identifiers come as VARCHAR, UUID or, with a Snowflake layout,
    BIGINT and UBIGINT. */
@@ -7,6 +7,7 @@
 #include <duckdb_extension.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "sql/sql_reader.h"
@@ -228,13 +229,140 @@ static void lowest_rows(duckdb_function_info info, duckdb_data_chunk input, duck
     }
 }
 
+/* The identifiers a scan found in one row, gathered before they are written out. */
+typedef struct {
+    mintid_sql_found *items;
+    size_t count;
+    size_t capacity;
+    int out_of_memory;
+} found_list;
+
+static void gather_found(void *context, const mintid_sql_found *found) {
+    found_list *list = (found_list *)context;
+    if (list->count == list->capacity) {
+        const size_t capacity = list->capacity == 0 ? 16 : 2 * list->capacity;
+        mintid_sql_found *items = (mintid_sql_found *)realloc(list->items, capacity * sizeof *items);
+        if (items == NULL) {
+            list->out_of_memory = 1;
+            return;
+        }
+        list->items = items;
+        list->capacity = capacity;
+    }
+    list->items[list->count++] = *found;
+}
+
+/* The members of a scan's STRUCT, in order. */
+enum { SCAN_ID, SCAN_COLUMN, SCAN_KIND, SCAN_TIME, SCAN_UNTIL, SCAN_MEMBERS };
+
+/* Writes the identifiers of `list`, found in `text`, as the list entries from `at` on. */
+static void write_found(duckdb_vector output, idx_t at, mintid_sql_text text, const found_list *list) {
+    duckdb_vector entries = duckdb_list_vector_get_child(output);
+    duckdb_vector members[SCAN_MEMBERS];
+    for (idx_t m = 0; m < SCAN_MEMBERS; ++m) {
+        members[m] = duckdb_struct_vector_get_child(entries, m);
+    }
+    int64_t *columns = (int64_t *)duckdb_vector_get_data(members[SCAN_COLUMN]);
+    int64_t *times = (int64_t *)duckdb_vector_get_data(members[SCAN_TIME]);
+    int64_t *untils = (int64_t *)duckdb_vector_get_data(members[SCAN_UNTIL]);
+    duckdb_vector_ensure_validity_writable(members[SCAN_TIME]);
+    duckdb_vector_ensure_validity_writable(members[SCAN_UNTIL]);
+    uint64_t *time_validity = duckdb_vector_get_validity(members[SCAN_TIME]);
+    uint64_t *until_validity = duckdb_vector_get_validity(members[SCAN_UNTIL]);
+    for (size_t i = 0; i < list->count; ++i) {
+        const mintid_sql_found *found = &list->items[i];
+        const idx_t entry = at + i;
+        duckdb_vector_assign_string_element_len(members[SCAN_ID], entry, text.data + found->offset, found->size);
+        columns[entry] = (int64_t)found->offset + 1;
+        duckdb_vector_assign_string_element_len(members[SCAN_KIND], entry, found->reading.kind, found->reading.kind_size);
+        if (found->reading.has_instant) {
+            times[entry] = found->reading.time_us;
+            untils[entry] = found->reading.until_us;
+        } else {
+            duckdb_validity_set_row_invalid(time_validity, entry);
+            duckdb_validity_set_row_invalid(until_validity, entry);
+        }
+    }
+}
+
+/* mintid_scan(text [, kinds [, layout]]): the identifiers inside each text, as --scan finds
+   them, in a LIST of STRUCT(id, column, kind, time, until); an empty list for none. */
+static void scan_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
+    const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
+    const idx_t rows = duckdb_data_chunk_get_size(input);
+    const idx_t columns = duckdb_data_chunk_get_column_count(input) < 3 ? duckdb_data_chunk_get_column_count(input) : 3;
+    duckdb_string_t *arguments[3] = {NULL, NULL, NULL};
+    uint64_t *validity[3] = {NULL, NULL, NULL};
+    for (idx_t column = 0; column < columns; ++column) {
+        duckdb_vector vector = duckdb_data_chunk_get_vector(input, column);
+        arguments[column] = (duckdb_string_t *)duckdb_vector_get_data(vector);
+        validity[column] = duckdb_vector_get_validity(vector);
+    }
+    duckdb_list_entry *entries = (duckdb_list_entry *)duckdb_vector_get_data(output);
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    idx_t total = duckdb_list_vector_get_size(output);
+    found_list list = {NULL, 0, 0, 0};
+    for (idx_t row = 0; row < rows; ++row) {
+        int all_valid = 1;
+        for (idx_t column = 0; column < columns; ++column) {
+            all_valid = all_valid && row_is_valid(validity[column], row);
+        }
+        entries[row].offset = total;
+        entries[row].length = 0;
+        if (!all_valid) {
+            duckdb_validity_set_row_invalid(out_validity, row);
+            continue;
+        }
+        const mintid_sql_text text = text_of(arguments[0] + row);
+        const mintid_sql_text kinds = columns > 1 ? text_of(arguments[1] + row) : (mintid_sql_text){NULL, 0};
+        const mintid_sql_text layout = columns > 2 ? text_of(arguments[2] + row) : (mintid_sql_text){NULL, 0};
+        list.count = 0;
+        const mintid_sql_status status = mintid_sql_scan(text, kinds, layout, gather_found, &list);
+        if (status != MINTID_SQL_OK || list.out_of_memory) {
+            if (list.out_of_memory) {
+                duckdb_scalar_function_set_error(info, "mintid_scan: out of memory");
+            } else {
+                refuse(info, kind->name, status, status == MINTID_SQL_BAD_SNOWFLAKE ? layout : kinds);
+            }
+            free(list.items);
+            return;
+        }
+        if (list.count > 0) {
+            duckdb_list_vector_reserve(output, total + list.count);
+            write_found(output, total, text, &list);
+            total += list.count;
+            duckdb_list_vector_set_size(output, total);
+            entries[row].length = list.count;
+        }
+    }
+    free(list.items);
+}
+
 static duckdb_logical_type type_of(duckdb_type type) {
     return duckdb_create_logical_type(type);
 }
 
-/* Adds one overload to `set`: its parameters, its result, and what it does. */
-static void add_overload(duckdb_scalar_function_set set, const function_kind *kind, const duckdb_type *parameters,
-                         idx_t count, duckdb_type result, duckdb_scalar_function_t body) {
+/* LIST(STRUCT(id VARCHAR, column BIGINT, kind VARCHAR, time TIMESTAMPTZ, until TIMESTAMPTZ)). */
+static duckdb_logical_type scan_type(void) {
+    const char *names[SCAN_MEMBERS] = {"id", "column", "kind", "time", "until"};
+    duckdb_logical_type members[SCAN_MEMBERS] = {type_of(DUCKDB_TYPE_VARCHAR), type_of(DUCKDB_TYPE_BIGINT),
+                                                 type_of(DUCKDB_TYPE_VARCHAR), type_of(DUCKDB_TYPE_TIMESTAMP_TZ),
+                                                 type_of(DUCKDB_TYPE_TIMESTAMP_TZ)};
+    duckdb_logical_type entry = duckdb_create_struct_type(members, names, SCAN_MEMBERS);
+    duckdb_logical_type list = duckdb_create_list_type(entry);
+    for (idx_t m = 0; m < SCAN_MEMBERS; ++m) {
+        duckdb_destroy_logical_type(&members[m]);
+    }
+    duckdb_destroy_logical_type(&entry);
+    return list;
+}
+
+/* Adds one overload to `set`: its parameters, its result (of which it takes ownership), and
+   what it does. */
+static void add_typed_overload(duckdb_scalar_function_set set, const function_kind *kind,
+                               const duckdb_type *parameters, idx_t count, duckdb_logical_type result,
+                               duckdb_scalar_function_t body) {
     duckdb_scalar_function function = duckdb_create_scalar_function();
     duckdb_scalar_function_set_name(function, kind->name);
     for (idx_t i = 0; i < count; ++i) {
@@ -242,15 +370,19 @@ static void add_overload(duckdb_scalar_function_set set, const function_kind *ki
         duckdb_scalar_function_add_parameter(function, type);
         duckdb_destroy_logical_type(&type);
     }
-    duckdb_logical_type type = type_of(result);
-    duckdb_scalar_function_set_return_type(function, type);
-    duckdb_destroy_logical_type(&type);
+    duckdb_scalar_function_set_return_type(function, result);
+    duckdb_destroy_logical_type(&result);
     duckdb_scalar_function_set_extra_info(function, (void *)kind, NULL);
     duckdb_scalar_function_set_function(function, body);
     /* NULL in is answered in the function, row by row: NULL out. */
     duckdb_scalar_function_set_special_handling(function);
     duckdb_add_scalar_function_to_set(set, function);
     duckdb_destroy_scalar_function(&function);
+}
+
+static void add_overload(duckdb_scalar_function_set set, const function_kind *kind, const duckdb_type *parameters,
+                         idx_t count, duckdb_type result, duckdb_scalar_function_t body) {
+    add_typed_overload(set, kind, parameters, count, type_of(result), body);
 }
 
 /* Every overload of a reading function: text with and without a layout, a UUID, and
@@ -274,6 +406,7 @@ static const reading_function kReadingFunctions[] = {
 static const function_kind kParse = {"mintid_parse", ANSWER_PARSE, FROM_TEXT};
 static const function_kind kLowest = {"mintid_lowest", ANSWER_KIND, FROM_TEXT};
 static const function_kind kLowestUuid = {"mintid_lowest_uuid", ANSWER_TIME, FROM_TEXT};
+static const function_kind kScan = {"mintid_scan", ANSWER_KIND, FROM_TEXT};
 
 static int register_set(duckdb_connection connection, duckdb_scalar_function_set set) {
     const int registered = duckdb_register_scalar_function_set(connection, set) == DuckDBSuccess;
@@ -311,6 +444,12 @@ DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info 
     add_overload(lowest_uuid, &kLowestUuid, lowest, 2, DUCKDB_TYPE_UUID, lowest_rows);
     add_overload(lowest_uuid, &kLowestUuid, lowest, 3, DUCKDB_TYPE_UUID, lowest_rows);
     registered = registered && register_set(connection, lowest_uuid);
+    const duckdb_type scan[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR};
+    duckdb_scalar_function_set scans = duckdb_create_scalar_function_set(kScan.name);
+    for (idx_t count = 1; count <= 3; ++count) {
+        add_typed_overload(scans, &kScan, scan, count, scan_type(), scan_rows);
+    }
+    registered = registered && register_set(connection, scans);
     if (!registered) {
         access->set_error(info, "mintid: a function could not be registered");
     }
