@@ -265,6 +265,64 @@ TEST(SqlReaderTest, JsonIsTheCommandsObject) {
     EXPECT_NE(std::string_view(out, size).find("longer than 1024 bytes"), std::string_view::npos);
 }
 
+// The object --json prints, put together again from its parts as an adapter would.
+std::string object_of(const mintid_sql_parts& p) {
+    const auto quoted_or_null = [](const char* data, std::size_t size) {
+        std::string value = data == nullptr ? "null" : "\"";
+        if (data != nullptr) {
+            value.append(data, size).push_back('"');
+        }
+        return value;
+    };
+    std::string json = "{\"id\":\"" + std::string(p.id, p.id_size) + "\",\"kind\":\"" +
+                       std::string(p.reading.kind, p.reading.kind_size) + "\",\"time\":" +
+                       (p.has_time != 0 ? quoted_or_null(p.time_text, p.time_text_size) : "null") + ",\"until\":" +
+                       (p.has_time != 0 ? quoted_or_null(p.until_text, p.until_text_size) : "null") +
+                       ",\"zone\":" + quoted_or_null(p.zone, p.zone_size) + ",\"version\":" +
+                       (p.version >= 0 ? std::to_string(p.version) : "null") +
+                       ",\"variant\":" + quoted_or_null(p.variant, p.variant_size) + ",\"fields\":" +
+                       (p.fields_size > 0 ? std::string(p.fields, p.fields_size) : "null") + ",\"error\":" +
+                       (p.error_size > 0 ? quoted_or_null(p.error, p.error_size) : "null") + "}";
+    return json;
+}
+
+TEST(SqlReaderTest, PartsAreTheJsonObjects) {
+    const std::string too_long(5000, 'a');
+    const struct {
+        const char* id;
+        const char* snowflake;
+    } cases[] = {
+        {"c232ab00-9414-11ec-b3c8-9f6bdeced846", nullptr},  // 100 ns, fields of every type
+        {" 01ARZ3NDEKTSV4RRFFQ69G5FAV\t", nullptr},
+        {"2024-03-15_14-25-30", nullptr},  // a local form
+        {"00000000-0000-0000-0000-000000000000", nullptr},
+        {"1541815603606036480", "twitter"},
+        {"not an id", nullptr},
+        {"zzzzzzzzzzzzzzzzzzzzzzzzzz", nullptr},
+        {too_long.c_str(), nullptr},
+    };
+    for (const auto& c : cases) {
+        const mintid_sql_text layout = c.snowflake != nullptr ? text(c.snowflake) : kNoEpoch;
+        char json[MINTID_SQL_JSON_MAX];
+        std::size_t size = 0;
+        ASSERT_EQ(mintid_sql_json(text(c.id), layout, json, &size), MINTID_SQL_OK);
+        mintid_sql_parts parts;
+        ASSERT_EQ(mintid_sql_read_parts(text(c.id), layout, &parts), MINTID_SQL_OK);
+        EXPECT_EQ(object_of(parts), std::string_view(json, size)) << c.id;
+    }
+    mintid_sql_parts parts;
+    ASSERT_EQ(mintid_sql_read_parts(text("c232ab00-9414-11ec-b3c8-9f6bdeced846"), kNoEpoch, &parts), MINTID_SQL_OK);
+    EXPECT_EQ(parts.unix_count, 16455577420000000);  // in units of 100 ns, exactly
+    EXPECT_EQ(parts.unix_digits, 7);
+    EXPECT_EQ(parts.start.year, 2022);
+    EXPECT_EQ(parts.until.nanosecond, 100);
+    // An over-long text cut inside a character: the byte left over is U+FFFD, as in --json.
+    const std::string cut_inside = std::string(39, 'a') + "\xC3\xA9" + std::string(2000, 'b');
+    ASSERT_EQ(mintid_sql_read_parts(text(cut_inside), kNoEpoch, &parts), MINTID_SQL_OK);
+    EXPECT_EQ(std::string_view(parts.id, parts.id_size), std::string(39, 'a') + "\xEF\xBF\xBD...");
+    EXPECT_EQ(mintid_sql_read_parts(text("1"), text("tweeter"), &parts), MINTID_SQL_BAD_SNOWFLAKE);
+}
+
 TEST(SqlReaderTest, TimeTextsAsSqliteWritesThem) {
     const struct {
         const char* text;

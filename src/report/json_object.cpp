@@ -32,6 +32,16 @@ char* put_field_value(char* out, const IdReading& reading, const IdField& field,
     return json ? put(put(put(out, '"'), text), '"') : put(out, text);
 }
 
+char* put_json_fields(char* out, const IdReading& reading) {
+    out = put(out, '{');
+    for (std::size_t i = 0; i < reading.field_count; ++i) {
+        const IdField& field = reading.fields[i];
+        out = put(put(put(put(out, i > 0 ? ",\"" : "\""), field.name()), '"'), ':');
+        out = put_field_value(out, reading, field, true);
+    }
+    return put(out, '}');
+}
+
 char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at) {
     out = put_bytes(out, "{\"id\":");
     if (id.cut) {
@@ -65,17 +75,7 @@ char* put_json_object(char* out, const ShownId& id, const IdReading& reading, co
     out = reading.variant != UuidVariant::none ? put_quoted(out, variant_name(reading.variant))
                                                : put_bytes(out, "null");
     out = put_json_field(out, "fields");
-    if (reading.valid()) {
-        out = put(out, '{');
-        for (std::size_t i = 0; i < reading.field_count; ++i) {
-            const IdField& field = reading.fields[i];
-            out = put(put(put(put(out, i > 0 ? ",\"" : "\""), field.name()), '"'), ':');
-            out = put_field_value(out, reading, field, true);
-        }
-        out = put(out, '}');
-    } else {
-        out = put_bytes(out, "null");
-    }
+    out = reading.valid() ? put_json_fields(out, reading) : put_bytes(out, "null");
     out = put_json_field(out, "error");
     out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
     out = put(out, '}');

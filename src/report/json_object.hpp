@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "reading/given_id.hpp"
@@ -35,6 +36,12 @@ inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesP
 // One JSON object as --json prints it, without the LF, written at `out`, which has room for
 // kMaxRowBytes; returns its end. `at` is null but for a scan's rows.
 char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
+
+// The "fields" of a valid reading as a JSON object; returns its end. It needs at most
+// kMaxJsonFieldsBytes.
+char* put_json_fields(char* out, const IdReading& reading);
+inline constexpr std::size_t kMaxJsonFieldsBytes =
+    2 + kMaxIdFields * (std::numeric_limits<unsigned char>::max() + 4 + 22) + sizeof(IdReading::field_text);
 
 // What a table's last column says of a valid identifier: "TypeID, time-ordered UUID, ...".
 inline char* put_note(char* out, const IdReading& reading) {

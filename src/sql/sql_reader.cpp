@@ -15,6 +15,9 @@
 namespace {
 
 static_assert(MINTID_SQL_JSON_MAX >= kMaxRowBytes, "every object fits");
+static_assert(MINTID_SQL_FIELDS_MAX >= kMaxJsonFieldsBytes, "every object of fields fits");
+static_assert(MINTID_SQL_ID_MAX >= kMaxShownIdBytes * 3 + 3, "every shown identifier fits");
+static_assert(MINTID_SQL_ERROR_MAX >= sizeof(IdReading::error), "every error fits");
 static_assert(MINTID_SQL_LOWEST_MAX >= kMaxLowestIdBytes, "every lowest identifier fits");
 
 std::string_view view(mintid_sql_text text) {
@@ -96,6 +99,17 @@ void fill(const IdReading& read, bool want_texts, mintid_sql_reading* reading) {
     }
 }
 
+mintid_sql_civil civil_of(const CivilTime& t) {
+    return mintid_sql_civil{t.year, t.month, t.day, t.hour, t.minute, t.second, t.nanosecond};
+}
+
+std::size_t copy_text(char* out, std::string_view text) {
+    if (!text.empty()) {
+        std::memcpy(out, text.data(), text.size());
+    }
+    return text.size();
+}
+
 // A scan's identifier, handed on to the C callback.
 struct ScanTarget {
     mintid_sql_found_callback found;
@@ -151,6 +165,43 @@ mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake,
     }
     const GivenId given = read_given_id(view(id), options);
     *size = static_cast<std::size_t>(put_json_object(out, ShownId{given.shown, given.cut}, given.reading, nullptr) - out);
+    return MINTID_SQL_OK;
+}
+
+mintid_sql_status mintid_sql_read_parts(mintid_sql_text id, mintid_sql_text snowflake,
+                                        mintid_sql_parts* parts) noexcept {
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    const GivenId given = read_given_id(view(id), options);
+    const IdReading& read = given.reading;
+    fill(read, false, &parts->reading);
+    char* id_end = put_valid_utf8(parts->id, given.shown.substr(0, given.cut ? kMaxCutIdBytes : given.shown.size()));
+    parts->id_size = static_cast<std::size_t>((given.cut ? put_bytes(id_end, "...") : id_end) - parts->id);
+    parts->has_time = read.valid() && read.has_time ? 1 : 0;
+    parts->utc = parts->has_time != 0 && read.utc ? 1 : 0;
+    parts->time_text_size = 0;
+    parts->until_text_size = 0;
+    parts->zone = nullptr;
+    parts->zone_size = 0;
+    if (parts->has_time != 0) {
+        parts->start = civil_of(read.start);
+        parts->until = civil_of(read.until);
+        parts->time_text_size = put_time_text(parts->time_text, read.start, read);
+        parts->until_text_size = put_time_text(parts->until_text, read.until, read);
+        parts->zone = zone_name(read).data();
+        parts->zone_size = zone_name(read).size();
+    }
+    parts->unix_count = read.unix_count;
+    parts->unix_length = read.unix_length;
+    parts->unix_digits = read.unix_digits;
+    parts->version = read.uuid_version;
+    const bool has_variant = read.variant != UuidVariant::none;
+    parts->variant = has_variant ? variant_name(read.variant).data() : nullptr;
+    parts->variant_size = has_variant ? variant_name(read.variant).size() : 0;
+    parts->fields_size = read.valid() ? static_cast<std::size_t>(put_json_fields(parts->fields, read) - parts->fields) : 0;
+    parts->error_size = copy_text(parts->error, read.error_text());
     return MINTID_SQL_OK;
 }
 

@@ -64,6 +64,53 @@ void mintid_sql_read_uuid(const unsigned char *bytes, int want_texts, mintid_sql
 #define MINTID_SQL_JSON_MAX 7168
 mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake, char *out, size_t *size) MINTID_SQL_NOEXCEPT;
 
+/* A time of the calendar, UTC or local, as an identifier gives it. */
+typedef struct {
+    int64_t year;
+    int month, day, hour, minute, second;
+    int32_t nanosecond;
+} mintid_sql_civil;
+
+/* mintid-parse --json's object for one identifier, in parts. Texts are as --json gives them,
+   without quotes or escapes; a NULL text, or a version of -1, is JSON's null. */
+#define MINTID_SQL_ID_MAX 3080
+#define MINTID_SQL_FIELDS_MAX 1280
+#define MINTID_SQL_ERROR_MAX 96
+typedef struct {
+    mintid_sql_reading reading; /* valid, kind and the UTC span, as mintid_sql_read gives them */
+    /* What the row shows: the text without the blanks at its ends, or the start of an
+       over-long one and "...", in UTF-8 (a byte that is not becomes U+FFFD). */
+    char id[MINTID_SQL_ID_MAX];
+    size_t id_size;
+    /* A time, UTC or local: the span [start, until) at the precision the identifier gives,
+       with --json's texts of both. */
+    int has_time;
+    int utc;
+    mintid_sql_civil start, until;
+    char time_text[MINTID_SQL_TIME_TEXT_MAX];
+    size_t time_text_size;
+    char until_text[MINTID_SQL_TIME_TEXT_MAX];
+    size_t until_text_size;
+    /* A UTC span exactly: [count, count + length) units of 10^-digits seconds since 1970. */
+    int64_t unix_count;
+    int64_t unix_length;
+    int unix_digits;
+    const char *zone; /* "UTC", "local" or NULL */
+    size_t zone_size;
+    int version;      /* the UUID version field, or -1 */
+    const char *variant;
+    size_t variant_size;
+    char fields[MINTID_SQL_FIELDS_MAX]; /* a JSON object; fields_size 0 (null) when invalid */
+    size_t fields_size;
+    char error[MINTID_SQL_ERROR_MAX];   /* why it is invalid; error_size 0 (null) when valid */
+    size_t error_size;
+} mintid_sql_parts;
+
+/* Reads `id` as mintid_sql_json does, into `parts`.
+   MINTID_SQL_OK or MINTID_SQL_BAD_SNOWFLAKE. */
+mintid_sql_status mintid_sql_read_parts(mintid_sql_text id, mintid_sql_text snowflake,
+                                        mintid_sql_parts *parts) MINTID_SQL_NOEXCEPT;
+
 /* The smallest identifier of `kind` whose span holds the instant `unix_seconds` +
    `nanosecond` (0 to 999999999) ns, at `out` (MINTID_SQL_LOWEST_MAX bytes); its size in
    `*size`. MINTID_SQL_NULL when no identifier of the kind holds it. */

@@ -131,6 +131,21 @@ char* put_json_string(char* out, std::string_view text) {
     return put(out, '"');
 }
 
+char* put_valid_utf8(char* out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length =
+            static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8_sequence_length(text.substr(i));
+        if (length > 0) {
+            out = put(out, text.substr(i, length));
+            i += length;
+        } else {
+            out = put(out, "\xEF\xBF\xBD");
+            ++i;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 char* put_terminal_byte(char* out, char ch) {

@@ -12,6 +12,10 @@ inline constexpr std::size_t kMaxEscapedBytesPerByte = 6;
 // sequence becomes U+FFFD, so the result is valid JSON whatever the input.
 char* put_json_string(char* out, std::string_view text);
 
+// Writes `text` as the string a JSON reader takes from put_json_string's: valid UTF-8 as it
+// is, every other byte as U+FFFD. At most three bytes for each byte of `text`.
+char* put_valid_utf8(char* out, std::string_view text);
+
 // Writes `text` for a terminal: printable ASCII as it is, a backslash as two, every other
 // byte as \xNN, so that no input can move the cursor, change colours or spoof a row.
 char* put_terminal_text(char* out, std::string_view text);

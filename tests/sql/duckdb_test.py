@@ -41,10 +41,29 @@ values = ",\n".join(
 table = f"""CREATE TABLE cases AS SELECT * FROM (VALUES {values})
   v(id, snowflake, json, kind, time_us, until_us)"""
 mismatches = f"""SELECT id, snowflake FROM cases
- WHERE {call('mintid_parse')} IS DISTINCT FROM json OR {call('mintid_kind')} IS DISTINCT FROM kind
+ WHERE {call('mintid_kind')} IS DISTINCT FROM kind
     OR epoch_us({call('mintid_time')}) IS DISTINCT FROM time_us
     OR epoch_us({call('mintid_until')}) IS DISTINCT FROM until_us
     OR epoch_us({call('mintid_time')} + {call('mintid_span')}) IS DISTINCT FROM until_us"""
+
+# mintid_parse's STRUCT, member by member, to be compared with the objects of --json.
+KEYS = ("id", "kind", "time", "until", "zone", "version", "variant", "fields", "error")
+parsed = ("SELECT json, " + ", ".join(f"p.{key}" for key in KEYS) +
+          f" FROM (SELECT json, {call('mintid_parse')} AS p FROM cases)")
+
+
+def parse_mismatches(result):
+    """The rows whose STRUCT differs from the object --json prints."""
+    wrong = []
+    for json_text, *members in result.get("rows", [None]):
+        expected = json.loads(json_text)
+        got = dict(zip(KEYS, members))
+        got["version"] = None if got["version"] is None else int(got["version"])
+        got["fields"] = None if got["fields"] is None else json.loads(got["fields"])
+        if got != expected:
+            wrong.append((expected, got))
+    return wrong
+
 
 # The same identifiers as other types: a UUID column and numbers with a layout.
 overloads = """SELECT mintid_kind('018e424a-018b-7540-b102-47b2e50b249a'::UUID),
@@ -53,14 +72,18 @@ overloads = """SELECT mintid_kind('018e424a-018b-7540-b102-47b2e50b249a'::UUID),
   epoch_us(mintid_time('c232ab00-9414-11ec-b3c8-9f6bdeced846'::UUID)),
   epoch_us(mintid_time(1541815603606036480::BIGINT, 'twitter')),
   epoch_us(mintid_time(18446744073709551615::UBIGINT, '0:22:1')), mintid_kind(-1::BIGINT, 'discord'),
-  mintid_kind(NULL::VARCHAR), mintid_kind('01ARZ3NDEKTSV4RRFFQ69G5FAV', NULL), mintid_time(NULL::UUID)"""
+  mintid_kind(NULL::VARCHAR), mintid_kind('01ARZ3NDEKTSV4RRFFQ69G5FAV', NULL), mintid_time(NULL::UUID),
+  mintid_parse(NULL::VARCHAR) IS NULL, mintid_parse('01ARZ3NDEKTSV4RRFFQ69G5FAV', NULL) IS NULL,
+  mintid_parse('c232ab00-9414-11ec-b3c8-9f6bdeced846'::UUID).fields,
+  mintid_parse(1541815603606036480::BIGINT, 'twitter').time,
+  mintid_parse(18446744073709551615::UBIGINT, '0:22:1').until"""
 lowest = """SELECT mintid_lowest('ulid', '2024-03-15 13:25:30.123456Z'::TIMESTAMPTZ),
   mintid_lowest('uuid7', '2024-03-15 19:10:30.123+05:45'::TIMESTAMPTZ),
   mintid_lowest('snowflake', '2022-06-28 16:07:40.105Z'::TIMESTAMPTZ, 'twitter'),
   mintid_lowest('ulid', '1969-12-31 23:59:59.999999Z'::TIMESTAMPTZ), mintid_lowest('ulid', 'infinity'::TIMESTAMPTZ),
   mintid_lowest_uuid('uuid7', '2024-03-15 13:25:30.123Z'::TIMESTAMPTZ),
   mintid_lowest_uuid('ulid', '2024-03-15 13:25:30.123Z'::TIMESTAMPTZ)"""
-large = "SELECT mintid_kind(repeat('x', 1000000)), length(mintid_parse(repeat('x', 1000000))) < 200"
+large = "SELECT mintid_kind(repeat('x', 1000000)), mintid_parse(repeat('é', 1000000)).id"
 # A million identifiers of several kinds, on two threads and on one.
 million = """SELECT count(mintid_time(id)), sum(epoch_us(mintid_time(id)) % 1000003), count(DISTINCT mintid_kind(id))
  FROM (SELECT CASE i % 4 WHEN 0 THEN mintid_lowest('ulid', to_timestamp(1.7e9 + i))
@@ -89,6 +112,7 @@ errors = [
     ("SELECT mintid_time(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord2')) v(id, l)",
      "mintid_time: invalid Snowflake layout"),
     ("SELECT mintid_parse('1', 'all')", "mintid_parse: invalid Snowflake layout"),
+    ("SELECT mintid_parse(1::UBIGINT, 'x')", "mintid_parse: invalid Snowflake layout"),
     ("SELECT mintid_time(1::BIGINT, 'x')", "mintid_time: invalid Snowflake layout"),
     ("SELECT mintid_lowest('ts', now())", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid"),
     ("SELECT mintid_lowest('snowflake', now())", "mintid_lowest: the kind snowflake needs a Snowflake layout"),
@@ -100,7 +124,7 @@ errors = [
 
 for module, any_platform in ENGINES:
     statements = [table, mismatches, "SELECT count(*) FROM cases", overloads, lowest, large,
-                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named] + [e[0] for e in errors]
+                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed] + [e[0] for e in errors]
     results = run(module, any_platform, statements)
     if len(results) != len(statements):
         check(module, False, f"{len(results)} results: {results}")
@@ -110,16 +134,20 @@ for module, any_platform in ENGINES:
           f"rows that differ from mintid-parse --json: {results[1]}, {results[2]}")
     check(label + "UUID and integer overloads", results[3] == {"rows": [[
         "uuid7", "1710509130123000", "uuid-max", "uuid-nil", "1645557742000000", "1656432460105000",
-        "4398046511103000", None, None, None, None]]}, results[3])
+        "4398046511103000", None, None, None, None, "true", "true",
+        '{"clock_sequence":13256,"node":"9f6bdeced846","random_node":true}', "2022-06-28T16:07:40.105Z",
+        "2109-05-15T07:35:11.104Z"]]}, results[3])
     check(label + "lowest", results[4] == {"rows": [[
         "01HS14M0CB0000000000000000", "018e424a-018b-7000-8000-000000000000", "1541815603604488192", None, None,
         "018e424a-018b-7000-8000-000000000000", "018e424a-018b-0000-0000-000000000000"]]}, results[4])
-    check(label + "a 1 MB value", results[5] == {"rows": [[None, "true"]]}, results[5])
+    check(label + "a 1 MB value", results[5] == {"rows": [[None, "é" * 20 + "..."]]}, results[5])
     check(label + "a million rows, two threads and one", "rows" in results[7] and results[7] == results[9] and
           results[7]["rows"][0][0] == "750000", f"{results[7]} {results[9]}")
     check(label + "mintid_scan", results[10] == {"rows": expected_scan}, f"{results[10]}\n{expected_scan}")
     check(label + "mintid_scan with kinds", results[11] == {"rows": [["1"]]}, results[11])
-    for (statement, message), result in zip(errors, results[12:]):
+    check(label + "mintid_parse", "rows" in results[12] and not parse_mismatches(results[12]),
+          parse_mismatches(results[12])[:3] if "rows" in results[12] else results[12])
+    for (statement, message), result in zip(errors, results[13:]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
 checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")

@@ -65,37 +65,48 @@ static void bytes_to_uuid(const unsigned char *bytes, duckdb_hugeint *uuid) {
     uuid->lower = lower;
 }
 
-/* Reads row `row` of the identifier vector as the function's type says; `digits` holds a
-   number's text. Returns the status of the read. */
-static mintid_sql_status read_row(const function_kind *kind, void *ids, idx_t row, mintid_sql_text layout,
-                                  int want_texts, mintid_sql_reading *reading) {
-    char digits[24];
-    mintid_sql_text id = {NULL, 0};
-    switch (kind->from) {
+/* The text of row `row` of the identifier vector, which is of type `from`: a number's digits
+   and a UUID's 36 characters are written at `room`. */
+static mintid_sql_text id_text(id_type from, void *ids, idx_t row, char room[40]) {
+    mintid_sql_text id = {room, 0};
+    switch (from) {
         case FROM_TEXT:
-            id = text_of((duckdb_string_t *)ids + row);
-            break;
+            return text_of((duckdb_string_t *)ids + row);
         case FROM_UUID: {
             unsigned char bytes[16];
             uuid_bytes((duckdb_hugeint *)ids + row, bytes);
-            mintid_sql_read_uuid(bytes, want_texts, reading);
-            return MINTID_SQL_OK;
+            mintid_sql_uuid_text(bytes, room);
+            id.size = 36;
+            break;
         }
         case FROM_BIGINT:
-            id.size = (size_t)snprintf(digits, sizeof digits, "%lld", (long long)((int64_t *)ids)[row]);
-            id.data = digits;
+            id.size = (size_t)snprintf(room, 40, "%lld", (long long)((int64_t *)ids)[row]);
             break;
         case FROM_UBIGINT:
-            id.size = (size_t)snprintf(digits, sizeof digits, "%llu", (unsigned long long)((uint64_t *)ids)[row]);
-            id.data = digits;
+            id.size = (size_t)snprintf(room, 40, "%llu", (unsigned long long)((uint64_t *)ids)[row]);
             break;
     }
-    return mintid_sql_read(id, layout, want_texts, reading);
+    return id;
 }
 
-/* mintid_kind, mintid_time, mintid_until, mintid_span, mintid_parse: one reading a row, NULL
-   for NULL input, junk and what the answer does not apply to; a layout it does not take is
-   an error. */
+/* Reads row `row` of the identifier vector as the function's type says. Returns the status
+   of the read. */
+static mintid_sql_status read_row(const function_kind *kind, void *ids, idx_t row, mintid_sql_text layout,
+                                  mintid_sql_reading *reading) {
+    if (kind->from == FROM_UUID) {
+        /* A UUID's bytes are read as they are, with no text between. */
+        unsigned char bytes[16];
+        uuid_bytes((duckdb_hugeint *)ids + row, bytes);
+        mintid_sql_read_uuid(bytes, 0, reading);
+        return MINTID_SQL_OK;
+    }
+    char room[40];
+    return mintid_sql_read(id_text(kind->from, ids, row, room), layout, 0, reading);
+}
+
+/* mintid_kind, mintid_time, mintid_until, mintid_span: one reading a row, NULL for NULL
+   input, junk and what the answer does not apply to; a layout it does not take is an
+   error. */
 static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
     const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
     const idx_t rows = duckdb_data_chunk_get_size(input);
@@ -115,20 +126,8 @@ static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
             continue;
         }
         const mintid_sql_text layout = has_layout ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
-        if (kind->answer == ANSWER_PARSE) {
-            char json[MINTID_SQL_JSON_MAX];
-            size_t size = 0;
-            const mintid_sql_text id = text_of((duckdb_string_t *)ids + row);
-            const mintid_sql_status status = mintid_sql_json(id, layout, json, &size);
-            if (status != MINTID_SQL_OK) {
-                refuse(info, kind->name, status, layout);
-                return;
-            }
-            duckdb_vector_assign_string_element_len(output, row, json, size);
-            continue;
-        }
         mintid_sql_reading reading;
-        const mintid_sql_status status = read_row(kind, ids, row, layout, 0, &reading);
+        const mintid_sql_status status = read_row(kind, ids, row, layout, &reading);
         if (status != MINTID_SQL_OK) {
             refuse(info, kind->name, status, layout);
             return;
@@ -153,9 +152,76 @@ static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
                 ((duckdb_interval *)out)[row] = span;
                 break;
             }
-            case ANSWER_PARSE:
+            case ANSWER_PARSE: /* parse_rows */
                 break;
         }
+    }
+}
+
+/* The members of mintid_parse's STRUCT, the keys of --json's object, in order. */
+enum { PARSE_ID, PARSE_KIND, PARSE_TIME, PARSE_UNTIL, PARSE_ZONE, PARSE_VERSION, PARSE_VARIANT, PARSE_FIELDS,
+       PARSE_ERROR, PARSE_MEMBERS };
+
+/* Sets member `member` of row `row` to `size` bytes of text, or to NULL when `data` is. */
+static void put_member_text(duckdb_vector *members, idx_t member, idx_t row, const char *data, size_t size) {
+    if (data == NULL) {
+        duckdb_validity_set_row_invalid(duckdb_vector_get_validity(members[member]), row);
+    } else {
+        duckdb_vector_assign_string_element_len(members[member], row, data, size);
+    }
+}
+
+/* mintid_parse: --json's object as a STRUCT of its keys, "fields" as the JSON text of its
+   object, the times as --json's texts (exact, and local where the identifier's is); NULL
+   for NULL input. */
+static void parse_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
+    const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
+    const idx_t rows = duckdb_data_chunk_get_size(input);
+    duckdb_vector id_vector = duckdb_data_chunk_get_vector(input, 0);
+    void *ids = duckdb_vector_get_data(id_vector);
+    uint64_t *id_validity = duckdb_vector_get_validity(id_vector);
+    const int has_layout = duckdb_data_chunk_get_column_count(input) > 1;
+    duckdb_vector layout_vector = has_layout ? duckdb_data_chunk_get_vector(input, 1) : NULL;
+    duckdb_string_t *layouts = has_layout ? (duckdb_string_t *)duckdb_vector_get_data(layout_vector) : NULL;
+    uint64_t *layout_validity = has_layout ? duckdb_vector_get_validity(layout_vector) : NULL;
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    duckdb_vector members[PARSE_MEMBERS];
+    for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
+        members[m] = duckdb_struct_vector_get_child(output, m);
+        duckdb_vector_ensure_validity_writable(members[m]);
+    }
+    int32_t *versions = (int32_t *)duckdb_vector_get_data(members[PARSE_VERSION]);
+    mintid_sql_parts parts;
+    for (idx_t row = 0; row < rows; ++row) {
+        if (!row_is_valid(id_validity, row) || (has_layout && !row_is_valid(layout_validity, row))) {
+            duckdb_validity_set_row_invalid(out_validity, row);
+            for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
+                duckdb_validity_set_row_invalid(duckdb_vector_get_validity(members[m]), row);
+            }
+            continue;
+        }
+        const mintid_sql_text layout = has_layout ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
+        char room[40];
+        const mintid_sql_status status = mintid_sql_read_parts(id_text(kind->from, ids, row, room), layout, &parts);
+        if (status != MINTID_SQL_OK) {
+            refuse(info, kind->name, status, layout);
+            return;
+        }
+        const int has_time = parts.has_time;
+        put_member_text(members, PARSE_ID, row, parts.id, parts.id_size);
+        put_member_text(members, PARSE_KIND, row, parts.reading.kind, parts.reading.kind_size);
+        put_member_text(members, PARSE_TIME, row, has_time ? parts.time_text : NULL, parts.time_text_size);
+        put_member_text(members, PARSE_UNTIL, row, has_time ? parts.until_text : NULL, parts.until_text_size);
+        put_member_text(members, PARSE_ZONE, row, parts.zone, parts.zone_size);
+        if (parts.version >= 0) {
+            versions[row] = parts.version;
+        } else {
+            duckdb_validity_set_row_invalid(duckdb_vector_get_validity(members[PARSE_VERSION]), row);
+        }
+        put_member_text(members, PARSE_VARIANT, row, parts.variant, parts.variant_size);
+        put_member_text(members, PARSE_FIELDS, row, parts.fields_size > 0 ? parts.fields : NULL, parts.fields_size);
+        put_member_text(members, PARSE_ERROR, row, parts.error_size > 0 ? parts.error : NULL, parts.error_size);
     }
 }
 
@@ -358,6 +424,20 @@ static duckdb_logical_type scan_type(void) {
     return list;
 }
 
+/* STRUCT(id, kind, time, until, zone VARCHAR, version INTEGER, variant, fields, error VARCHAR). */
+static duckdb_logical_type parse_type(void) {
+    const char *names[PARSE_MEMBERS] = {"id", "kind", "time", "until", "zone", "version", "variant", "fields", "error"};
+    duckdb_logical_type members[PARSE_MEMBERS];
+    for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
+        members[m] = type_of(m == PARSE_VERSION ? DUCKDB_TYPE_INTEGER : DUCKDB_TYPE_VARCHAR);
+    }
+    duckdb_logical_type entry = duckdb_create_struct_type(members, names, PARSE_MEMBERS);
+    for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
+        duckdb_destroy_logical_type(&members[m]);
+    }
+    return entry;
+}
+
 /* Adds one overload to `set`: its parameters, its result (of which it takes ownership), and
    what it does. */
 static void add_typed_overload(duckdb_scalar_function_set set, const function_kind *kind,
@@ -403,7 +483,7 @@ static const reading_function kReadingFunctions[] = {
     READING_FUNCTION("mintid_span", ANSWER_SPAN, DUCKDB_TYPE_INTERVAL),
 };
 
-static const function_kind kParse = {"mintid_parse", ANSWER_PARSE, FROM_TEXT};
+static const reading_function kParse = READING_FUNCTION("mintid_parse", ANSWER_PARSE, DUCKDB_TYPE_STRUCT);
 static const function_kind kLowest = {"mintid_lowest", ANSWER_KIND, FROM_TEXT};
 static const function_kind kLowestUuid = {"mintid_lowest_uuid", ANSWER_TIME, FROM_TEXT};
 static const function_kind kScan = {"mintid_scan", ANSWER_KIND, FROM_TEXT};
@@ -432,9 +512,12 @@ DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info 
         add_overload(set, &f->ubigint, ubigint, 2, f->result, read_rows);
         registered = registered && register_set(connection, set);
     }
-    duckdb_scalar_function_set parse = duckdb_create_scalar_function_set(kParse.name);
-    add_overload(parse, &kParse, text, 1, DUCKDB_TYPE_VARCHAR, read_rows);
-    add_overload(parse, &kParse, text, 2, DUCKDB_TYPE_VARCHAR, read_rows);
+    duckdb_scalar_function_set parse = duckdb_create_scalar_function_set(kParse.text.name);
+    add_typed_overload(parse, &kParse.text, text, 1, parse_type(), parse_rows);
+    add_typed_overload(parse, &kParse.text, text, 2, parse_type(), parse_rows);
+    add_typed_overload(parse, &kParse.uuid, uuid, 1, parse_type(), parse_rows);
+    add_typed_overload(parse, &kParse.bigint, bigint, 2, parse_type(), parse_rows);
+    add_typed_overload(parse, &kParse.ubigint, ubigint, 2, parse_type(), parse_rows);
     registered = registered && register_set(connection, parse);
     duckdb_scalar_function_set lowest_text = duckdb_create_scalar_function_set(kLowest.name);
     add_overload(lowest_text, &kLowest, lowest, 2, DUCKDB_TYPE_VARCHAR, lowest_rows);
