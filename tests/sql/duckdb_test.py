@@ -11,6 +11,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 import sql_cases
 
@@ -107,6 +108,18 @@ scan = (f"""SELECT n, s.id, s."column", s.kind, epoch_us(s.time), epoch_us(s.unt
  FROM (SELECT n, unnest(mintid_scan(line)) AS s FROM (VALUES {log_values}) v(n, line))""" + ' ORDER BY n, s."column"')
 scan_named = "SELECT len(mintid_scan(line, 'ksuid')) FROM (VALUES ('0ujtsYcgvSTl8PAuAdqWYSMnLOv x')) v(line)"
 
+# A window over a Parquet file by the lowest identifiers of its ends: the rows whose times
+# lie in it, also when the bounds go down into the file's row groups.
+scratch = tempfile.TemporaryDirectory()  # pylint: disable=consider-using-with
+parquet = os.path.join(scratch.name, "events.parquet")
+write_parquet = f"""COPY (SELECT mintid_lowest('ulid', to_timestamp(1.7e9 + i * 61.001)) AS id FROM range(100000) t(i)
+ ORDER BY id) TO {sql_cases.sql_string(parquet)} (ROW_GROUP_SIZE 4096)"""
+window = f"""SELECT (SELECT count(*) FROM {sql_cases.sql_string(parquet)}
+  WHERE id >= mintid_lowest('ulid', TIMESTAMPTZ '2024-01-01 00:00:00+00')
+    AND id < mintid_lowest('ulid', TIMESTAMPTZ '2024-02-01 00:00:00+00')),
+ (SELECT count(*) FROM {sql_cases.sql_string(parquet)}
+  WHERE mintid_time(id) >= TIMESTAMPTZ '2024-01-01 00:00:00+00' AND mintid_time(id) < TIMESTAMPTZ '2024-02-01 00:00:00+00')"""
+
 errors = [
     ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads"),
     ("SELECT mintid_time(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord2')) v(id, l)",
@@ -124,7 +137,7 @@ errors = [
 
 for module, any_platform in ENGINES:
     statements = [table, mismatches, "SELECT count(*) FROM cases", overloads, lowest, large,
-                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed] + [e[0] for e in errors]
+                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed, write_parquet, window] + [e[0] for e in errors]
     results = run(module, any_platform, statements)
     if len(results) != len(statements):
         check(module, False, f"{len(results)} results: {results}")
@@ -147,7 +160,8 @@ for module, any_platform in ENGINES:
     check(label + "mintid_scan with kinds", results[11] == {"rows": [["1"]]}, results[11])
     check(label + "mintid_parse", "rows" in results[12] and not parse_mismatches(results[12]),
           parse_mismatches(results[12])[:3] if "rows" in results[12] else results[12])
-    for (statement, message), result in zip(errors, results[13:]):
+    check(label + "a window over Parquet", results[14] == {"rows": [["33325", "33325"]]}, results[13:15])
+    for (statement, message), result in zip(errors, results[15:]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
 checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")
