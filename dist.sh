@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds every release artifact of the current commit into dist/ (or the folder given):
 # the .deb and the RPM of each Linux architecture, the fully static tarball of each, the
-# Windows .zip and the web page mintid-parse.html (which each of them holds too), with a
-# SHA256SUMS file. Each is packed by one CMake workflow preset
+# Windows .zip, the web page mintid-parse.html (which each of them holds too) and the DuckDB
+# extension duckdb/linux_amd64/mintid.duckdb_extension, with a SHA256SUMS file. Each is packed by one CMake workflow preset
 # (configure, build, package; the .deb and the RPM by the same one); this script runs their
 # steps from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
 # (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
-# lists its members sorted by name and owned by root. Needs GNU tar, zip, rpmbuild and
-# Emscripten.
+# lists its members sorted by name and owned by root. Needs GNU tar, zip, rpmbuild,
+# Emscripten, and npm for the DuckDB extension's header.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=$(realpath -m "${1:-dist}")
@@ -18,6 +18,7 @@ export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C
 umask 022
 
+bash tests/sql/duckdb/install.sh
 presets=$(cmake --list-presets=workflow | sed -n 's/^  "\(release-[^"]*\)".*/\1/p')
 rm -rf "$out"
 mkdir -p "$out"
@@ -42,6 +43,11 @@ for preset in $presets; do
     -exec cp {} "$out"/ \;
 done
 
+# The DuckDB extension, built with the amd64 packages; DuckDB takes its name from the file
+# name, so the folder names the platform.
+mkdir -p "$out/duckdb/linux_amd64"
+cp build-release-packages-amd64/duckdb/linux_amd64/mintid.duckdb_extension "$out/duckdb/linux_amd64/"
+
 # CPack's .deb is already sorted and owned by root, and its RPM takes its times from
 # SOURCE_DATE_EPOCH (cmake/rpm.cmake); its tarballs and zips keep the order in
 # which the file system lists the staged files, and the builder as owner. Those are packed
@@ -64,5 +70,5 @@ repack() {  # archive
 for archive in "$out"/*.tar.gz "$out"/*.zip; do
   repack "$archive"
 done
-(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.html >SHA256SUMS)
+(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.html duckdb/*/*.duckdb_extension >SHA256SUMS)
 cat "$out/SHA256SUMS"

@@ -37,6 +37,6 @@ if(duckdb_platform_built AND MINTID_DUCKDB_INCLUDE_DIR AND EXISTS ${MINTID_DUCKD
       ${MINTID_DUCKDB_EXTENSION_DIR}/mintid.duckdb_extension ${MINTID_DUCKDB_PLATFORM} v1.2.0 v${PROJECT_VERSION}
     COMMENT "Writing duckdb/${MINTID_DUCKDB_PLATFORM}/mintid.duckdb_extension")
 elseif(duckdb_platform_built)
-  message(STATUS "duckdb_extension.h not found (cd tests/sql/duckdb && npm install --ignore-scripts): "
+  message(STATUS "duckdb_extension.h not found (bash tests/sql/duckdb/install.sh fetches it): "
     "the DuckDB extension is not built")
 endif()

@@ -110,7 +110,7 @@ scan_named = "SELECT len(mintid_scan(line, 'ksuid')) FROM (VALUES ('0ujtsYcgvSTl
 
 # A window over a Parquet file by the lowest identifiers of its ends: the rows whose times
 # lie in it, also when the bounds go down into the file's row groups.
-scratch = tempfile.TemporaryDirectory()  # pylint: disable=consider-using-with
+scratch = tempfile.TemporaryDirectory()
 parquet = os.path.join(scratch.name, "events.parquet")
 write_parquet = f"""COPY (SELECT mintid_lowest('ulid', to_timestamp(1.7e9 + i * 61.001)) AS id FROM range(100000) t(i)
  ORDER BY id) TO {sql_cases.sql_string(parquet)} (ROW_GROUP_SIZE 4096)"""
