@@ -265,6 +265,41 @@ TEST(SqlReaderTest, JsonIsTheCommandsObject) {
     EXPECT_NE(std::string_view(out, size).find("longer than 1024 bytes"), std::string_view::npos);
 }
 
+TEST(SqlReaderTest, QuickUuidSpansAreTheReadersSpans) {
+    // Every version under every variant, nil and max, with random other bits.
+    std::uint64_t state = 0x9E3779B97F4A7C15;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 4096; ++i) {
+        std::uint64_t high = next();
+        std::uint64_t low = next();
+        high = (high & ~std::uint64_t{0xF000}) | static_cast<std::uint64_t>(i % 16) << 12;
+        low = (low & ~(std::uint64_t{3} << 62)) | static_cast<std::uint64_t>(i / 16 % 4) << 62;
+        if (i == 4094 || i == 4095) {
+            high = low = i == 4094 ? 0 : ~std::uint64_t{0};
+        }
+        unsigned char bytes[16];
+        for (int b = 0; b < 8; ++b) {
+            bytes[b] = static_cast<unsigned char>(high >> (56 - 8 * b));
+            bytes[8 + b] = static_cast<unsigned char>(low >> (56 - 8 * b));
+        }
+        mintid_sql_reading reading;
+        mintid_sql_read_uuid(bytes, 0, &reading);
+        std::int64_t time_us = 0;
+        std::int64_t until_us = 0;
+        const int has_instant = mintid_sql_uuid_instant(high, low, &time_us, &until_us);
+        ASSERT_EQ(has_instant, reading.has_instant) << i;
+        if (has_instant != 0) {
+            EXPECT_EQ(time_us, reading.time_us) << i;
+            EXPECT_EQ(until_us, reading.until_us) << i;
+        }
+    }
+}
+
 // The object --json prints, put together again from its parts as an adapter would.
 std::string object_of(const mintid_sql_parts& p) {
     const auto quoted_or_null = [](const char* data, std::size_t size) {

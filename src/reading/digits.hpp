@@ -18,12 +18,17 @@ struct Alphabet {
     std::array<std::uint8_t, 256> values;
     // The largest power of the base that can take one more digit within 32 bits.
     std::uint32_t chunk_limit;
+    // The bits of a digit when the base is a power of two (4 for hex, 5 for base 32), else 0.
+    unsigned bits = 0;
 };
 
 // The alphabet of `digits`, in the order of their values; with `either_case`, a letter's
 // other case has the same value.
 constexpr Alphabet make_alphabet(std::string_view digits, bool either_case) {
     Alphabet alphabet{static_cast<std::uint32_t>(digits.size()), {}, UINT32_MAX / static_cast<std::uint32_t>(digits.size())};
+    for (unsigned bits = 1; bits < 8; ++bits) {
+        alphabet.bits = digits.size() == std::size_t{1} << bits ? bits : alphabet.bits;
+    }
     alphabet.values.fill(kNotADigit);
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const char c = digits[i];
@@ -65,13 +70,83 @@ struct DigitsResult {
     std::size_t position = 0;  // of the first byte outside the alphabet
 };
 
+// The place of the first byte of `digits` outside the alphabet, or its size.
+inline std::size_t first_not_a_digit(std::string_view digits, const Alphabet& alphabet) {
+    std::size_t i = 0;
+    while (i < digits.size() && alphabet.values[static_cast<unsigned char>(digits[i])] != kNotADigit) {
+        ++i;
+    }
+    return i;
+}
+
+// read_number for a base of 2^Bits and a number of at most 128 bits: the digits are gathered
+// by shifting, a word's worth at a time (12 of base 32, 16 of hex), and each word shifted into
+// two, with no multiplication; a byte outside the alphabet is looked for only when one was
+// seen.
+template <unsigned Bits, std::size_t Limbs>
+DigitsResult read_binary_number(std::string_view digits, const Alphabet& alphabet, WideNumber<Limbs>& value) {
+    static_assert(Limbs <= 4, "two words hold the number");
+    constexpr std::size_t kDigitsPerWord = 64 / Bits;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::uint64_t lost = 0;  // bits shifted out of the top
+    std::uint8_t seen = 0;   // every digit ORed: kNotADigit sets the top bit, no digit does
+    for (std::size_t at = 0; at < digits.size();) {
+        const std::size_t count = std::min(digits.size() - at, kDigitsPerWord);
+        std::uint64_t word = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            const std::uint8_t digit = alphabet.values[static_cast<unsigned char>(digits[i])];
+            seen |= digit;
+            word = word << Bits | digit;
+        }
+        const auto shift = static_cast<unsigned>(count * Bits);
+        if (shift == 64) {
+            lost |= high;
+            high = low;
+            low = word;
+        } else {
+            lost |= high >> (64 - shift);
+            high = high << shift | low >> (64 - shift);
+            low = low << shift | word;
+        }
+        at += count;
+    }
+    if ((seen & 0x80) != 0) {
+        value.fill(0);
+        return {DigitsStatus::not_a_digit, first_not_a_digit(digits, alphabet)};
+    }
+    constexpr std::size_t kBits = Limbs * 32;
+    if constexpr (kBits <= 64) {
+        lost |= high | (kBits < 64 ? low >> (kBits % 64) : 0);
+    } else if constexpr (kBits < 128) {
+        lost |= high >> (kBits - 64);
+    }
+    for (std::size_t limb = 0; limb < Limbs; ++limb) {
+        const std::size_t shift = 32 * (Limbs - 1 - limb);
+        value[limb] = static_cast<std::uint32_t>(shift >= 64 ? high >> (shift - 64) : low >> shift);
+    }
+    return {lost != 0 ? DigitsStatus::overflow : DigitsStatus::ok, 0};
+}
+
 // Reads `digits`, most significant first, into `value`. Stops at the first byte outside the
 // alphabet; reports overflow when the number needs more than Limbs × 32 bits. Digits are
 // gathered in 32 bits for as long as the power of the base they make stays within 32 bits,
 // and the wide number is multiplied once per such chunk: a ULID costs five multiplications
-// of its four limbs instead of twenty-six.
+// of its four limbs instead of twenty-six. Hex and base 32 shift instead (read_binary_number).
 template <std::size_t Limbs>
 DigitsResult read_number(std::string_view digits, const Alphabet& alphabet, WideNumber<Limbs>& value) {
+    if constexpr (Limbs <= 4) {
+        switch (alphabet.bits) {
+            case 4:
+                return read_binary_number<4>(digits, alphabet, value);
+            case 5:
+                return read_binary_number<5>(digits, alphabet, value);
+            case 6:
+                return read_binary_number<6>(digits, alphabet, value);
+            default:
+                break;
+        }
+    }
     value.fill(0);
     bool overflow = false;
     const std::uint32_t base = alphabet.base;

@@ -49,10 +49,8 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 // The UTC span of `reading` in microseconds since 1970, the start rounded down and the end
 // up; false past what int64 holds.
 bool span_microseconds(const IdReading& reading, std::int64_t& time_us, std::int64_t& until_us) {
-    std::int64_t scale = 1;
-    for (int digits = reading.unix_digits; digits != 6; digits += digits < 6 ? 1 : -1) {
-        scale *= 10;
-    }
+    constexpr std::int64_t kPowersOfTen[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    const std::int64_t scale = kPowersOfTen[reading.unix_digits < 6 ? 6 - reading.unix_digits : reading.unix_digits - 6];
     const std::int64_t until_count = reading.unix_count + reading.unix_length;
     if (reading.unix_digits > 6) {
         time_us = floor_div(reading.unix_count, scale);
@@ -156,6 +154,26 @@ void mintid_sql_read_uuid(const unsigned char* bytes, int want_texts, mintid_sql
     read.fields_wanted = false;
     read_uuid(uuid, read);
     fill(read, want_texts != 0, reading);
+}
+
+int mintid_sql_uuid_instant(std::uint64_t high, std::uint64_t low, std::int64_t* time_us,
+                            std::int64_t* until_us) noexcept {
+    std::int64_t milliseconds = 0;
+    if (uuid7_milliseconds(high, low, milliseconds)) {
+        *time_us = milliseconds * 1000;
+        *until_us = (milliseconds + 1) * 1000;
+        return 1;
+    }
+    unsigned char bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<unsigned char>(high >> (56 - 8 * i));
+        bytes[8 + i] = static_cast<unsigned char>(low >> (56 - 8 * i));
+    }
+    mintid_sql_reading reading;
+    mintid_sql_read_uuid(bytes, 0, &reading);
+    *time_us = reading.time_us;
+    *until_us = reading.until_us;
+    return reading.has_instant;
 }
 
 mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake, char* out, std::size_t* size) noexcept {

@@ -59,6 +59,11 @@ mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake,
 /* Reads the 16 bytes of a UUID as mintid-parse reads its text. */
 void mintid_sql_read_uuid(const unsigned char *bytes, int want_texts, mintid_sql_reading *reading) MINTID_SQL_NOEXCEPT;
 
+/* The UTC span of a UUID given as its halves (the first eight bytes big-endian in `high`), as
+   mintid_sql_read_uuid reads it: nonzero with [*time_us, *until_us) when it has one. Quick
+   for version 7, for columns of them. */
+int mintid_sql_uuid_instant(uint64_t high, uint64_t low, int64_t *time_us, int64_t *until_us) MINTID_SQL_NOEXCEPT;
+
 /* mintid-parse --json's object for `id`, without its LF, at `out`, which has room for
    MINTID_SQL_JSON_MAX bytes; its size in `*size`. MINTID_SQL_OK or MINTID_SQL_BAD_SNOWFLAKE. */
 #define MINTID_SQL_JSON_MAX 7168

@@ -93,6 +93,13 @@ static mintid_sql_text id_text(id_type from, void *ids, idx_t row, char room[40]
    of the read. */
 static mintid_sql_status read_row(const function_kind *kind, void *ids, idx_t row, mintid_sql_text layout,
                                   mintid_sql_reading *reading) {
+    if (kind->from == FROM_UUID && kind->answer != ANSWER_KIND) {
+        /* Only the span is wanted: the quick road. */
+        const duckdb_hugeint *uuid = (const duckdb_hugeint *)ids + row;
+        reading->has_instant = mintid_sql_uuid_instant((uint64_t)uuid->upper ^ ((uint64_t)1 << 63), uuid->lower,
+                                                       &reading->time_us, &reading->until_us);
+        return MINTID_SQL_OK;
+    }
     if (kind->from == FROM_UUID) {
         /* A UUID's bytes are read as they are, with no text between. */
         unsigned char bytes[16];
