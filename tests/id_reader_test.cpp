@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "minting/id_forms.hpp"
+#include "reading/families/base32_ids.hpp"
 #include "reading/id_reader.hpp"
 #include "support/local_time.hpp"
 #include "support/reading_text.hpp"
@@ -254,6 +255,63 @@ TEST(ReadUuidTest, MintedUuidsReadBackToTheirWord) {
     EXPECT_EQ(v7.kind, "uuid7");
     EXPECT_EQ(v7.form, &id_form(FormId::time_ordered_uuid));
     EXPECT_EQ(time_of(v7), "2024-03-15T13:25:30.123Z");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of 26 characters, near ULIDs and far: digits alone, either case, letters Crockford
+// leaves out, first digits about the 128-bit edge, bytes of other shapes.
+TEST(ReadQuickRoadTest, ReadsAsTheShapesInTheirOrder) {
+    constexpr std::string_view kBytes = "0123456789789ABCDEFGHJKMNPQRSTVWXYZabcxyzILOUilou_-.: ";
+    std::uint64_t state = 0x853C49E6748FEA9B;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    ReadOptions lean;  // as the SQL functions read
+    lean.civil_span = false;
+    lean.fields = false;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(26, '0');
+        const bool digits_only = i % 7 == 0;
+        const bool rare = i % 3 == 0;  // now and then a byte of another alphabet
+        for (char& c : text) {
+            const std::uint64_t pick = next();
+            c = digits_only ? static_cast<char>('0' + pick % 10)
+                : rare && pick % 29 == 0 ? kBytes[pick % kBytes.size()]
+                                        : kBytes[pick % 36];
+        }
+        text[0] = kBytes[next() % 12];  // 0-9, then 7, 8 and 9 again
+        // The head alone, against the whole number.
+        std::uint64_t head = 0;
+        WideNumber<4> value{};
+        IdReading whole;
+        const bool read_whole = read_base32_id(text, "ulid", value, whole);
+        ASSERT_EQ(base32_id_head(text, head), read_whole) << text;
+        if (read_whole) {
+            EXPECT_EQ(head, bits_from(value, 80)) << text;
+        }
+        for (const ReadOptions& options : {ReadOptions{}, lean}) {
+            const IdReading quick = read_id(text, options);
+            const IdReading ordered = read_id_by_shapes(text, options);
+            ASSERT_EQ(quick.kind, ordered.kind) << text;
+            EXPECT_EQ(quick.description, ordered.description) << text;
+            EXPECT_EQ(quick.error_text(), ordered.error_text()) << text;
+            EXPECT_EQ(std::tie(quick.has_time, quick.utc, quick.unix_count, quick.unix_length, quick.unix_digits),
+                      std::tie(ordered.has_time, ordered.utc, ordered.unix_count, ordered.unix_length,
+                               ordered.unix_digits))
+                << text;
+            if (options.civil_span) {
+                EXPECT_EQ(time_of(quick), time_of(ordered)) << text;
+                EXPECT_EQ(until_of(quick), until_of(ordered)) << text;
+            }
+            EXPECT_EQ(fields_of(quick), fields_of(ordered)) << text;
+        }
+    }
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ struct IdFamily {
 extern const IdFamily kSnowflakeFamily;
 extern const IdFamily kTypeIdFamily;
 extern const IdFamily kUlidFamily;
+// Reads `text` as a ULID when it is a valid one (26 digits of Crockford's base 32, the first
+// 0-7); false, with `reading` untouched, otherwise.
+bool read_valid_ulid(std::string_view text, IdReading& reading);
 extern const IdFamily kKsuidFamily;
 extern const IdFamily kObjectIdFamily;
 extern const IdFamily kXidFamily;

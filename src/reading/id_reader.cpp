@@ -30,6 +30,18 @@ IdReading read_id(std::string_view text, const ReadOptions& options) {
     IdReading reading;
     reading.civil_span = options.civil_span;
     reading.fields_wanted = options.fields;
+    // The commonest shape of a column, a valid ULID, first: no shape tried before ULID's
+    // takes 26 digits of its alphabet.
+    if (read_valid_ulid(text, reading)) {
+        return reading;
+    }
+    return read_id_by_shapes(text, options);
+}
+
+IdReading read_id_by_shapes(std::string_view text, const ReadOptions& options) {
+    IdReading reading;
+    reading.civil_span = options.civil_span;
+    reading.fields_wanted = options.fields;
     if (read_family(kFamiliesBeforeUuids, text, options, reading)) {
         return reading;
     }

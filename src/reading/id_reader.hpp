@@ -10,3 +10,7 @@
 // comes back as kInvalidKind with a reason. Never guesses either: each shape belongs to
 // one kind, and a bare number is a Snowflake only when `options` give its epoch.
 IdReading read_id(std::string_view text, const ReadOptions& options = {});
+
+// read_id without its quick roads: each shape tried in its order. read_id gives the same
+// reading for every text.
+IdReading read_id_by_shapes(std::string_view text, const ReadOptions& options = {});

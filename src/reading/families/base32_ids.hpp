@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "reading/digits.hpp"
@@ -13,3 +14,26 @@ inline constexpr std::size_t kBase32IdLength = 26;
 // `family`, when a character is outside the alphabet or the number needs more than 128
 // bits (26 characters hold 130: the first one must be 0-7).
 bool read_base32_id(std::string_view text, std::string_view family, WideNumber<4>& value, IdReading& reading);
+
+// The 48 bits at the head of a 26-character base-32 number, the time of a ULID, read without
+// the rest: true when every character is a digit of the alphabet and the first is 0-7, which
+// is when read_base32_id reads the number. Each character is looked up once, with no branch.
+inline bool base32_id_head(std::string_view text, std::uint64_t& head) {
+    if (text.size() != kBase32IdLength) {
+        return false;
+    }
+    std::uint8_t seen = 0;  // every digit ORed: a byte outside the alphabet sets the top bit
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const std::uint8_t digit = kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
+        seen |= digit;
+        value = value << 5 | digit;
+    }
+    for (std::size_t i = 10; i < kBase32IdLength; ++i) {
+        seen |= kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
+    }
+    // The ten digits hold bits 80 to 129 of the 130 that 26 digits write; 128 and 129 must
+    // be zero.
+    head = value;
+    return (seen & 0x80) == 0 && value >> 48 == 0;
+}

@@ -10,12 +10,26 @@ bool has_ulid_shape(std::string_view text, const ReadOptions& /*options*/) {
 }
 
 void read_ulid(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
-    WideNumber<4> value{};
-    if (read_base32_id(text, reading.kind, value, reading)) {
-        set_utc_span(reading, static_cast<std::int64_t>(bits_from(value, 80)), 3, TimePrecision::millisecond);
+    std::uint64_t milliseconds = 0;
+    if (base32_id_head(text, milliseconds)) {
+        set_utc_span(reading, static_cast<std::int64_t>(milliseconds), 3, TimePrecision::millisecond);
+        return;
     }
+    WideNumber<4> value{};
+    read_base32_id(text, reading.kind, value, reading);  // says why it is not one
 }
 
 }  // namespace
 
 extern const IdFamily kUlidFamily = {"ulid", "ULID", has_ulid_shape, read_ulid};
+
+bool read_valid_ulid(std::string_view text, IdReading& reading) {
+    std::uint64_t milliseconds = 0;
+    if (!base32_id_head(text, milliseconds)) {
+        return false;
+    }
+    reading.kind = kUlidFamily.kind;
+    reading.description = kUlidFamily.note;
+    set_utc_span(reading, static_cast<std::int64_t>(milliseconds), 3, TimePrecision::millisecond);
+    return true;
+}

@@ -27,13 +27,23 @@ typedef struct {
     id_type from;
 } function_kind;
 
-static mintid_sql_text text_of(duckdb_string_t *string) {
-    mintid_sql_text text = {duckdb_string_t_data(string), duckdb_string_t_length(*string)};
+/* Strings and validity masks are read and written by the layouts duckdb.h documents (a
+   string of up to 12 bytes inlined, a mask of one bit a row in 64-bit words) rather than by
+   the API's functions, which would cost a call through a pointer for every row. */
+static mintid_sql_text text_of(const duckdb_string_t *string) {
+    const uint32_t length = string->value.inlined.length;
+    mintid_sql_text text = {length <= sizeof string->value.inlined.inlined ? string->value.inlined.inlined
+                                                                          : string->value.pointer.ptr,
+                            length};
     return text;
 }
 
-static int row_is_valid(uint64_t *validity, idx_t row) {
-    return validity == NULL || duckdb_validity_row_is_valid(validity, row);
+static int row_is_valid(const uint64_t *validity, idx_t row) {
+    return validity == NULL || (validity[row / 64] >> (row % 64) & 1) != 0;
+}
+
+static void set_row_invalid(uint64_t *validity, idx_t row) {
+    validity[row / 64] &= ~((uint64_t)1 << (row % 64));
 }
 
 /* The error of a refused argument: the function's name, what is refused and the value. */
@@ -129,7 +139,7 @@ static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
     void *out = duckdb_vector_get_data(output);
     for (idx_t row = 0; row < rows; ++row) {
         if (!row_is_valid(id_validity, row) || (has_layout && !row_is_valid(layout_validity, row))) {
-            duckdb_validity_set_row_invalid(out_validity, row);
+            set_row_invalid(out_validity, row);
             continue;
         }
         const mintid_sql_text layout = has_layout ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
@@ -141,7 +151,7 @@ static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
         }
         const int answered = kind->answer == ANSWER_KIND ? reading.valid : reading.has_instant;
         if (!answered) {
-            duckdb_validity_set_row_invalid(out_validity, row);
+            set_row_invalid(out_validity, row);
             continue;
         }
         switch (kind->answer) {
@@ -172,7 +182,7 @@ enum { PARSE_ID, PARSE_KIND, PARSE_TIME, PARSE_UNTIL, PARSE_ZONE, PARSE_VERSION,
 /* Sets member `member` of row `row` to `size` bytes of text, or to NULL when `data` is. */
 static void put_member_text(duckdb_vector *members, idx_t member, idx_t row, const char *data, size_t size) {
     if (data == NULL) {
-        duckdb_validity_set_row_invalid(duckdb_vector_get_validity(members[member]), row);
+        set_row_invalid(duckdb_vector_get_validity(members[member]), row);
     } else {
         duckdb_vector_assign_string_element_len(members[member], row, data, size);
     }
@@ -202,9 +212,9 @@ static void parse_rows(duckdb_function_info info, duckdb_data_chunk input, duckd
     mintid_sql_parts parts;
     for (idx_t row = 0; row < rows; ++row) {
         if (!row_is_valid(id_validity, row) || (has_layout && !row_is_valid(layout_validity, row))) {
-            duckdb_validity_set_row_invalid(out_validity, row);
+            set_row_invalid(out_validity, row);
             for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
-                duckdb_validity_set_row_invalid(duckdb_vector_get_validity(members[m]), row);
+                set_row_invalid(duckdb_vector_get_validity(members[m]), row);
             }
             continue;
         }
@@ -224,7 +234,7 @@ static void parse_rows(duckdb_function_info info, duckdb_data_chunk input, duckd
         if (parts.version >= 0) {
             versions[row] = parts.version;
         } else {
-            duckdb_validity_set_row_invalid(duckdb_vector_get_validity(members[PARSE_VERSION]), row);
+            set_row_invalid(duckdb_vector_get_validity(members[PARSE_VERSION]), row);
         }
         put_member_text(members, PARSE_VARIANT, row, parts.variant, parts.variant_size);
         put_member_text(members, PARSE_FIELDS, row, parts.fields_size > 0 ? parts.fields : NULL, parts.fields_size);
@@ -259,7 +269,7 @@ static void lowest_rows(duckdb_function_info info, duckdb_data_chunk input, duck
             all_valid = all_valid && row_is_valid(validity[column], row);
         }
         if (!all_valid) {
-            duckdb_validity_set_row_invalid(out_validity, row);
+            set_row_invalid(out_validity, row);
             continue;
         }
         const mintid_sql_text id_kind = text_of(kinds + row);
@@ -298,7 +308,7 @@ static void lowest_rows(duckdb_function_info info, duckdb_data_chunk input, duck
             refuse(info, kind->name, status, id_kind);
             return;
         }
-        duckdb_validity_set_row_invalid(out_validity, row);
+        set_row_invalid(out_validity, row);
     }
 }
 
@@ -352,8 +362,8 @@ static void write_found(duckdb_vector output, idx_t at, mintid_sql_text text, co
             times[entry] = found->reading.time_us;
             untils[entry] = found->reading.until_us;
         } else {
-            duckdb_validity_set_row_invalid(time_validity, entry);
-            duckdb_validity_set_row_invalid(until_validity, entry);
+            set_row_invalid(time_validity, entry);
+            set_row_invalid(until_validity, entry);
         }
     }
 }
@@ -384,7 +394,7 @@ static void scan_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
         entries[row].offset = total;
         entries[row].length = 0;
         if (!all_valid) {
-            duckdb_validity_set_row_invalid(out_validity, row);
+            set_row_invalid(out_validity, row);
             continue;
         }
         const mintid_sql_text text = text_of(arguments[0] + row);
