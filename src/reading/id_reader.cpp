@@ -26,40 +26,48 @@ bool read_family(const std::array<const IdFamily*, N>& families, std::string_vie
 
 }  // namespace
 
+namespace {
+
+// Reads `text` into `reading`, each shape tried in its order.
+void read_by_shapes(std::string_view text, const ReadOptions& options, IdReading& reading) {
+    if (read_family(kFamiliesBeforeUuids, text, options, reading)) {
+        return;
+    }
+    UuidBytes bytes{};
+    if (find_uuid(text, bytes)) {
+        read_uuid(bytes, reading);
+        return;
+    }
+    if (read_form(text, reading) || read_family(kIdFamilies, text, options, reading) ||
+        explain_uuid_near_miss(text, reading)) {
+        return;
+    }
+    if (text.size() <= kMaxSnowflakeDigits && is_decimal(text)) {
+        set_invalid(reading, "a number: --snowflake=LAYOUT reads it as a Snowflake");
+        return;
+    }
+    set_invalid(reading, "no known shape");
+}
+
+}  // namespace
+
+// One reading, made in the caller's place (one object, returned by name) and filled there.
 IdReading read_id(std::string_view text, const ReadOptions& options) {
     IdReading reading;
     reading.civil_span = options.civil_span;
     reading.fields_wanted = options.fields;
     // The commonest shape of a column, a valid ULID, first: no shape tried before ULID's
     // takes 26 digits of its alphabet.
-    if (read_valid_ulid(text, reading)) {
-        return reading;
+    if (!read_valid_ulid(text, reading)) {
+        read_by_shapes(text, options, reading);
     }
-    return read_id_by_shapes(text, options);
+    return reading;
 }
 
 IdReading read_id_by_shapes(std::string_view text, const ReadOptions& options) {
     IdReading reading;
     reading.civil_span = options.civil_span;
     reading.fields_wanted = options.fields;
-    if (read_family(kFamiliesBeforeUuids, text, options, reading)) {
-        return reading;
-    }
-    UuidBytes bytes{};
-    if (find_uuid(text, bytes)) {
-        read_uuid(bytes, reading);
-        return reading;
-    }
-    if (read_form(text, reading) || read_family(kIdFamilies, text, options, reading)) {
-        return reading;
-    }
-    if (explain_uuid_near_miss(text, reading)) {
-        return reading;
-    }
-    if (text.size() <= kMaxSnowflakeDigits && is_decimal(text)) {
-        set_invalid(reading, "a number: --snowflake=LAYOUT reads it as a Snowflake");
-        return reading;
-    }
-    set_invalid(reading, "no known shape");
+    read_by_shapes(text, options, reading);
     return reading;
 }

@@ -71,14 +71,17 @@ struct IdReading {
     // The parts besides the time, in the order the identifier holds them; none when invalid,
     // nor when `fields_wanted` is false.
     bool fields_wanted = true;
-    IdField fields[kMaxIdFields];
     std::size_t field_count = 0;
-    char field_text[48];
     std::size_t field_text_size = 0;
 
-    // Why the identifier is invalid; empty otherwise.
-    char error[96];  // the first error_size characters hold the reason
+    // Why the identifier is invalid; empty otherwise: the first error_size bytes of `error`.
     std::size_t error_size = 0;
+
+    // The arrays, uninitialized and last, so that making a reading sets its small members
+    // alone: the parts (field_count of them), their texts, and the reason.
+    IdField fields[kMaxIdFields];
+    char field_text[48];
+    char error[96];
 
     bool valid() const { return kind != kInvalidKind; }
     std::string_view error_text() const { return {error, error_size}; }

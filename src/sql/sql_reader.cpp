@@ -29,6 +29,17 @@ constexpr std::string_view kInvalidSqlSnowflakeLayout =
     "invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, "
     "EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)";
 
+// What the SQL functions read without a layout: no parts, and the calendar fields of a span
+// only when its texts are wanted.
+constexpr ReadOptions lean_options(bool civil_span) {
+    ReadOptions options;
+    options.civil_span = civil_span;
+    options.fields = false;
+    return options;
+}
+constexpr ReadOptions kLeanOptions = lean_options(false);
+constexpr ReadOptions kLeanOptionsWithTexts = lean_options(true);
+
 // The options that `snowflake` gives, as --snowflake would; false when it gives none that
 // --snowflake takes, or "all". An argument not given is no layout.
 bool read_options(mintid_sql_text snowflake, ReadOptions& options) {
@@ -136,6 +147,12 @@ extern "C" {
 
 mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake, int want_texts,
                                   mintid_sql_reading* reading) noexcept {
+    if (snowflake.data == nullptr) {
+        // The common call, a column read without a layout: options made once.
+        fill(read_given_id(view(id), want_texts != 0 ? kLeanOptionsWithTexts : kLeanOptions).reading, want_texts != 0,
+             reading);
+        return MINTID_SQL_OK;
+    }
     ReadOptions options;
     if (!read_options(snowflake, options)) {
         return MINTID_SQL_BAD_SNOWFLAKE;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "reading/digits.hpp"
@@ -17,20 +18,29 @@ bool read_base32_id(std::string_view text, std::string_view family, WideNumber<4
 
 // The 48 bits at the head of a 26-character base-32 number, the time of a ULID, read without
 // the rest: true when every character is a digit of the alphabet and the first is 0-7, which
-// is when read_base32_id reads the number. Each character is looked up once, with no branch.
+// is when read_base32_id reads the number. Characters are looked up with no branch; from the
+// ninth on, the text is taken eight bytes at a time, each word loaded on its own
+// into a register (compilers turn a loop over the characters into copies on the stack).
 inline bool base32_id_head(std::string_view text, std::uint64_t& head) {
     if (text.size() != kBase32IdLength) {
         return false;
     }
-    std::uint8_t seen = 0;  // every digit ORed: a byte outside the alphabet sets the top bit
+    const auto& values = kCrockfordBase32.values;
+    std::uint64_t middle = 0;  // characters 8 to 15
+    std::uint64_t tail = 0;    // 16 to 23
+    std::uint16_t last = 0;    // 24 and 25
+    std::memcpy(&middle, text.data() + 8, sizeof middle);
+    std::memcpy(&tail, text.data() + 16, sizeof tail);
+    std::memcpy(&last, text.data() + 24, sizeof last);
+    std::uint8_t seen = values[last & 0xFF] | values[last >> 8];  // a byte outside sets the top bit
+    for (int shift = 0; shift < 64; shift += 8) {
+        seen |= values[middle >> shift & 0xFF] | values[tail >> shift & 0xFF];
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < 10; ++i) {
-        const std::uint8_t digit = kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
+        const std::uint8_t digit = values[static_cast<unsigned char>(text[i])];
         seen |= digit;
         value = value << 5 | digit;
-    }
-    for (std::size_t i = 10; i < kBase32IdLength; ++i) {
-        seen |= kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
     }
     // The ten digits hold bits 80 to 129 of the 130 that 26 digits write; 128 and 129 must
     // be zero.
