@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 #include "reading/reading.hpp"
@@ -28,18 +27,6 @@ bool find_uuid(std::string_view text, UuidBytes& bytes);
 
 // Sets the kind, version, variant and, for versions 1, 6 and 7, the UTC span of `bytes`.
 void read_uuid(const UuidBytes& bytes, IdReading& reading);
-
-// The quick road to a version 7 UUID's time, for columns of UUIDs: its Unix milliseconds in
-// `milliseconds` when the UUID, given as its halves (the first eight bytes big-endian in
-// `high`), is of version 7 and the RFC 9562 variant, as read_uuid would read it; false for
-// every other UUID, which read_uuid reads.
-inline bool uuid7_milliseconds(std::uint64_t high, std::uint64_t low, std::int64_t& milliseconds) {
-    if ((high >> 12 & 0x0F) != 7 || low >> 62 != 2) {
-        return false;
-    }
-    milliseconds = static_cast<std::int64_t>(high >> 16);
-    return true;
-}
 
 // When `text` has a UUID's shape but not its digits (8-4-4-4-12 characters with the hyphens
 // in their places, bare, in braces or after "urn:uuid:", or 32 letters and digits), marks

@@ -9,6 +9,7 @@
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
 #include "reading/scanner.hpp"
+#include "reading/uuid7_time.h"
 #include "reading/uuid_reader.hpp"
 #include "report/json_object.hpp"
 
@@ -176,7 +177,7 @@ void mintid_sql_read_uuid(const unsigned char* bytes, int want_texts, mintid_sql
 int mintid_sql_uuid_instant(std::uint64_t high, std::uint64_t low, std::int64_t* time_us,
                             std::int64_t* until_us) noexcept {
     std::int64_t milliseconds = 0;
-    if (uuid7_milliseconds(high, low, milliseconds)) {
+    if (mintid_uuid7_milliseconds(high, low, &milliseconds) != 0) {
         *time_us = milliseconds * 1000;
         *until_us = (milliseconds + 1) * 1000;
         return 1;

@@ -61,7 +61,8 @@ void mintid_sql_read_uuid(const unsigned char *bytes, int want_texts, mintid_sql
 
 /* The UTC span of a UUID given as its halves (the first eight bytes big-endian in `high`), as
    mintid_sql_read_uuid reads it: nonzero with [*time_us, *until_us) when it has one. Quick
-   for version 7, for columns of them. */
+   for version 7; a loop over a column of them goes quicker still with
+   mintid_uuid7_milliseconds (reading/uuid7_time.h) first. */
 int mintid_sql_uuid_instant(uint64_t high, uint64_t low, int64_t *time_us, int64_t *until_us) MINTID_SQL_NOEXCEPT;
 
 /* mintid-parse --json's object for `id`, without its LF, at `out`, which has room for

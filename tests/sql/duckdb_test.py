@@ -78,6 +78,17 @@ overloads = """SELECT mintid_kind('018e424a-018b-7540-b102-47b2e50b249a'::UUID),
   mintid_parse('c232ab00-9414-11ec-b3c8-9f6bdeced846'::UUID).fields,
   mintid_parse(1541815603606036480::BIGINT, 'twitter').time,
   mintid_parse(18446744073709551615::UBIGINT, '0:22:1').until"""
+# A column of UUIDs, whole chunks of version 7 and chunks mixed with other versions and NULLs:
+# every answer as the same UUID's text gives it.
+uuid_column = """SELECT count(*), count(t) FROM (
+  SELECT mintid_time(u) AS t, mintid_until(u) AS e, mintid_span(u) AS s, mintid_kind(u) AS k, u::VARCHAR AS v FROM (
+    SELECT CASE WHEN i < 4096 OR i % 5 = 0 THEN mintid_lowest_uuid('uuid7', to_timestamp(1.7e9 + i * 0.37))
+                WHEN i % 5 = 1 THEN md5(i::VARCHAR)::UUID WHEN i % 5 = 2 THEN NULL
+                WHEN i % 5 = 3 THEN 'c232ab00-9414-11ec-b3c8-9f6bdeced846'::UUID
+                ELSE mintid_lowest_uuid('uuid-v6', to_timestamp(1.6e9 + i)) END AS u
+      FROM range(10000) r(i)))
+ WHERE t IS NOT DISTINCT FROM mintid_time(v) AND e IS NOT DISTINCT FROM mintid_until(v)
+   AND s IS NOT DISTINCT FROM mintid_span(v) AND k IS NOT DISTINCT FROM mintid_kind(v)"""
 lowest = """SELECT mintid_lowest('ulid', '2024-03-15 13:25:30.123456Z'::TIMESTAMPTZ),
   mintid_lowest('uuid7', '2024-03-15 19:10:30.123+05:45'::TIMESTAMPTZ),
   mintid_lowest('snowflake', '2022-06-28 16:07:40.105Z'::TIMESTAMPTZ, 'twitter'),
@@ -137,7 +148,7 @@ errors = [
 
 for module, any_platform in ENGINES:
     statements = [table, mismatches, "SELECT count(*) FROM cases", overloads, lowest, large,
-                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed, write_parquet, window] + [e[0] for e in errors]
+                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed, write_parquet, window, uuid_column] + [e[0] for e in errors]
     results = run(module, any_platform, statements)
     if len(results) != len(statements):
         check(module, False, f"{len(results)} results: {results}")
@@ -161,7 +172,8 @@ for module, any_platform in ENGINES:
     check(label + "mintid_parse", "rows" in results[12] and not parse_mismatches(results[12]),
           parse_mismatches(results[12])[:3] if "rows" in results[12] else results[12])
     check(label + "a window over Parquet", results[14] == {"rows": [["33325", "33325"]]}, results[13:15])
-    for (statement, message), result in zip(errors, results[15:]):
+    check(label + "a column of UUIDs", results[15] == {"rows": [["10000", "7682"]]}, results[15])
+    for (statement, message), result in zip(errors, results[16:]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
 checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")

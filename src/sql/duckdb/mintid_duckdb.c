@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "reading/uuid7_time.h"
 #include "sql/sql_reader.h"
 
 DUCKDB_EXTENSION_EXTERN
@@ -103,13 +104,6 @@ static mintid_sql_text id_text(id_type from, void *ids, idx_t row, char room[40]
    of the read. */
 static mintid_sql_status read_row(const function_kind *kind, void *ids, idx_t row, mintid_sql_text layout,
                                   mintid_sql_reading *reading) {
-    if (kind->from == FROM_UUID && kind->answer != ANSWER_KIND) {
-        /* Only the span is wanted: the quick road. */
-        const duckdb_hugeint *uuid = (const duckdb_hugeint *)ids + row;
-        reading->has_instant = mintid_sql_uuid_instant((uint64_t)uuid->upper ^ ((uint64_t)1 << 63), uuid->lower,
-                                                       &reading->time_us, &reading->until_us);
-        return MINTID_SQL_OK;
-    }
     if (kind->from == FROM_UUID) {
         /* A UUID's bytes are read as they are, with no text between. */
         unsigned char bytes[16];
@@ -121,6 +115,44 @@ static mintid_sql_status read_row(const function_kind *kind, void *ids, idx_t ro
     return mintid_sql_read(id_text(kind->from, ids, row, room), layout, 0, reading);
 }
 
+/* mintid_time, mintid_until and mintid_span of a UUID column: a loop of its own, as tight as
+   DuckDB's own functions', over the quick road to a UUID's span. */
+static void uuid_span_rows(answer_type answer, idx_t rows, const duckdb_hugeint *uuids, const uint64_t *validity,
+                           duckdb_vector output) {
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    int64_t *out = (int64_t *)duckdb_vector_get_data(output);
+    duckdb_interval *spans = (duckdb_interval *)out;
+    if (answer == ANSWER_TIME && validity == NULL) {
+        /* The common chunk, of version 7 UUIDs and no NULL: a loop with no branch, which the
+           compiler can vectorise; any other UUID sends the chunk down the loop below. */
+        int all_version_7 = 1;
+        for (idx_t row = 0; row < rows; ++row) {
+            int64_t milliseconds = 0;
+            all_version_7 &= mintid_uuid7_milliseconds((uint64_t)uuids[row].upper ^ ((uint64_t)1 << 63),
+                                                       uuids[row].lower, &milliseconds);
+            out[row] = milliseconds * 1000;
+        }
+        if (all_version_7) {
+            return;
+        }
+    }
+    for (idx_t row = 0; row < rows; ++row) {
+        const uint64_t high = (uint64_t)uuids[row].upper ^ ((uint64_t)1 << 63);
+        int64_t time_us = 0;
+        int64_t until_us = 0;
+        if (!row_is_valid(validity, row) ||
+            !mintid_sql_uuid_instant(high, uuids[row].lower, &time_us, &until_us)) {
+            set_row_invalid(out_validity, row);
+        } else if (answer == ANSWER_SPAN) {
+            const duckdb_interval span = {0, 0, until_us - time_us};
+            spans[row] = span;
+        } else {
+            out[row] = answer == ANSWER_TIME ? time_us : until_us;
+        }
+    }
+}
+
 /* mintid_kind, mintid_time, mintid_until, mintid_span: one reading a row, NULL for NULL
    input, junk and what the answer does not apply to; a layout it does not take is an
    error. */
@@ -130,6 +162,10 @@ static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
     duckdb_vector id_vector = duckdb_data_chunk_get_vector(input, 0);
     void *ids = duckdb_vector_get_data(id_vector);
     uint64_t *id_validity = duckdb_vector_get_validity(id_vector);
+    if (kind->from == FROM_UUID && kind->answer != ANSWER_KIND) {
+        uuid_span_rows(kind->answer, rows, (const duckdb_hugeint *)ids, id_validity, output);
+        return;
+    }
     const int has_layout = duckdb_data_chunk_get_column_count(input) > 1;
     duckdb_vector layout_vector = has_layout ? duckdb_data_chunk_get_vector(input, 1) : NULL;
     duckdb_string_t *layouts = has_layout ? (duckdb_string_t *)duckdb_vector_get_data(layout_vector) : NULL;
