@@ -15,7 +15,7 @@ const require = createRequire(path.join(path.resolve(modules), "package.json"));
 const { DuckDBInstance, version } = require("@duckdb/node-api");
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ROWS = 1_000_000;
-const RUNS = 5;
+const RUNS = 10;
 
 const instance = await DuckDBInstance.create(":memory:", { allow_unsigned_extensions: "true" });
 const db = await instance.connect();

@@ -263,6 +263,24 @@ namespace {
 
 // Texts of 26 characters, near ULIDs and far: digits alone, either case, letters Crockford
 // leaves out, first digits about the 128-bit edge, bytes of other shapes.
+TEST(ReadQuickRoadTest, EveryByteInEveryPlaceOfAUlid) {
+    const std::string ulid = "01ARZ3NDEKTSV4RRFFQ69G5FAV";
+    for (std::size_t place = 0; place < ulid.size(); ++place) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text = ulid;
+            text[place] = static_cast<char>(byte);
+            std::uint64_t head = 0;
+            WideNumber<4> value{};
+            IdReading whole;
+            const bool read_whole = read_base32_id(text, "ulid", value, whole);
+            ASSERT_EQ(base32_id_head(text, head), read_whole) << place << " " << byte;
+            if (read_whole) {
+                EXPECT_EQ(head, bits_from(value, 80)) << place << " " << byte;
+            }
+        }
+    }
+}
+
 TEST(ReadQuickRoadTest, ReadsAsTheShapesInTheirOrder) {
     constexpr std::string_view kBytes = "0123456789789ABCDEFGHJKMNPQRSTVWXYZabcxyzILOUilou_-.: ";
     std::uint64_t state = 0x853C49E6748FEA9B;

@@ -300,6 +300,26 @@ TEST(SqlReaderTest, QuickUuidSpansAreTheReadersSpans) {
     }
 }
 
+TEST(SqlReaderTest, QuickUlidsAreTheReadersUlids) {
+    // The first is read on the quick road, the others around it, all as --json reads them.
+    for (const char* id : {"01ARZ3NDEKTSV4RRFFQ69G5FAV", "01arz3ndektsv4rrffq69g5fav", " 01ARZ3NDEKTSV4RRFFQ69G5FAV",
+                           "\"01ARZ3NDEKTSV4RRFFQ69G5FAV\"", "81ARZ3NDEKTSV4RRFFQ69G5FAV", "01ARZ3NDEKTSV4RRFFQ69G5FAU",
+                           "7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "0000000000000000000000000I"}) {
+        mintid_sql_reading quick;
+        ASSERT_EQ(mintid_sql_read(text(id), kNoEpoch, 0, &quick), MINTID_SQL_OK);
+        mintid_sql_parts parts;
+        ASSERT_EQ(mintid_sql_read_parts(text(id), kNoEpoch, &parts), MINTID_SQL_OK);
+        EXPECT_EQ(std::string_view(quick.kind, quick.kind_size),
+                  std::string_view(parts.reading.kind, parts.reading.kind_size)) << id;
+        EXPECT_EQ(quick.valid, parts.reading.valid) << id;
+        ASSERT_EQ(quick.has_instant, parts.reading.has_instant) << id;
+        if (quick.has_instant != 0) {
+            EXPECT_EQ(quick.time_us, parts.reading.time_us) << id;
+            EXPECT_EQ(quick.until_us, parts.reading.until_us) << id;
+        }
+    }
+}
+
 // The object --json prints, put together again from its parts as an adapter would.
 std::string object_of(const mintid_sql_parts& p) {
     const auto quoted_or_null = [](const char* data, std::size_t size) {

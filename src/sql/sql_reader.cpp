@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "reading/families/base32_ids.hpp"
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
 #include "reading/scanner.hpp"
@@ -61,7 +62,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 // The UTC span of `reading` in microseconds since 1970, the start rounded down and the end
 // up; false past what int64 holds.
 bool span_microseconds(const IdReading& reading, std::int64_t& time_us, std::int64_t& until_us) {
-    constexpr std::int64_t kPowersOfTen[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    static constexpr std::int64_t kPowersOfTen[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
     const std::int64_t scale = kPowersOfTen[reading.unix_digits < 6 ? 6 - reading.unix_digits : reading.unix_digits - 6];
     const std::int64_t until_count = reading.unix_count + reading.unix_length;
     if (reading.unix_digits > 6) {
@@ -148,6 +149,19 @@ extern "C" {
 
 mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake, int want_texts,
                                   mintid_sql_reading* reading) noexcept {
+    std::uint64_t milliseconds = 0;
+    if (snowflake.data == nullptr && want_texts == 0 && base32_id_head(view(id), milliseconds)) {
+        // A valid ULID with nothing around it: read_id's first road, with no reading made.
+        reading->valid = 1;
+        reading->kind = kUlidFamily.kind.data();
+        reading->kind_size = kUlidFamily.kind.size();
+        reading->has_instant = 1;
+        reading->time_us = static_cast<std::int64_t>(milliseconds) * 1000;
+        reading->until_us = reading->time_us + 1000;
+        reading->time_text_size = 0;
+        reading->until_text_size = 0;
+        return MINTID_SQL_OK;
+    }
     if (snowflake.data == nullptr) {
         // The common call, a column read without a layout: options made once.
         fill(read_given_id(view(id), want_texts != 0 ? kLeanOptionsWithTexts : kLeanOptions).reading, want_texts != 0,

@@ -16,34 +16,41 @@ inline constexpr std::size_t kBase32IdLength = 26;
 // bits (26 characters hold 130: the first one must be 0-7).
 bool read_base32_id(std::string_view text, std::string_view family, WideNumber<4>& value, IdReading& reading);
 
+// True when each of the 16 bytes at `text` is a digit of Crockford's base 32, in either case:
+// a digit, or a letter (its case folded by setting 0x20) other than I, L, O and U. Sixteen
+// bytes at once in the compiler's vector lanes (SSE2, NEON, WebAssembly's SIMD or plain
+// words, as the target has); a byte of 0x80 or more is negative and passes no test.
+inline bool are_base32_digits(const char* text) {
+    using Lanes = signed char __attribute__((vector_size(16)));
+    Lanes bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    const Lanes folded = bytes | 0x20;
+    const auto is_digit = (bytes >= '0') & (bytes <= '9');
+    const auto is_letter = (folded >= 'a') & (folded <= 'z') & (folded != 'i') & (folded != 'l') &
+                           (folded != 'o') & (folded != 'u');
+    const auto passed = is_digit | is_letter;  // each lane all ones or zero
+    std::uint64_t halves[2];
+    std::memcpy(halves, &passed, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
 // The 48 bits at the head of a 26-character base-32 number, the time of a ULID, read without
 // the rest: true when every character is a digit of the alphabet and the first is 0-7, which
-// is when read_base32_id reads the number. Characters are looked up with no branch; from the
-// ninth on, the text is taken eight bytes at a time, each word loaded on its own
-// into a register (compilers turn a loop over the characters into copies on the stack).
+// is when read_base32_id reads the number. The first ten are read one by one; the sixteen
+// after them are only checked, at once.
 inline bool base32_id_head(std::string_view text, std::uint64_t& head) {
     if (text.size() != kBase32IdLength) {
         return false;
     }
-    const auto& values = kCrockfordBase32.values;
-    std::uint64_t middle = 0;  // characters 8 to 15
-    std::uint64_t tail = 0;    // 16 to 23
-    std::uint16_t last = 0;    // 24 and 25
-    std::memcpy(&middle, text.data() + 8, sizeof middle);
-    std::memcpy(&tail, text.data() + 16, sizeof tail);
-    std::memcpy(&last, text.data() + 24, sizeof last);
-    std::uint8_t seen = values[last & 0xFF] | values[last >> 8];  // a byte outside sets the top bit
-    for (int shift = 0; shift < 64; shift += 8) {
-        seen |= values[middle >> shift & 0xFF] | values[tail >> shift & 0xFF];
-    }
+    std::uint8_t seen = 0;  // every digit ORed: a byte outside the alphabet sets the top bit
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < 10; ++i) {
-        const std::uint8_t digit = values[static_cast<unsigned char>(text[i])];
+        const std::uint8_t digit = kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
         seen |= digit;
         value = value << 5 | digit;
     }
     // The ten digits hold bits 80 to 129 of the 130 that 26 digits write; 128 and 129 must
     // be zero.
     head = value;
-    return (seen & 0x80) == 0 && value >> 48 == 0;
+    return (seen & 0x80) == 0 && value >> 48 == 0 && are_base32_digits(text.data() + 10);
 }
