@@ -374,13 +374,13 @@ int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std:
 }
 
 void mintid_sql_uuid_text(const unsigned char* bytes, char* out) noexcept {
-    constexpr char kHex[] = "0123456789abcdef";
+    constexpr char kLowerHex[] = "0123456789abcdef";
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) {
             *out++ = '-';
         }
-        *out++ = kHex[bytes[i] >> 4];
-        *out++ = kHex[bytes[i] & 0x0F];
+        *out++ = kLowerHex[bytes[i] >> 4];
+        *out++ = kLowerHex[bytes[i] & 0x0F];
     }
 }
 
