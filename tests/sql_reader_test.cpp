@@ -230,23 +230,23 @@ void gather(void* context, const mintid_sql_found* found) {
 TEST(SqlReaderTest, ScansAsTheCommandScans) {
     const std::string_view line = "key=01J00CF73VV3RS3DTR98H6BCFN-retry v=0.202406.0DhguK ksuid 0ujtsYcgvSTl8PAuAdqWYSMnLOv";
     ScanRun run{line, {}};
-    ASSERT_EQ(mintid_sql_scan(text(line), kNoEpoch, kNoEpoch, gather, &run), MINTID_SQL_OK);
+    ASSERT_EQ(mintid_sql_scan(text(line), kNoEpoch, kNoEpoch, 1, gather, &run), MINTID_SQL_OK);
     EXPECT_EQ(run.rows, (std::vector<FoundRow>{{4, "01J00CF73VV3RS3DTR98H6BCFN", "ulid", true},
                                                {39, "0.202406.0DhguK", "vsa", false}}));
     run.rows.clear();
-    ASSERT_EQ(mintid_sql_scan(text(line), text("ksuid"), kNoEpoch, gather, &run), MINTID_SQL_OK);
+    ASSERT_EQ(mintid_sql_scan(text(line), text("ksuid"), kNoEpoch, 1, gather, &run), MINTID_SQL_OK);
     EXPECT_EQ(run.rows, (std::vector<FoundRow>{{61, "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "ksuid", true}}));
 
     // Refused lists and layouts are errors, before anything is handed on.
     run.rows.clear();
     for (const char* kinds : {"nosuch", "ulid,", "", "snowflake"}) {
-        EXPECT_EQ(mintid_sql_scan(text(line), text(kinds), kNoEpoch, gather, &run), MINTID_SQL_BAD_SCAN_KINDS)
+        EXPECT_EQ(mintid_sql_scan(text(line), text(kinds), kNoEpoch, 1, gather, &run), MINTID_SQL_BAD_SCAN_KINDS)
             << kinds;
     }
-    EXPECT_EQ(mintid_sql_scan(text(line), kNoEpoch, text("all"), gather, &run), MINTID_SQL_BAD_SNOWFLAKE);
+    EXPECT_EQ(mintid_sql_scan(text(line), kNoEpoch, text("all"), 1, gather, &run), MINTID_SQL_BAD_SNOWFLAKE);
     EXPECT_EQ(run.rows, std::vector<FoundRow>{});
     ScanRun numbers{"id 175928847299117063", {}};
-    EXPECT_EQ(mintid_sql_scan(text(numbers.text), text("snowflake"), text("discord"), gather, &numbers), MINTID_SQL_OK);
+    EXPECT_EQ(mintid_sql_scan(text(numbers.text), text("snowflake"), text("discord"), 1, gather, &numbers), MINTID_SQL_OK);
     EXPECT_EQ(numbers.rows, (std::vector<FoundRow>{{3, "175928847299117063", "snowflake", true}}));
     EXPECT_NE(std::string_view(mintid_sql_message(MINTID_SQL_BAD_SCAN_KINDS)).find("xray"), std::string_view::npos);
 }

@@ -125,6 +125,7 @@ std::size_t copy_text(char* out, std::string_view text) {
 struct ScanTarget {
     mintid_sql_found_callback found;
     void* context;
+    bool want_texts;
 };
 
 void hand_on(void* context, const ScanMatch& match) {
@@ -132,7 +133,7 @@ void hand_on(void* context, const ScanMatch& match) {
     mintid_sql_found found{};
     found.offset = match.offset;
     found.size = match.text.size();
-    fill(*match.reading, true, &found.reading);
+    fill(*match.reading, target.want_texts, &found.reading);
     target.found(target.context, &found);
 }
 
@@ -298,12 +299,19 @@ mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, std::int64_t unix
 }
 
 mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, mintid_sql_text snowflake,
-                                  mintid_sql_found_callback found, void* context) noexcept {
-    ReadOptions options;
-    if (!read_options(snowflake, options)) {
-        return MINTID_SQL_BAD_SNOWFLAKE;
+                                  int want_texts, mintid_sql_found_callback found, void* context) noexcept {
+    // Without a layout, the options made once: a scan is called a row.
+    ReadOptions given_options;
+    if (snowflake.data != nullptr) {
+        if (!read_options(snowflake, given_options)) {
+            return MINTID_SQL_BAD_SNOWFLAKE;
+        }
+        given_options.fields = false;
+        given_options.civil_span = want_texts != 0;
     }
-    options.fields = false;
+    const ReadOptions& options = snowflake.data != nullptr ? given_options
+                                 : want_texts != 0         ? kLeanOptionsWithTexts
+                                                           : kLeanOptions;
     ScanKinds scan_kinds = default_scan_kinds(options.snowflake.given);
     std::string_view unknown;
     if (kinds.data != nullptr &&
@@ -311,7 +319,7 @@ mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, m
          ((scan_kinds.kinds >> kind_index("snowflake") & 1) != 0 && !options.snowflake.given))) {
         return MINTID_SQL_BAD_SCAN_KINDS;
     }
-    ScanTarget target{found, context};
+    ScanTarget target{found, context, want_texts != 0};
     scan_text(view(text), 0, true, scan_kinds, options, ScanCallback{hand_on, &target});
     return MINTID_SQL_OK;
 }

@@ -143,10 +143,10 @@ typedef void (*mintid_sql_found_callback)(void *context, const mintid_sql_found 
 
 /* Finds the identifiers in `text` as mintid-parse --scan does, with the default kinds, or
    `kinds` as --kinds takes them when given, and `snowflake` as --snowflake (not "all"); calls
-   `found` for each, in order, with the texts of its times. MINTID_SQL_OK,
+   `found` for each, in order, with the texts of its times when `want_texts`. MINTID_SQL_OK,
    MINTID_SQL_BAD_SNOWFLAKE or MINTID_SQL_BAD_SCAN_KINDS, before any call of `found`. */
 mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, mintid_sql_text snowflake,
-                                  mintid_sql_found_callback found, void *context) MINTID_SQL_NOEXCEPT;
+                                  int want_texts, mintid_sql_found_callback found, void *context) MINTID_SQL_NOEXCEPT;
 
 /* An ISO 8601 time as SQLite's date functions take it: YYYY-MM-DD, then optionally T or a
    space and HH:MM, :SS, and a fraction of any length, then optionally Z or an offset

@@ -437,7 +437,7 @@ static void scan_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
         const mintid_sql_text kinds = columns > 1 ? text_of(arguments[1] + row) : (mintid_sql_text){NULL, 0};
         const mintid_sql_text layout = columns > 2 ? text_of(arguments[2] + row) : (mintid_sql_text){NULL, 0};
         list.count = 0;
-        const mintid_sql_status status = mintid_sql_scan(text, kinds, layout, gather_found, &list);
+        const mintid_sql_status status = mintid_sql_scan(text, kinds, layout, 0, gather_found, &list);
         if (status != MINTID_SQL_OK || list.out_of_memory) {
             if (list.out_of_memory) {
                 duckdb_scalar_function_set_error(info, "mintid_scan: out of memory");
