@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -316,6 +317,12 @@ TEST(SqlReaderTest, QuickUlidsAreTheReadersUlids) {
         if (quick.has_instant != 0) {
             EXPECT_EQ(quick.time_us, parts.reading.time_us) << id;
             EXPECT_EQ(quick.until_us, parts.reading.until_us) << id;
+        }
+        ASSERT_EQ(quick.has_utc_span, parts.reading.has_utc_span) << id;
+        if (quick.has_utc_span != 0) {
+            EXPECT_EQ(std::tie(quick.unix_count, quick.unix_length, quick.unix_digits),
+                      std::tie(parts.reading.unix_count, parts.reading.unix_length, parts.reading.unix_digits))
+                << id;
         }
     }
 }

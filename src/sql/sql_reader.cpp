@@ -102,6 +102,10 @@ void fill(const IdReading& read, bool want_texts, mintid_sql_reading* reading) {
     const bool has_instant = read.valid() && read.has_time && read.utc &&
                              span_microseconds(read, reading->time_us, reading->until_us);
     reading->has_instant = has_instant ? 1 : 0;
+    reading->has_utc_span = read.valid() && read.has_time && read.utc ? 1 : 0;
+    reading->unix_count = read.unix_count;
+    reading->unix_length = read.unix_length;
+    reading->unix_digits = read.unix_digits;
     reading->time_text_size = 0;
     reading->until_text_size = 0;
     if (has_instant && want_texts) {
@@ -159,6 +163,10 @@ mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake,
         reading->has_instant = 1;
         reading->time_us = static_cast<std::int64_t>(milliseconds) * 1000;
         reading->until_us = reading->time_us + 1000;
+        reading->has_utc_span = 1;
+        reading->unix_count = static_cast<std::int64_t>(milliseconds);
+        reading->unix_length = 1;
+        reading->unix_digits = 3;
         reading->time_text_size = 0;
         reading->until_text_size = 0;
         return MINTID_SQL_OK;

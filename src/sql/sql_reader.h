@@ -44,6 +44,13 @@ typedef struct {
     int has_instant;
     int64_t time_us;
     int64_t until_us;
+    /* A valid identifier with a UTC time, exactly, also past what microseconds in int64
+       hold: [unix_count, unix_count + unix_length) units of 10^-unix_digits seconds since
+       1970-01-01 UTC. */
+    int has_utc_span;
+    int64_t unix_count;
+    int64_t unix_length;
+    int unix_digits;
     /* With `want_texts` and an instant: the texts of "time" and "until" in --json. */
     char time_text[MINTID_SQL_TIME_TEXT_MAX];
     size_t time_text_size;
