@@ -1,0 +1,230 @@
+"""Read the times inside identifiers: UUIDs, ULIDs, TypeIDs, KSUIDs, ObjectIds, xids,
+Snowflakes, TIDs, TSIDs, push IDs, CUIDs, SCRU128s, Datadog and X-Ray trace ids, and mintid's
+own forms, with the reader of mintid-parse.
+
+    >>> import mintid
+    >>> r = mintid.read("01ARZ3NDEKTSV4RRFFQ69G5FAV")
+    >>> r.kind, r.time
+    ('ulid', datetime.datetime(2016, 7, 30, 23, 54, 10, 259000, tzinfo=datetime.timezone.utc))
+
+Each reading is what ``mintid-parse --json`` prints for the same text. Junk reads as the kind
+``"invalid"``, with its reason in ``error``; only a Snowflake layout or a list of kinds that
+the reader does not take raises (``ValueError``, naming those it takes).
+"""
+from __future__ import annotations
+
+import datetime as _datetime
+import json as _json
+import uuid as _uuid
+from typing import Any, Iterable, List, Optional, Union
+
+from . import _mintid
+
+__all__ = ["Reading", "read", "read_many", "scan", "lowest", "lowest_uuid"]
+
+Identifier = Union[str, bytes, _uuid.UUID, int]
+
+_UTC = _datetime.timezone.utc
+_EPOCH_UTC = _datetime.datetime(1970, 1, 1, tzinfo=_UTC)
+_EPOCH_NAIVE = _datetime.datetime(1970, 1, 1)
+
+
+def _days_from_civil(year: int, month: int, day: int) -> int:
+    """Days since 1970-01-01 of a date of the proleptic Gregorian calendar, any year."""
+    year -= month <= 2
+    era = year // 400
+    year_of_era = year - era * 400
+    day_of_year = (153 * (month + (-3 if month > 2 else 9)) + 2) // 5 + day - 1
+    day_of_era = year_of_era * 365 + year_of_era // 4 - year_of_era // 100 + day_of_year
+    return era * 146097 + day_of_era - 719468
+
+
+def _civil_ns(fields: tuple) -> int:
+    year, month, day, hour, minute, second, nanosecond = fields
+    seconds = (_days_from_civil(year, month, day) * 24 + hour) * 3600 + minute * 60 + second
+    return seconds * 1_000_000_000 + nanosecond
+
+
+class Reading(_mintid.RawReading):
+    """What one identifier holds: the keys of ``mintid-parse --json``'s object as attributes,
+    and ``time_ns`` / ``until_ns``, the span in integer nanoseconds, exact for every time
+    the reader gives. Immutable; pickles (it is read again from its text).
+
+    For mintid's own local forms, ``time`` and ``until`` are naive ``datetime``s and the
+    nanoseconds count in that local calendar from 1970-01-01; for every other time they are
+    in UTC. ``time`` is rounded down to the microsecond and ``until`` up; both are None
+    where the kind holds no time or the year lies past 9999."""
+
+    __slots__ = ()
+
+    @property
+    def id(self) -> str:
+        """The identifier as read: the text without the blanks around it (an over-long one
+        cut, with "...")."""
+        return self._parts()[0]
+
+    @property
+    def zone(self) -> Optional[str]:
+        """"UTC", "local" (mintid's local forms), or None where there is no time."""
+        return self._parts()[2]
+
+    @property
+    def version(self) -> Optional[int]:
+        """A UUID's version field, also inside a TypeID; else None."""
+        return self._parts()[3]
+
+    @property
+    def variant(self) -> Optional[str]:
+        """A UUID's variant ("rfc9562", "ncs", "microsoft", "future"); else None."""
+        return self._parts()[4]
+
+    @property
+    def fields(self) -> Optional[dict]:
+        """What else the identifier holds, by its makers' names ({} for none); None when
+        invalid."""
+        text = self._parts()[5]
+        return None if text is None else _json.loads(text)
+
+    @property
+    def error(self) -> Optional[str]:
+        """Why the text is no identifier; None when it is one."""
+        return self._parts()[6]
+
+    @property
+    def valid(self) -> bool:
+        return self.kind != "invalid"
+
+    def _ns(self, end: bool) -> Optional[int]:
+        parts = self._parts()
+        span = parts[7]
+        if span is not None:
+            count, length, digits = span
+            units = count + length if end else count
+            if digits <= 9:
+                return units * 10 ** (9 - digits)
+            # A unit finer than the nanosecond: the start rounds down, the end up.
+            return -((-units) // 10 ** (digits - 9)) if end else units // 10 ** (digits - 9)
+        civil = parts[9] if end else parts[8]
+        return None if civil is None else _civil_ns(civil)
+
+    @property
+    def time_ns(self) -> Optional[int]:
+        """The start of the span, in nanoseconds since 1970-01-01 (UTC, or local for the
+        local forms); None where there is no time."""
+        return self._ns(False)
+
+    @property
+    def until_ns(self) -> Optional[int]:
+        """The end of the span, excluded, as ``time_ns``."""
+        return self._ns(True)
+
+    def _datetime(self, end: bool) -> Optional[_datetime.datetime]:
+        ns = self._ns(end)
+        if ns is None:
+            return None
+        microseconds = -((-ns) // 1000) if end else ns // 1000
+        epoch = _EPOCH_UTC if self.zone == "UTC" else _EPOCH_NAIVE
+        try:
+            return epoch + _datetime.timedelta(microseconds=microseconds)
+        except OverflowError:
+            return None
+
+    @property
+    def time(self) -> Optional[_datetime.datetime]:
+        """The start of the span, to the microsecond below: aware in UTC, or naive for the
+        local forms; None where there is none or past year 9999."""
+        return self._datetime(False)
+
+    @property
+    def until(self) -> Optional[_datetime.datetime]:
+        """The end of the span, excluded, to the microsecond above."""
+        return self._datetime(True)
+
+    def as_dict(self) -> dict:
+        """The object ``mintid-parse --json`` prints (with "line" and "column" for a scan's
+        finds)."""
+        parts = self._parts()
+        obj: dict = {"id": parts[0]}
+        if self.line is not None:
+            obj["line"] = self.line
+            obj["column"] = self.column
+        obj.update(kind=parts[1], time=parts[10], until=parts[11], zone=parts[2],
+                   version=parts[3], variant=parts[4], fields=self.fields, error=parts[6])
+        return obj
+
+    def __reduce__(self) -> Any:
+        return (_reread, (self._source, self._snowflake, self.line, self.column))
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, Reading):
+            return NotImplemented
+        return (self._source, self._snowflake, self.line, self.column) == (
+            other._source, other._snowflake, other.line, other.column)
+
+    def __hash__(self) -> int:
+        return hash((self._source, self._snowflake, self.line, self.column))
+
+    def __repr__(self) -> str:
+        return f"Reading(id={self.id!r}, kind={self.kind!r}, time={self.time!r})"
+
+
+_mintid._register(Reading)
+
+
+def _reread(source: Union[str, bytes], snowflake: Optional[str], line: Optional[int],
+            column: Optional[int]) -> Reading:
+    # A scan reads each find on its own text, as read() does: reading it again gives it back.
+    return _mintid._read(source, snowflake, line or 0, column or 0)
+
+
+def _text_of(identifier: Identifier) -> Union[str, bytes]:
+    if isinstance(identifier, (str, bytes)):
+        return identifier
+    if isinstance(identifier, _uuid.UUID):
+        return str(identifier)
+    if isinstance(identifier, int) and not isinstance(identifier, bool):
+        return str(identifier)
+    raise TypeError(f"an identifier is str, bytes, uuid.UUID or int, not {type(identifier).__name__}")
+
+
+def read(identifier: Identifier, *, snowflake: Optional[str] = None) -> Reading:
+    """Reads one identifier (str, bytes, uuid.UUID, or an int with a Snowflake layout) as
+    ``mintid-parse`` reads an argument; ``snowflake`` is its ``--snowflake`` (not "all")."""
+    return _mintid._read(_text_of(identifier), snowflake, 0, 0)
+
+
+def read_many(identifiers: Iterable[Identifier], *, snowflake: Optional[str] = None) -> List[Reading]:
+    """Reads every identifier, a Reading each, in order."""
+    items = [i if isinstance(i, (str, bytes)) else _text_of(i) for i in identifiers]
+    return _mintid._read_many(items, snowflake)
+
+
+def scan(text: Union[str, bytes], *, kinds: Optional[str] = None, snowflake: Optional[str] = None) -> List[Reading]:
+    """Finds the identifiers inside ``text`` as ``mintid-parse --scan`` does, each with its
+    ``line`` (from 1) and ``column`` (the byte of its line where it starts, from 1, also for
+    str); ``kinds`` as ``--kinds`` takes them ("ulid,ksuid")."""
+    return _mintid._scan(text, kinds, snowflake)
+
+
+def _instant(at: _datetime.datetime) -> tuple:
+    if not isinstance(at, _datetime.datetime) or at.tzinfo is None or at.utcoffset() is None:
+        raise ValueError("lowest takes an aware datetime (with its offset), such as datetime.now(timezone.utc)")
+    delta = at - _EPOCH_UTC
+    seconds = delta.days * 86400 + delta.seconds
+    return seconds, delta.microseconds * 1000
+
+
+def lowest(kind: str, at: _datetime.datetime, *, snowflake: Optional[str] = None) -> Optional[str]:
+    """The smallest identifier of ``kind`` whose span holds ``at`` (an aware datetime), in the
+    kind's canonical text (ULIDs in upper case, hex in lower case), for a range condition on
+    a sorted column; None when no identifier of the kind holds that instant."""
+    seconds, nanosecond = _instant(at)
+    return _mintid._lowest(kind, seconds, nanosecond, snowflake, False)
+
+
+def lowest_uuid(kind: str, at: _datetime.datetime, *, snowflake: Optional[str] = None) -> Optional[_uuid.UUID]:
+    """As ``lowest``, as a uuid.UUID, for ``uuid7``, ``uuid-v6`` and ``ulid`` (a ULID's 128
+    bits)."""
+    seconds, nanosecond = _instant(at)
+    raw = _mintid._lowest(kind, seconds, nanosecond, snowflake, True)
+    return None if raw is None else _uuid.UUID(bytes=raw)

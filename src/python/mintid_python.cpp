@@ -1,0 +1,616 @@
+// The Python module's C extension, mintid._mintid: a thin adapter over the reading core's C
+// face, on CPython's limited API (one abi3 binary for Python 3.9 and later). A reading keeps
+// the text it was made from and re-reads it for what is asked beyond its kind; whole columns
+// are read in one call, with the GIL released around the reading.
+#define Py_LIMITED_API 0x03090000
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "sql/sql_reader.h"
+
+namespace {
+
+// ---- Texts from Python objects -------------------------------------------------------------
+
+// The UTF-8 bytes of a str or bytes argument, kept alive by `owner` (a new reference, or
+// null when `object` is itself bytes). False, with a TypeError set, for other objects.
+struct Utf8 {
+    const char* data = nullptr;
+    Py_ssize_t size = 0;
+    PyObject* owner = nullptr;
+
+    Utf8() = default;
+    Utf8(const Utf8&) = delete;
+    Utf8& operator=(const Utf8&) = delete;
+    Utf8(Utf8&& other) noexcept : data(other.data), size(other.size), owner(other.owner) { other.owner = nullptr; }
+    Utf8& operator=(Utf8&&) = delete;
+    ~Utf8() { Py_XDECREF(owner); }
+};
+
+bool utf8_of(PyObject* object, Utf8& text) {
+    if (PyBytes_Check(object)) {
+        char* data = nullptr;
+        if (PyBytes_AsStringAndSize(object, &data, &text.size) != 0) {
+            return false;
+        }
+        text.data = data;
+        return true;
+    }
+    if (PyUnicode_Check(object)) {
+        // PyUnicode_AsUTF8AndSize joined the limited API only in 3.10.
+        text.owner = PyUnicode_AsUTF8String(object);
+        if (text.owner == nullptr) {
+            return false;
+        }
+        char* data = nullptr;
+        PyBytes_AsStringAndSize(text.owner, &data, &text.size);
+        text.data = data;
+        return true;
+    }
+    PyErr_SetString(PyExc_TypeError, "an identifier is given as str or bytes");
+    return false;
+}
+
+mintid_sql_text sql_text(const Utf8& text) {
+    return {text.data, static_cast<std::size_t>(text.size)};
+}
+
+// An optional text argument (a layout, a list of kinds): given, or None for none.
+bool optional_text(PyObject* object, Utf8& text, mintid_sql_text& out) {
+    if (object == nullptr || object == Py_None) {
+        out = {nullptr, 0};
+        return true;
+    }
+    if (!utf8_of(object, text)) {
+        return false;
+    }
+    out = sql_text(text);
+    return true;
+}
+
+// The error of a refused layout or list of kinds: what the reader says, naming those it takes.
+PyObject* refuse(mintid_sql_status status) {
+    PyErr_SetString(PyExc_ValueError, mintid_sql_message(status));
+    return nullptr;
+}
+
+// ---- Readings ------------------------------------------------------------------------------
+
+// A reading: its kind, and what it was read from (the text, the layout, and for a scan's
+// finds their line and column) to read again for the rest.
+struct ReadingObject {
+    PyObject_HEAD
+    PyObject* source;     // str or bytes
+    PyObject* snowflake;  // str, or None
+    Py_ssize_t line;      // from 1; 0 outside a scan
+    Py_ssize_t column;
+    const char* kind;  // the reader's static text
+    Py_ssize_t kind_size;
+};
+
+// The Reading class that readings are made as: mintid.Reading, the Python subclass that
+// gives them their attributes, registered by the package on import.
+PyObject* reading_class = nullptr;
+
+PyObject* new_reading(PyObject* source, PyObject* snowflake, const mintid_sql_reading& read, Py_ssize_t line,
+                      Py_ssize_t column) {
+    auto* type = reinterpret_cast<PyTypeObject*>(reading_class);
+    auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
+    auto* reading = reinterpret_cast<ReadingObject*>(alloc(type, 0));
+    if (reading == nullptr) {
+        return nullptr;
+    }
+    Py_INCREF(source);
+    reading->source = source;
+    Py_INCREF(snowflake);
+    reading->snowflake = snowflake;
+    reading->line = line;
+    reading->column = column;
+    reading->kind = read.kind;
+    reading->kind_size = static_cast<Py_ssize_t>(read.kind_size);
+    return reinterpret_cast<PyObject*>(reading);
+}
+
+void reading_dealloc(PyObject* self) {
+    auto* reading = reinterpret_cast<ReadingObject*>(self);
+    PyTypeObject* type = Py_TYPE(self);
+    PyObject_GC_UnTrack(self);
+    Py_CLEAR(reading->source);
+    Py_CLEAR(reading->snowflake);
+    auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+    free_slot(self);
+    Py_DECREF(type);
+}
+
+int reading_traverse(PyObject* self, visitproc visit, void* arg) {
+    auto* reading = reinterpret_cast<ReadingObject*>(self);
+    Py_VISIT(reading->source);
+    Py_VISIT(reading->snowflake);
+    Py_VISIT(Py_TYPE(self));
+    return 0;
+}
+
+PyObject* reading_kind(PyObject* self, void* /*closure*/) {
+    auto* reading = reinterpret_cast<ReadingObject*>(self);
+    return PyUnicode_FromStringAndSize(reading->kind, reading->kind_size);
+}
+
+PyObject* position_or_none(Py_ssize_t position) {
+    if (position == 0) {
+        Py_RETURN_NONE;
+    }
+    return PyLong_FromSsize_t(position);
+}
+
+PyObject* reading_line(PyObject* self, void* /*closure*/) {
+    return position_or_none(reinterpret_cast<ReadingObject*>(self)->line);
+}
+
+PyObject* reading_column(PyObject* self, void* /*closure*/) {
+    return position_or_none(reinterpret_cast<ReadingObject*>(self)->column);
+}
+
+PyObject* reading_source(PyObject* self, void* /*closure*/) {
+    PyObject* source = reinterpret_cast<ReadingObject*>(self)->source;
+    Py_INCREF(source);
+    return source;
+}
+
+PyObject* reading_snowflake(PyObject* self, void* /*closure*/) {
+    PyObject* snowflake = reinterpret_cast<ReadingObject*>(self)->snowflake;
+    Py_INCREF(snowflake);
+    return snowflake;
+}
+
+PyObject* text_or_none(const char* data, std::size_t size) {
+    if (data == nullptr) {
+        Py_RETURN_NONE;
+    }
+    return PyUnicode_DecodeUTF8(data, static_cast<Py_ssize_t>(size), "replace");
+}
+
+PyObject* civil_tuple(const mintid_sql_civil& t) {
+    return Py_BuildValue("(Liiiiii)", static_cast<long long>(t.year), t.month, t.day, t.hour, t.minute, t.second,
+                         static_cast<int>(t.nanosecond));
+}
+
+// The reading's parts, read again: (id, kind, zone, version, variant, fields, error, utc span,
+// start, until, time text, until text), where the UTC span is (count, length, digits) or
+// None, start and until are the calendar fields (year, month, day, hour, minute, second,
+// nanosecond) or None, and the texts are --json's.
+PyObject* reading_parts(PyObject* self, PyObject* /*unused*/) {
+    auto* reading = reinterpret_cast<ReadingObject*>(self);
+    Utf8 source;
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    if (!utf8_of(reading->source, source) || !optional_text(reading->snowflake, layout, snowflake)) {
+        return nullptr;
+    }
+    auto parts = std::make_unique<mintid_sql_parts>();
+    if (mintid_sql_read_parts(sql_text(source), snowflake, parts.get()) != MINTID_SQL_OK) {
+        return refuse(MINTID_SQL_BAD_SNOWFLAKE);
+    }
+    const mintid_sql_parts& p = *parts;
+    PyObject* span = p.reading.has_utc_span != 0
+                         ? Py_BuildValue("(LLi)", static_cast<long long>(p.unix_count),
+                                         static_cast<long long>(p.unix_length), p.unix_digits)
+                         : (Py_INCREF(Py_None), Py_None);
+    PyObject* start = p.has_time != 0 ? civil_tuple(p.start) : (Py_INCREF(Py_None), Py_None);
+    PyObject* until = p.has_time != 0 ? civil_tuple(p.until) : (Py_INCREF(Py_None), Py_None);
+    PyObject* version = p.version >= 0 ? PyLong_FromLong(p.version) : (Py_INCREF(Py_None), Py_None);
+    PyObject* result = Py_BuildValue(
+        "(NNNNNNNNNNNN)", text_or_none(p.id, p.id_size), text_or_none(p.reading.kind, p.reading.kind_size),
+        text_or_none(p.zone, p.zone_size), version, text_or_none(p.variant, p.variant_size),
+        text_or_none(p.fields_size > 0 ? p.fields : nullptr, p.fields_size),
+        text_or_none(p.error_size > 0 ? p.error : nullptr, p.error_size), span, start, until,
+        text_or_none(p.has_time != 0 ? p.time_text : nullptr, p.time_text_size),
+        text_or_none(p.has_time != 0 ? p.until_text : nullptr, p.until_text_size));
+    return result;
+}
+
+PyGetSetDef reading_getset[] = {
+    {"kind", reading_kind, nullptr, "The kind, as mintid-parse names it (\"invalid\" for junk).", nullptr},
+    {"line", reading_line, nullptr, "For an identifier a scan found: its line, from 1; else None.", nullptr},
+    {"column", reading_column, nullptr,
+     "For an identifier a scan found: the byte of its line where it starts, from 1; else None.", nullptr},
+    {"_source", reading_source, nullptr, nullptr, nullptr},
+    {"_snowflake", reading_snowflake, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyMethodDef reading_methods[] = {
+    {"_parts", reading_parts, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot reading_slots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(reading_dealloc)},
+    {Py_tp_traverse, reinterpret_cast<void*>(reading_traverse)},
+    {Py_tp_getset, reading_getset},
+    {Py_tp_methods, reading_methods},
+    {Py_tp_doc, const_cast<char*>("A reading made by the reader; see mintid.Reading.")},
+    {0, nullptr},
+};
+
+PyType_Spec reading_spec = {
+    "mintid._mintid.RawReading",
+    sizeof(ReadingObject),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    reading_slots,
+};
+
+// ---- Module functions ----------------------------------------------------------------------
+
+bool reading_class_ready() {
+    if (reading_class == nullptr) {
+        PyErr_SetString(PyExc_RuntimeError, "mintid._mintid used before the mintid package registered its Reading");
+        return false;
+    }
+    return true;
+}
+
+// _register(cls): the Reading class, a subclass of RawReading, that readings are made as.
+PyObject* register_reading(PyObject* /*module*/, PyObject* cls) {
+    Py_INCREF(cls);
+    PyObject* old = reading_class;
+    reading_class = cls;
+    Py_XDECREF(old);
+    Py_RETURN_NONE;
+}
+
+// A reading of one text, with the GIL released around a long one.
+bool read_one(const Utf8& text, mintid_sql_text snowflake, mintid_sql_reading& read) {
+    mintid_sql_status status = MINTID_SQL_OK;
+    if (text.size > 4096) {
+        Py_BEGIN_ALLOW_THREADS
+        status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
+        Py_END_ALLOW_THREADS
+    } else {
+        status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
+    }
+    if (status != MINTID_SQL_OK) {
+        refuse(status);
+        return false;
+    }
+    return true;
+}
+
+// _read(source, snowflake, line, column): a Reading of a str or bytes (with the position a
+// scan found it at, or 0, 0).
+PyObject* read(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[2];
+    Py_ssize_t line = 0;
+    Py_ssize_t column = 0;
+    if (!PyArg_ParseTuple(arguments, "OOnn", &args[0], &args[1], &line, &column) || !reading_class_ready()) {
+        return nullptr;
+    }
+    Utf8 text;
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    mintid_sql_reading read{};
+    if (!utf8_of(args[0], text) || !optional_text(args[1], layout, snowflake) || !read_one(text, snowflake, read)) {
+        return nullptr;
+    }
+    return new_reading(args[0], args[1], read, line, column);
+}
+
+// _read_many(sequence, snowflake): a list of Readings, one an item (each str or bytes).
+PyObject* read_many(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[2];
+    if (!PyArg_UnpackTuple(arguments, "_read_many", 2, 2, &args[0], &args[1]) || !reading_class_ready()) {
+        return nullptr;
+    }
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    if (!optional_text(args[1], layout, snowflake)) {
+        return nullptr;
+    }
+    PyObject* items = PySequence_Fast(args[0], "read_many takes an iterable");
+    if (items == nullptr) {
+        return nullptr;
+    }
+    const Py_ssize_t size = PySequence_Size(items);
+    PyObject* readings = PyList_New(size);
+    for (Py_ssize_t i = 0; readings != nullptr && i < size; ++i) {
+        PyObject* item = PySequence_GetItem(items, i);
+        Utf8 text;
+        mintid_sql_reading read{};
+        PyObject* reading = nullptr;
+        if (item != nullptr && utf8_of(item, text) && read_one(text, snowflake, read)) {
+            reading = new_reading(item, args[1], read, 0, 0);
+        }
+        Py_XDECREF(item);
+        if (reading == nullptr) {
+            Py_CLEAR(readings);
+            break;
+        }
+        PyList_SetItem(readings, i, reading);
+    }
+    Py_DECREF(items);
+    return readings;
+}
+
+// What a scan finds in a line, gathered before Readings are made (with the GIL held).
+struct Found {
+    std::size_t offset;
+    std::size_t size;
+    mintid_sql_reading reading;
+};
+
+void gather(void* context, const mintid_sql_found* found) {
+    static_cast<std::vector<Found>*>(context)->push_back({found->offset, found->size, found->reading});
+}
+
+// _scan(text, kinds, snowflake): the identifiers inside a str or bytes, as --scan finds them,
+// a Reading each, with its line and its column in bytes.
+PyObject* scan(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[3];
+    if (!PyArg_UnpackTuple(arguments, "_scan", 3, 3, &args[0], &args[1], &args[2]) || !reading_class_ready()) {
+        return nullptr;
+    }
+    Utf8 text;
+    Utf8 kinds_text;
+    Utf8 layout;
+    mintid_sql_text kinds{};
+    mintid_sql_text snowflake{};
+    if (!utf8_of(args[0], text) || !optional_text(args[1], kinds_text, kinds) ||
+        !optional_text(args[2], layout, snowflake)) {
+        return nullptr;
+    }
+    // Each line on its own, as --scan reads a file: a match never spans a line.
+    struct LineFinds {
+        std::size_t line_start;
+        std::vector<Found> finds;
+    };
+    std::vector<LineFinds> lines;
+    mintid_sql_status status = MINTID_SQL_OK;
+    Py_BEGIN_ALLOW_THREADS
+    std::size_t start = 0;
+    const auto size = static_cast<std::size_t>(text.size);
+    while (status == MINTID_SQL_OK && start <= size) {
+        const void* newline = std::memchr(text.data + start, '\n', size - start);
+        const std::size_t end = newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data) : size;
+        lines.push_back({start, {}});
+        status = mintid_sql_scan({text.data + start, end - start}, kinds, snowflake, 0, gather, &lines.back().finds);
+        start = end + 1;
+    }
+    Py_END_ALLOW_THREADS
+    if (status != MINTID_SQL_OK) {
+        return refuse(status);
+    }
+    PyObject* found = PyList_New(0);
+    const bool as_bytes = PyBytes_Check(args[0]);
+    for (std::size_t line = 0; found != nullptr && line < lines.size(); ++line) {
+        for (const Found& f : lines[line].finds) {
+            const char* at = text.data + lines[line].line_start + f.offset;
+            // An identifier is ASCII: its text is the same in str and bytes.
+            PyObject* source = as_bytes ? PyBytes_FromStringAndSize(at, static_cast<Py_ssize_t>(f.size))
+                                        : PyUnicode_DecodeUTF8(at, static_cast<Py_ssize_t>(f.size), "replace");
+            PyObject* reading = source == nullptr ? nullptr
+                                                  : new_reading(source, args[2], f.reading, static_cast<Py_ssize_t>(line + 1),
+                                                                static_cast<Py_ssize_t>(f.offset + 1));
+            Py_XDECREF(source);
+            if (reading == nullptr || PyList_Append(found, reading) != 0) {
+                Py_XDECREF(reading);
+                Py_CLEAR(found);
+                break;
+            }
+            Py_DECREF(reading);
+        }
+    }
+    return found;
+}
+
+// _lowest(kind, seconds, nanosecond, snowflake, as_uuid): the smallest identifier of the kind
+// whose span holds the instant, as text, or as its 16 bytes; None when none holds it.
+PyObject* lowest(PyObject* /*module*/, PyObject* args) {
+    PyObject* kind_object = nullptr;
+    long long seconds = 0;
+    int nanosecond = 0;
+    PyObject* snowflake_object = nullptr;
+    int as_uuid = 0;
+    if (!PyArg_ParseTuple(args, "OLiOp", &kind_object, &seconds, &nanosecond, &snowflake_object, &as_uuid)) {
+        return nullptr;
+    }
+    Utf8 kind;
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    if (!utf8_of(kind_object, kind) || !optional_text(snowflake_object, layout, snowflake)) {
+        return nullptr;
+    }
+    mintid_sql_status status = MINTID_SQL_OK;
+    if (as_uuid != 0) {
+        unsigned char bytes[16];
+        status = mintid_sql_lowest_uuid(sql_text(kind), seconds, nanosecond, snowflake, bytes);
+        if (status == MINTID_SQL_OK) {
+            return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+    } else {
+        char text[MINTID_SQL_LOWEST_MAX];
+        std::size_t size = 0;
+        status = mintid_sql_lowest(sql_text(kind), seconds, nanosecond, snowflake, text, &size);
+        if (status == MINTID_SQL_OK) {
+            return PyUnicode_FromStringAndSize(text, static_cast<Py_ssize_t>(size));
+        }
+    }
+    if (status == MINTID_SQL_NULL) {
+        Py_RETURN_NONE;
+    }
+    return refuse(status);
+}
+
+// ---- Columns -------------------------------------------------------------------------------
+
+// A column's items as texts, made once with the GIL held, so that the reading runs without
+// it: str and bytes as they are, None and float NaN as no identifier; anything else is a
+// TypeError. (The package turns ints, UUIDs and the like into text before.)
+struct ColumnTexts {
+    std::vector<Utf8> texts;  // data null: no identifier
+};
+
+bool column_texts(PyObject* column, ColumnTexts& out) {
+    PyObject* items = PySequence_Fast(column, "a column is a sequence");
+    if (items == nullptr) {
+        return false;
+    }
+    const Py_ssize_t size = PySequence_Size(items);
+    out.texts.resize(static_cast<std::size_t>(size));
+    bool ok = true;
+    for (Py_ssize_t i = 0; ok && i < size; ++i) {
+        PyObject* item = PySequence_GetItem(items, i);
+        if (item == nullptr) {
+            ok = false;
+        } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item))) {
+            // No identifier.
+        } else if (!utf8_of(item, out.texts[static_cast<std::size_t>(i)])) {
+            ok = false;
+        } else if (PyBytes_Check(item)) {
+            // utf8_of borrowed the bytes' buffer: keep the object alive with the column.
+            Py_INCREF(item);
+            out.texts[static_cast<std::size_t>(i)].owner = item;
+        }
+        Py_XDECREF(item);
+    }
+    Py_DECREF(items);
+    return ok;
+}
+
+// The nanoseconds since 1970 of `count` units of 10^-digits seconds; false past int64.
+bool nanoseconds_of(std::int64_t count, int digits, std::int64_t& nanoseconds) {
+    std::int64_t scale = 1;
+    for (int d = digits; d < 9; ++d) {
+        scale *= 10;
+    }
+    if (digits > 9) {
+        return false;
+    }
+    return !__builtin_mul_overflow(count, scale, &nanoseconds);
+}
+
+// _instants(column, snowflake, until): each item's time (or, with `until`, its end) in
+// nanoseconds since 1970 UTC, as the native int64s of a bytes object, and a bytes object of
+// one byte an item, 1 where there is one: none for no identifier, junk, local times, no time,
+// and times past what int64 nanoseconds hold.
+PyObject* instants(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[3];
+    if (!PyArg_UnpackTuple(arguments, "_instants", 3, 3, &args[0], &args[1], &args[2])) {
+        return nullptr;
+    }
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    ColumnTexts column;
+    const int until = PyObject_IsTrue(args[2]);
+    if (until < 0 || !optional_text(args[1], layout, snowflake) || !column_texts(args[0], column)) {
+        return nullptr;
+    }
+    const std::size_t size = column.texts.size();
+    std::vector<std::int64_t> values(size, 0);
+    std::vector<char> has(size, 0);
+    mintid_sql_status status = MINTID_SQL_OK;
+    Py_BEGIN_ALLOW_THREADS
+    for (std::size_t i = 0; i < size && status == MINTID_SQL_OK; ++i) {
+        const Utf8& text = column.texts[i];
+        if (text.data == nullptr) {
+            continue;
+        }
+        mintid_sql_reading read;
+        status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
+        if (status == MINTID_SQL_OK && read.has_utc_span != 0) {
+            const std::int64_t units = until != 0 ? read.unix_count + read.unix_length : read.unix_count;
+            // The end rounds up to the nanosecond: no span is finer than 100 ns today, but a
+            // unit finer than the nanosecond would make it so.
+            has[i] = nanoseconds_of(units, read.unix_digits, values[i]) ? 1 : 0;
+        }
+    }
+    Py_END_ALLOW_THREADS
+    if (status != MINTID_SQL_OK) {
+        return refuse(status);
+    }
+    return Py_BuildValue("(y#y#)", reinterpret_cast<const char*>(values.data()),
+                         static_cast<Py_ssize_t>(size * sizeof(std::int64_t)), has.data(), static_cast<Py_ssize_t>(size));
+}
+
+// _kinds(column, snowflake): each item's kind, None where there is no identifier.
+PyObject* kinds(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[2];
+    if (!PyArg_UnpackTuple(arguments, "_kinds", 2, 2, &args[0], &args[1])) {
+        return nullptr;
+    }
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    ColumnTexts column;
+    if (!optional_text(args[1], layout, snowflake) || !column_texts(args[0], column)) {
+        return nullptr;
+    }
+    const std::size_t size = column.texts.size();
+    std::vector<mintid_sql_reading> reads(size);
+    mintid_sql_status status = MINTID_SQL_OK;
+    Py_BEGIN_ALLOW_THREADS
+    for (std::size_t i = 0; i < size && status == MINTID_SQL_OK; ++i) {
+        if (column.texts[i].data != nullptr) {
+            status = mintid_sql_read(sql_text(column.texts[i]), snowflake, 0, &reads[i]);
+        }
+    }
+    Py_END_ALLOW_THREADS
+    if (status != MINTID_SQL_OK) {
+        return refuse(status);
+    }
+    PyObject* result = PyList_New(static_cast<Py_ssize_t>(size));
+    for (std::size_t i = 0; result != nullptr && i < size; ++i) {
+        PyObject* kind = column.texts[i].data == nullptr
+                             ? (Py_INCREF(Py_None), Py_None)
+                             : PyUnicode_FromStringAndSize(reads[i].kind, static_cast<Py_ssize_t>(reads[i].kind_size));
+        if (kind == nullptr) {
+            Py_CLEAR(result);
+            break;
+        }
+        PyList_SetItem(result, static_cast<Py_ssize_t>(i), kind);
+    }
+    return result;
+}
+
+PyMethodDef module_functions[] = {
+    {"_register", register_reading, METH_O, nullptr},
+    {"_read", read, METH_VARARGS, nullptr},
+    {"_read_many", read_many, METH_VARARGS, nullptr},
+    {"_scan", scan, METH_VARARGS, nullptr},
+    {"_lowest", lowest, METH_VARARGS, nullptr},
+    {"_instants", instants, METH_VARARGS, nullptr},
+    {"_kinds", kinds, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+int module_exec(PyObject* module) {
+    PyObject* type = PyType_FromSpec(&reading_spec);
+    if (type == nullptr) {
+        return -1;
+    }
+    if (PyModule_AddObject(module, "RawReading", type) != 0) {
+        Py_DECREF(type);
+        return -1;
+    }
+    return 0;
+}
+
+PyModuleDef_Slot module_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(module_exec)},
+    {0, nullptr},
+};
+
+PyModuleDef module_definition = {
+    PyModuleDef_HEAD_INIT, "mintid._mintid", "The reading core of mintid, for the mintid package.", 0,
+    module_functions,      module_slots,     nullptr,                                                nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__mintid() {
+    return PyModuleDef_Init(&module_definition);
+}
