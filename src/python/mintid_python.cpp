@@ -347,6 +347,29 @@ void gather(void* context, const mintid_sql_found* found) {
     static_cast<std::vector<Found>*>(context)->push_back({found->offset, found->size, found->reading});
 }
 
+// The finds of one line, and where the line starts in its text.
+struct LineFinds {
+    std::size_t line_start;
+    std::vector<Found> finds;
+};
+
+// Scans each line of `text` on its own, as --scan reads a file: a match never spans a line.
+// Runs without the GIL.
+mintid_sql_status scan_lines(const Utf8& text, mintid_sql_text kinds, mintid_sql_text snowflake,
+                             std::vector<LineFinds>& lines) {
+    mintid_sql_status status = MINTID_SQL_OK;
+    const auto size = static_cast<std::size_t>(text.size);
+    for (std::size_t start = 0; status == MINTID_SQL_OK && start <= size;) {
+        const void* newline = size > start ? std::memchr(text.data + start, '\n', size - start) : nullptr;
+        const std::size_t end =
+            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data) : size;
+        lines.push_back({start, {}});
+        status = mintid_sql_scan({text.data + start, end - start}, kinds, snowflake, 0, gather, &lines.back().finds);
+        start = end + 1;
+    }
+    return status;
+}
+
 // _scan(text, kinds, snowflake): the identifiers inside a str or bytes, as --scan finds them,
 // a Reading each, with its line and its column in bytes.
 PyObject* scan(PyObject* /*module*/, PyObject* arguments) {
@@ -363,23 +386,10 @@ PyObject* scan(PyObject* /*module*/, PyObject* arguments) {
         !optional_text(args[2], layout, snowflake)) {
         return nullptr;
     }
-    // Each line on its own, as --scan reads a file: a match never spans a line.
-    struct LineFinds {
-        std::size_t line_start;
-        std::vector<Found> finds;
-    };
     std::vector<LineFinds> lines;
     mintid_sql_status status = MINTID_SQL_OK;
     Py_BEGIN_ALLOW_THREADS
-    std::size_t start = 0;
-    const auto size = static_cast<std::size_t>(text.size);
-    while (status == MINTID_SQL_OK && start <= size) {
-        const void* newline = std::memchr(text.data + start, '\n', size - start);
-        const std::size_t end = newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data) : size;
-        lines.push_back({start, {}});
-        status = mintid_sql_scan({text.data + start, end - start}, kinds, snowflake, 0, gather, &lines.back().finds);
-        start = end + 1;
-    }
+    status = scan_lines(text, kinds, snowflake, lines);
     Py_END_ALLOW_THREADS
     if (status != MINTID_SQL_OK) {
         return refuse(status);
@@ -448,8 +458,8 @@ PyObject* lowest(PyObject* /*module*/, PyObject* args) {
 // ---- Columns -------------------------------------------------------------------------------
 
 // A column's items as texts, made once with the GIL held, so that the reading runs without
-// it: str and bytes as they are, None and float NaN as no identifier; anything else is a
-// TypeError. (The package turns ints, UUIDs and the like into text before.)
+// it: str and bytes as they are, None and float NaN as no identifier, anything else as its
+// str() (an int's digits, a uuid.UUID's canonical text).
 struct ColumnTexts {
     std::vector<Utf8> texts;  // data null: no identifier
 };
@@ -468,12 +478,17 @@ bool column_texts(PyObject* column, ColumnTexts& out) {
             ok = false;
         } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item))) {
             // No identifier.
-        } else if (!utf8_of(item, out.texts[static_cast<std::size_t>(i)])) {
-            ok = false;
-        } else if (PyBytes_Check(item)) {
-            // utf8_of borrowed the bytes' buffer: keep the object alive with the column.
-            Py_INCREF(item);
-            out.texts[static_cast<std::size_t>(i)].owner = item;
+        } else if (PyBytes_Check(item) || PyUnicode_Check(item)) {
+            ok = utf8_of(item, out.texts[static_cast<std::size_t>(i)]);
+            if (ok && PyBytes_Check(item)) {
+                // utf8_of borrowed the bytes' buffer: keep the object alive with the column.
+                Py_INCREF(item);
+                out.texts[static_cast<std::size_t>(i)].owner = item;
+            }
+        } else {
+            PyObject* text = PyObject_Str(item);
+            ok = text != nullptr && utf8_of(text, out.texts[static_cast<std::size_t>(i)]);
+            Py_XDECREF(text);
         }
         Py_XDECREF(item);
     }
@@ -575,6 +590,134 @@ PyObject* kinds(PyObject* /*module*/, PyObject* arguments) {
     return result;
 }
 
+// _objects(column, snowflake): the keys of --json's object as nine lists (id, kind, time,
+// until, zone, version, variant, fields as JSON text, error), None throughout where an item
+// is no identifier.
+PyObject* objects(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[2];
+    if (!PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1])) {
+        return nullptr;
+    }
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    ColumnTexts column;
+    if (!optional_text(args[1], layout, snowflake) || !column_texts(args[0], column)) {
+        return nullptr;
+    }
+    constexpr int kKeys = 9;
+    const auto size = static_cast<Py_ssize_t>(column.texts.size());
+    PyObject* lists[kKeys] = {};
+    for (PyObject*& list : lists) {
+        list = PyList_New(size);
+    }
+    auto parts = std::make_unique<mintid_sql_parts>();
+    bool ok = true;
+    for (Py_ssize_t i = 0; ok && i < size; ++i) {
+        for (PyObject* list : lists) {
+            ok = ok && list != nullptr;
+        }
+        const Utf8& text = column.texts[static_cast<std::size_t>(i)];
+        PyObject* values[kKeys] = {};
+        if (ok && text.data == nullptr) {
+            for (PyObject*& value : values) {
+                Py_INCREF(Py_None);
+                value = Py_None;
+            }
+        } else if (ok) {
+            const mintid_sql_parts& p = *parts;
+            if (mintid_sql_read_parts(sql_text(text), snowflake, parts.get()) != MINTID_SQL_OK) {
+                refuse(MINTID_SQL_BAD_SNOWFLAKE);
+                ok = false;
+                break;
+            }
+            values[0] = text_or_none(p.id, p.id_size);
+            values[1] = text_or_none(p.reading.kind, p.reading.kind_size);
+            values[2] = text_or_none(p.has_time != 0 ? p.time_text : nullptr, p.time_text_size);
+            values[3] = text_or_none(p.has_time != 0 ? p.until_text : nullptr, p.until_text_size);
+            values[4] = text_or_none(p.zone, p.zone_size);
+            values[5] = p.version >= 0 ? PyLong_FromLong(p.version) : (Py_INCREF(Py_None), Py_None);
+            values[6] = text_or_none(p.variant, p.variant_size);
+            values[7] = text_or_none(p.fields_size > 0 ? p.fields : nullptr, p.fields_size);
+            values[8] = text_or_none(p.error_size > 0 ? p.error : nullptr, p.error_size);
+        }
+        for (int key = 0; key < kKeys; ++key) {
+            if (values[key] == nullptr) {
+                ok = false;
+            } else if (ok) {
+                PyList_SetItem(lists[key], i, values[key]);
+            } else {
+                Py_DECREF(values[key]);
+            }
+        }
+    }
+    if (!ok) {
+        for (PyObject* list : lists) {
+            Py_XDECREF(list);
+        }
+        return nullptr;
+    }
+    return Py_BuildValue("(NNNNNNNNN)", lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
+                         lists[7], lists[8]);
+}
+
+// _scan_column(column, kinds, snowflake): what a scan finds in each item, as five lists, a
+// find an entry: the item's position in the column, the line, the column in bytes, the
+// identifier and its kind.
+PyObject* scan_column(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[3];
+    if (!PyArg_UnpackTuple(arguments, "_scan_column", 3, 3, &args[0], &args[1], &args[2])) {
+        return nullptr;
+    }
+    Utf8 kinds_text;
+    Utf8 layout;
+    mintid_sql_text kinds{};
+    mintid_sql_text snowflake{};
+    ColumnTexts column;
+    if (!optional_text(args[1], kinds_text, kinds) || !optional_text(args[2], layout, snowflake) ||
+        !column_texts(args[0], column)) {
+        return nullptr;
+    }
+    std::vector<std::vector<LineFinds>> items(column.texts.size());
+    mintid_sql_status status = MINTID_SQL_OK;
+    Py_BEGIN_ALLOW_THREADS
+    for (std::size_t i = 0; i < items.size() && status == MINTID_SQL_OK; ++i) {
+        if (column.texts[i].data != nullptr) {
+            status = scan_lines(column.texts[i], kinds, snowflake, items[i]);
+        }
+    }
+    Py_END_ALLOW_THREADS
+    if (status != MINTID_SQL_OK) {
+        return refuse(status);
+    }
+    PyObject* lists[5] = {PyList_New(0), PyList_New(0), PyList_New(0), PyList_New(0), PyList_New(0)};
+    bool ok = true;
+    for (PyObject* list : lists) {
+        ok = ok && list != nullptr;
+    }
+    for (std::size_t i = 0; ok && i < items.size(); ++i) {
+        for (std::size_t line = 0; ok && line < items[i].size(); ++line) {
+            for (const Found& f : items[i][line].finds) {
+                const char* at = column.texts[i].data + items[i][line].line_start + f.offset;
+                PyObject* values[5] = {
+                    PyLong_FromSize_t(i), PyLong_FromSize_t(line + 1), PyLong_FromSize_t(f.offset + 1),
+                    PyUnicode_DecodeUTF8(at, static_cast<Py_ssize_t>(f.size), "replace"),
+                    PyUnicode_FromStringAndSize(f.reading.kind, static_cast<Py_ssize_t>(f.reading.kind_size))};
+                for (int k = 0; k < 5; ++k) {
+                    ok = ok && values[k] != nullptr && PyList_Append(lists[k], values[k]) == 0;
+                    Py_XDECREF(values[k]);
+                }
+            }
+        }
+    }
+    if (!ok) {
+        for (PyObject* list : lists) {
+            Py_XDECREF(list);
+        }
+        return nullptr;
+    }
+    return Py_BuildValue("(NNNNN)", lists[0], lists[1], lists[2], lists[3], lists[4]);
+}
+
 PyMethodDef module_functions[] = {
     {"_register", register_reading, METH_O, nullptr},
     {"_read", read, METH_VARARGS, nullptr},
@@ -583,6 +726,8 @@ PyMethodDef module_functions[] = {
     {"_lowest", lowest, METH_VARARGS, nullptr},
     {"_instants", instants, METH_VARARGS, nullptr},
     {"_kinds", kinds, METH_VARARGS, nullptr},
+    {"_objects", objects, METH_VARARGS, nullptr},
+    {"_scan_column", scan_column, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

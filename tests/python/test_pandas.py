@@ -1,0 +1,70 @@
+"""The .mintid accessor of pandas Series: kinds, times, objects and scans of columns holding
+None, NaN, ints, bytes and UUIDs, equal to mintid-parse."""
+import json
+import subprocess
+import uuid
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import mintid
+import mintid.pandas  # noqa: F401 (registers the accessor)
+
+ULID = "01ARZ3NDEKTSV4RRFFQ69G5FAV"
+V1 = "c232ab05-9414-11ec-b3c8-9f6bdeced846"
+
+
+def test_kinds_and_times_of_a_mixed_column():
+    s = pd.Series([ULID, None, np.nan, b"507f1f77bcf86cd799439011", uuid.UUID(V1), "junk", "20240315", pd.NA],
+                  index=list("abcdefgh"), name="id")
+    assert s.mintid.kind().tolist() == ["ulid", None, None, "objectid", "uuid-v1", "invalid", "tss", None]
+    times = s.mintid.time()
+    assert str(times.dtype) == "datetime64[ns, UTC]" and times.index.equals(s.index) and times.name == "id"
+    assert times["a"] == pd.Timestamp("2016-07-30T23:54:10.259Z")
+    assert times["e"].value == 1645557742000000500  # 100 ns kept
+    assert times[["b", "c", "f", "g", "h"]].isna().all()  # nothing, junk, a local time
+    assert s.mintid.until()["e"].value == 1645557742000000600
+
+
+def test_snowflake_ints_and_times_past_datetime64():
+    s = pd.Series([1541815603606036480, 175928847299117063], dtype="int64")
+    assert s.mintid.time(snowflake="twitter")[0] == pd.Timestamp("2022-06-28T16:07:40.105Z")
+    assert s.mintid.kind().tolist() == ["invalid", "invalid"]  # a number needs its layout
+    far = pd.Series(["18446744073709551615"]).mintid.time(snowflake="0:22:10000")
+    assert far.isna().all()
+    with pytest.raises(ValueError, match="twitter, discord"):
+        s.mintid.time(snowflake="tweeter")
+
+
+def test_read_is_the_commands_json(mintid_parse):
+    ids = [ULID, V1, "2024-03-15_14-25-30", "junk", "0ujtsYcgvSTl8PAuAdqWYSMnLOv"]
+    expected = [json.loads(line) for line in subprocess.run(
+        [mintid_parse, "--json", "--"] + ids, capture_output=True, check=False).stdout.splitlines()]
+    frame = pd.Series(ids + [None]).mintid.read()
+    assert list(frame.columns) == ["id", "kind", "time", "until", "zone", "version", "variant", "fields", "error"]
+    for (_, row), obj in zip(frame.iterrows(), expected):
+        got = row.to_dict()
+        got["fields"] = None if got["fields"] is None else json.loads(got["fields"])
+        got["version"] = None if pd.isna(got["version"]) else int(got["version"])
+        assert got == obj
+    assert frame.iloc[-1].isna().all()
+
+
+def test_scan_of_a_column_of_log_lines():
+    lines = pd.Series(["GET /orders/01J00CF73VV3RS3DTR98H6BCFN.json é 018e424a-018b-7540-b102-47b2e50b249a",
+                       None, "nothing", "a\nb 01ARZ3NDEKTSV4RRFFQ69G5FAV"], index=[10, 11, 12, 13])
+    found = lines.mintid.scan()
+    assert found[["row", "line", "column", "id", "kind"]].values.tolist() == [
+        [10, 1, 13, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"],
+        [10, 1, 48, "018e424a-018b-7540-b102-47b2e50b249a", "uuid7"],  # a byte offset: é is two bytes
+        [13, 2, 3, ULID, "ulid"],
+    ]
+    assert found["time"].tolist()[2] == pd.Timestamp("2016-07-30T23:54:10.259Z")
+    assert lines.mintid.scan(kinds="uuid7")["kind"].tolist() == ["uuid7"]
+
+
+def test_the_column_reads_as_read_many():
+    ids = [ULID, V1, "1ec9414c-232a-6b00-b3c8-9f6bdeced846", "9m4e2mr0ui3e8a215n4g"] * 100
+    times = pd.Series(ids).mintid.time()
+    assert [t.value for t in times] == [r.time_ns for r in mintid.read_many(ids)]

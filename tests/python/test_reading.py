@@ -1,0 +1,135 @@
+"""mintid.read, read_many, scan, lowest and lowest_uuid against mintid-parse --json, their
+datetime edges, errors, pickling and threads."""
+import datetime
+import json
+import pickle
+import re
+import subprocess
+import threading
+import uuid
+
+import pytest
+
+import mintid
+import sql_cases
+
+UTC = datetime.timezone.utc
+
+
+@pytest.fixture(scope="module")
+def rows(mintid_parse):
+    return sql_cases.expected_rows(mintid_parse)
+
+
+def test_every_case_is_the_commands_object(rows):
+    wrong = [(row["id"], row["snowflake"]) for row in rows
+             if mintid.read(row["id"], snowflake=row["snowflake"]).as_dict() != json.loads(row["json"])]
+    assert not wrong
+    by_layout = {}
+    for row in rows:
+        by_layout.setdefault(row["snowflake"], []).append(row)
+    for layout, group in by_layout.items():
+        readings = mintid.read_many([row["id"] for row in group], snowflake=layout)
+        assert [r.as_dict() for r in readings] == [json.loads(row["json"]) for row in group]
+
+
+def test_times_as_datetimes_and_exact_nanoseconds(rows):
+    for row in rows:
+        r = mintid.read(row["id"], snowflake=row["snowflake"])
+        obj = json.loads(row["json"])
+        if obj["zone"] == "UTC":
+            assert r.time_ns == sql_cases.unix_nanoseconds(obj["time"]), row["id"]
+            assert r.until_ns == sql_cases.unix_nanoseconds(obj["until"]), row["id"]
+        if r.time is not None:
+            assert (r.time.tzinfo is UTC) == (obj["zone"] == "UTC"), row["id"]
+        elif obj["time"] is not None:
+            year = int(re.match(r"[+-]?\d+", obj["time"]).group())
+            assert year > 9999 or year < 1, row["id"]
+
+
+def test_datetime_edges():
+    v1 = mintid.read("c232ab05-9414-11ec-b3c8-9f6bdeced846")  # 500 ns into a microsecond
+    assert v1.time_ns == 1645557742000000500 and v1.until_ns == 1645557742000000600
+    assert v1.time == datetime.datetime(2022, 2, 22, 19, 22, 22, 0, tzinfo=UTC)  # rounded down
+    assert v1.until == datetime.datetime(2022, 2, 22, 19, 22, 22, 1, tzinfo=UTC)  # rounded up
+    local = mintid.read("2024-03-15_14-25-30")
+    assert local.zone == "local" and local.time == datetime.datetime(2024, 3, 15, 14, 25, 30)
+    assert local.time.tzinfo is None and local.time_ns == 1710512730 * 10**9
+    far = mintid.read(18446744073709551615, snowflake="0:22:10000")
+    assert far.kind == "snowflake" and far.time is None and far.until is None
+    assert far.time_ns == sql_cases.unix_nanoseconds("+1395655-06-17T00:10:30.000Z")
+    timeless = mintid.read(uuid.UUID("9b2f6c1e-3d4a-4f0b-8e27-5c1d9a7b3e60"))
+    assert timeless.kind == "uuid" and timeless.time is None and timeless.time_ns is None and timeless.version == 4
+
+
+def test_inputs_of_every_type():
+    text = "018e424a-018b-7540-b102-47b2e50b249a"
+    for given in (text, text.encode(), uuid.UUID(text)):
+        assert mintid.read(given).as_dict() == mintid.read(text).as_dict()
+    assert mintid.read(1541815603606036480, snowflake="Twitter").time == \
+        datetime.datetime(2022, 6, 28, 16, 7, 40, 105000, tzinfo=UTC)
+    assert mintid.read(b"\xff\xfe junk").kind == "invalid"
+    with pytest.raises(TypeError):
+        mintid.read(1.5)
+
+
+def test_refused_layouts_and_kinds_name_what_is_taken():
+    with pytest.raises(ValueError, match="twitter, discord"):
+        mintid.read("1", snowflake="tweeter")
+    with pytest.raises(ValueError, match="twitter, discord"):
+        mintid.read_many(["1"], snowflake="all")
+    with pytest.raises(ValueError, match="the kinds: .*ulid"):
+        mintid.scan("x", kinds="ulid,nosuch")
+    with pytest.raises(ValueError, match="needs a Snowflake layout"):
+        mintid.lowest("snowflake", datetime.datetime.now(UTC))
+    with pytest.raises(ValueError, match="uuid7, uuid-v6, ulid"):
+        mintid.lowest("ts", datetime.datetime.now(UTC))
+    with pytest.raises(ValueError, match="aware datetime"):
+        mintid.lowest("ulid", datetime.datetime(2024, 3, 15))
+
+
+def test_scan_is_the_commands_scan(mintid_parse):
+    text = ("2024-03-15 14:25:30 request_id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 user=é\n"
+            '{"msg":"retry\\n01J00CF73VV3RS3DTR98H6BCFN","trace":"018e424a-018b-7540-b102-47b2e50b249a"}\n'
+            "nothing here 0ujtsYcgvSTl8PAuAdqWYSMnLOv")
+    expected = [json.loads(line) for line in subprocess.run(
+        [mintid_parse, "--scan", "--json"], input=text.encode(), capture_output=True, check=True).stdout.splitlines()]
+    for given in (text, text.encode()):
+        assert [r.as_dict() for r in mintid.scan(given)] == expected
+    assert [r.kind for r in mintid.scan(text, kinds="ksuid")] == ["ksuid"]
+
+
+def test_lowest_in_canonical_text_for_any_offset():
+    at = datetime.datetime(2024, 3, 15, 19, 10, 30, 123456, tzinfo=datetime.timezone(datetime.timedelta(hours=5, minutes=45)))
+    assert mintid.lowest("ulid", at) == "01HS14M0CB0000000000000000"
+    assert mintid.lowest("uuid7", at) == "018e424a-018b-7000-8000-000000000000"
+    assert mintid.lowest_uuid("uuid7", at) == uuid.UUID("018e424a-018b-7000-8000-000000000000")
+    assert mintid.lowest("snowflake", at, snowflake="twitter") == "1768629596967665664"
+    assert mintid.lowest("ulid", datetime.datetime(1969, 12, 31, tzinfo=UTC)) is None
+
+
+def test_readings_pickle_and_compare():
+    for r in [mintid.read("01ARZ3NDEKTSV4RRFFQ69G5FAV"), mintid.read(b"175928847299117063", snowflake="discord"),
+              *mintid.scan("a 018e424a-018b-7540-b102-47b2e50b249a\nb 01ARZ3NDEKTSV4RRFFQ69G5FAV")]:
+        again = pickle.loads(pickle.dumps(r))
+        assert again == r and hash(again) == hash(r) and again.as_dict() == r.as_dict()
+        assert (again.line, again.column) == (r.line, r.column)
+    with pytest.raises(AttributeError):
+        mintid.read("01ARZ3NDEKTSV4RRFFQ69G5FAV").kind = "x"
+
+
+def test_threads_read_at_once(rows):
+    ids = [row["id"] for row in rows if row["snowflake"] is None] * 50
+    ids.append("x" * 100_000)  # read with the GIL released
+    expected = [r.kind for r in mintid.read_many(ids)]
+    results = {}
+
+    def work(n):
+        results[n] = [r.kind for r in mintid.read_many(ids)]
+
+    threads = [threading.Thread(target=work, args=(n,)) for n in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert all(kinds == expected for kinds in results.values()) and len(results) == 4
