@@ -3,9 +3,10 @@
 # build folder, over the same reader sources as the SQL extensions. One abi3 wheel for
 # CPython 3.9 and later, tagged manylinux_2_34_x86_64: the C++ runtime inside, and no glibc
 # symbol newer than 2.34 (.ci/release-check checks it). linux amd64 only.
+option(MINTID_PYTHON_PACKAGE "Build the Python wheel (linux amd64)" ON)
 set(MINTID_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that builds the wheel (Debian's, with python3-build)")
 set(python_wheel_built OFF)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CMAKE_CROSSCOMPILING AND NOT MINTID_STATIC
+if(MINTID_PYTHON_PACKAGE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CMAKE_CROSSCOMPILING AND NOT MINTID_STATIC
    AND EXISTS ${MINTID_PYTHON})
   execute_process(COMMAND ${MINTID_PYTHON} -c "import build, setuptools, wheel" RESULT_VARIABLE python_build_missing
     OUTPUT_QUIET ERROR_QUIET)
