@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds every release artifact of the current commit into dist/ (or the folder given):
 # the .deb and the RPM of each Linux architecture, the fully static tarball of each, the
-# Windows .zip, the web page mintid-parse.html (which each of them holds too) and the DuckDB
-# extension duckdb/linux_amd64/mintid.duckdb_extension, with a SHA256SUMS file. Each is packed by one CMake workflow preset
+# Windows .zip, the web page mintid-parse.html (which each of them holds too), the DuckDB
+# extension duckdb/linux_amd64/mintid.duckdb_extension and the Python wheel, with a SHA256SUMS
+# file. Each is packed by one CMake workflow preset
 # (configure, build, package; the .deb and the RPM by the same one); this script runs their
 # steps from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
 # (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
 # lists its members sorted by name and owned by root. Needs GNU tar, zip, rpmbuild,
-# Emscripten, and npm for the DuckDB extension's header.
+# Emscripten, npm for the DuckDB extension's header, and Debian's python3-build.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=$(realpath -m "${1:-dist}")
@@ -47,6 +48,8 @@ done
 # name, so the folder names the platform.
 mkdir -p "$out/duckdb/linux_amd64"
 cp build-release-packages-amd64/duckdb/linux_amd64/mintid.duckdb_extension "$out/duckdb/linux_amd64/"
+# The Python wheel, built with them too (its zip's times are SOURCE_DATE_EPOCH's).
+cp build-release-packages-amd64/python/mintid-*.whl "$out"/
 
 # CPack's .deb is already sorted and owned by root, and its RPM takes its times from
 # SOURCE_DATE_EPOCH (cmake/rpm.cmake); its tarballs and zips keep the order in
@@ -70,5 +73,5 @@ repack() {  # archive
 for archive in "$out"/*.tar.gz "$out"/*.zip; do
   repack "$archive"
 done
-(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.html duckdb/*/*.duckdb_extension >SHA256SUMS)
+(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.whl *.html duckdb/*/*.duckdb_extension >SHA256SUMS)
 cat "$out/SHA256SUMS"

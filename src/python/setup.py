@@ -15,10 +15,13 @@ sources = [os.path.relpath(os.path.join(root, source)) for source in os.environ[
 # As the other extensions: hardened as Debian hardens its packages, no build path in the
 # binary, the C++ runtime inside and hidden, only the module's entry point exported.
 compile_args = ["-O2", "-fvisibility=hidden", "-fstack-protector-strong", "-fstack-clash-protection",
-                "-fcf-protection", "-D_FORTIFY_SOURCE=2", "-Wall", "-Wextra",
+                "-fcf-protection", "-D_FORTIFY_SOURCE=2", "-Wformat", "-Werror=format-security", "-Wall", "-Wextra",
+                "-ffunction-sections", "-fdata-sections",
                 f"-ffile-prefix-map={root}=.", f"-ffile-prefix-map={os.getcwd()}=."]
+# Only what is called is linked (the C++ runtime's parts that would need a glibc newer than
+# 2.34 are not), and only the entry point is exported.
 link_args = ["-static-libstdc++", "-static-libgcc", "-Wl,--exclude-libs,ALL", "-Wl,-z,relro,-z,now",
-             "-s"]
+             "-Wl,--gc-sections", "-Wl,--as-needed", "-Wl,--version-script=exports.map", "-s"]
 
 
 class BuildExt(build_ext):
