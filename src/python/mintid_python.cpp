@@ -9,16 +9,25 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sql/sql_reader.h"
+
+// PyUnicode_AsUTF8AndSize joined the stable ABI in Python 3.10; 3.9 exports the same function
+// (public since 3.3) with the same signature, so the one binary calls it on every version.
+// It gives a str's UTF-8 without a copy (kept with the str), where PyUnicode_AsUTF8String,
+// 3.9's limited way, makes a bytes object for each: most of a column's cost.
+#if Py_LIMITED_API + 0 < 0x030A0000
+extern "C" const char* PyUnicode_AsUTF8AndSize(PyObject* unicode, Py_ssize_t* size);
+#endif
 
 namespace {
 
 // ---- Texts from Python objects -------------------------------------------------------------
 
-// The UTF-8 bytes of a str or bytes argument, kept alive by `owner` (a new reference, or
-// null when `object` is itself bytes). False, with a TypeError set, for other objects.
+// The UTF-8 bytes of a str or bytes, borrowed from it (the caller keeps `object` alive, or
+// hands `owner` a reference to it). False, with a TypeError set, for other objects.
 struct Utf8 {
     const char* data = nullptr;
     Py_ssize_t size = 0;
@@ -42,15 +51,9 @@ bool utf8_of(PyObject* object, Utf8& text) {
         return true;
     }
     if (PyUnicode_Check(object)) {
-        // PyUnicode_AsUTF8AndSize joined the limited API only in 3.10.
-        text.owner = PyUnicode_AsUTF8String(object);
-        if (text.owner == nullptr) {
-            return false;
-        }
-        char* data = nullptr;
-        PyBytes_AsStringAndSize(text.owner, &data, &text.size);
-        text.data = data;
-        return true;
+        // The UTF-8 lives as long as the str: the caller holds it.
+        text.data = PyUnicode_AsUTF8AndSize(object, &text.size);
+        return text.data != nullptr;
     }
     PyErr_SetString(PyExc_TypeError, "an identifier is given as str or bytes");
     return false;
@@ -93,15 +96,19 @@ struct ReadingObject {
     Py_ssize_t kind_size;
 };
 
-// The Reading class that readings are made as: mintid.Reading, the Python subclass that
-// gives them their attributes, registered by the package on import.
+// The class that readings are made as: this module's Reading, to which the package gives
+// the rest of its attributes on import, and registers.
 PyObject* reading_class = nullptr;
+allocfunc reading_alloc = nullptr;
+// The package's function that turns any other identifier (a uuid.UUID, an int) into text.
+PyObject* text_of_other = nullptr;
+// Objects that stand for no identifier in a column besides None and NaN (pandas' NA and
+// NaT, given by mintid.pandas).
+PyObject* missing_values = nullptr;
 
 PyObject* new_reading(PyObject* source, PyObject* snowflake, const mintid_sql_reading& read, Py_ssize_t line,
                       Py_ssize_t column) {
-    auto* type = reinterpret_cast<PyTypeObject*>(reading_class);
-    auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
-    auto* reading = reinterpret_cast<ReadingObject*>(alloc(type, 0));
+    auto* reading = reinterpret_cast<ReadingObject*>(reading_alloc(reinterpret_cast<PyTypeObject*>(reading_class), 0));
     if (reading == nullptr) {
         return nullptr;
     }
@@ -119,20 +126,11 @@ PyObject* new_reading(PyObject* source, PyObject* snowflake, const mintid_sql_re
 void reading_dealloc(PyObject* self) {
     auto* reading = reinterpret_cast<ReadingObject*>(self);
     PyTypeObject* type = Py_TYPE(self);
-    PyObject_GC_UnTrack(self);
     Py_CLEAR(reading->source);
     Py_CLEAR(reading->snowflake);
     auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
     free_slot(self);
     Py_DECREF(type);
-}
-
-int reading_traverse(PyObject* self, visitproc visit, void* arg) {
-    auto* reading = reinterpret_cast<ReadingObject*>(self);
-    Py_VISIT(reading->source);
-    Py_VISIT(reading->snowflake);
-    Py_VISIT(Py_TYPE(self));
-    return 0;
 }
 
 PyObject* reading_kind(PyObject* self, void* /*closure*/) {
@@ -230,18 +228,20 @@ PyMethodDef reading_methods[] = {
 
 PyType_Slot reading_slots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(reading_dealloc)},
-    {Py_tp_traverse, reinterpret_cast<void*>(reading_traverse)},
     {Py_tp_getset, reading_getset},
     {Py_tp_methods, reading_methods},
-    {Py_tp_doc, const_cast<char*>("A reading made by the reader; see mintid.Reading.")},
+    {Py_tp_doc, const_cast<char*>("What one identifier holds.")},
     {0, nullptr},
 };
 
 PyType_Spec reading_spec = {
-    "mintid._mintid.RawReading",
+    "mintid.Reading",
     sizeof(ReadingObject),
     0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    // Not tracked by the garbage collector: a reading refers to a str or bytes and a str or
+    // None, which make no cycle, and a column of a million readings would otherwise cost
+    // the collector's passes over them all.
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
     reading_slots,
 };
 
@@ -255,12 +255,21 @@ bool reading_class_ready() {
     return true;
 }
 
-// _register(cls): the Reading class, a subclass of RawReading, that readings are made as.
-PyObject* register_reading(PyObject* /*module*/, PyObject* cls) {
+// _register(cls, text_of): the class that readings are made as, and the package's function
+// that turns other identifiers into text.
+PyObject* register_reading(PyObject* /*module*/, PyObject* args) {
+    PyObject* cls = nullptr;
+    PyObject* text_of = nullptr;
+    if (PyArg_UnpackTuple(args, "_register", 2, 2, &cls, &text_of) == 0 || PyType_Check(cls) == 0) {
+        return nullptr;
+    }
     Py_INCREF(cls);
-    PyObject* old = reading_class;
+    Py_INCREF(text_of);
+    Py_XDECREF(reading_class);
+    Py_XDECREF(text_of_other);
     reading_class = cls;
-    Py_XDECREF(old);
+    text_of_other = text_of;
+    reading_alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(reinterpret_cast<PyTypeObject*>(cls), Py_tp_alloc));
     Py_RETURN_NONE;
 }
 
@@ -268,9 +277,9 @@ PyObject* register_reading(PyObject* /*module*/, PyObject* cls) {
 bool read_one(const Utf8& text, mintid_sql_text snowflake, mintid_sql_reading& read) {
     mintid_sql_status status = MINTID_SQL_OK;
     if (text.size > 4096) {
-        Py_BEGIN_ALLOW_THREADS
+        PyThreadState* unlocked = PyEval_SaveThread();
         status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
-        Py_END_ALLOW_THREADS
+        PyEval_RestoreThread(unlocked);
     } else {
         status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
     }
@@ -283,7 +292,7 @@ bool read_one(const Utf8& text, mintid_sql_text snowflake, mintid_sql_reading& r
 
 // _read(source, snowflake, line, column): a Reading of a str or bytes (with the position a
 // scan found it at, or 0, 0).
-PyObject* read(PyObject* /*module*/, PyObject* arguments) {
+PyObject* read_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
     Py_ssize_t line = 0;
     Py_ssize_t column = 0;
@@ -300,10 +309,11 @@ PyObject* read(PyObject* /*module*/, PyObject* arguments) {
     return new_reading(args[0], args[1], read, line, column);
 }
 
-// _read_many(sequence, snowflake): a list of Readings, one an item (each str or bytes).
-PyObject* read_many(PyObject* /*module*/, PyObject* arguments) {
+// _read_many(iterable, snowflake): a list of Readings, one an item (str and bytes as they
+// are, others as the package's text_of gives them).
+PyObject* read_many_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
-    if (!PyArg_UnpackTuple(arguments, "_read_many", 2, 2, &args[0], &args[1]) || !reading_class_ready()) {
+    if (PyArg_UnpackTuple(arguments, "_read_many", 2, 2, &args[0], &args[1]) == 0 || !reading_class_ready()) {
         return nullptr;
     }
     Utf8 layout;
@@ -319,6 +329,12 @@ PyObject* read_many(PyObject* /*module*/, PyObject* arguments) {
     PyObject* readings = PyList_New(size);
     for (Py_ssize_t i = 0; readings != nullptr && i < size; ++i) {
         PyObject* item = PySequence_GetItem(items, i);
+        if (item != nullptr && !PyUnicode_Check(item) && !PyBytes_Check(item)) {
+            // A uuid.UUID, an int: read as its text.
+            PyObject* text_item = PyObject_CallFunctionObjArgs(text_of_other, item, nullptr);
+            Py_DECREF(item);
+            item = text_item;
+        }
         Utf8 text;
         mintid_sql_reading read{};
         PyObject* reading = nullptr;
@@ -372,9 +388,9 @@ mintid_sql_status scan_lines(const Utf8& text, mintid_sql_text kinds, mintid_sql
 
 // _scan(text, kinds, snowflake): the identifiers inside a str or bytes, as --scan finds them,
 // a Reading each, with its line and its column in bytes.
-PyObject* scan(PyObject* /*module*/, PyObject* arguments) {
+PyObject* scan_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[3];
-    if (!PyArg_UnpackTuple(arguments, "_scan", 3, 3, &args[0], &args[1], &args[2]) || !reading_class_ready()) {
+    if (PyArg_UnpackTuple(arguments, "_scan", 3, 3, &args[0], &args[1], &args[2]) == 0 || !reading_class_ready()) {
         return nullptr;
     }
     Utf8 text;
@@ -387,10 +403,9 @@ PyObject* scan(PyObject* /*module*/, PyObject* arguments) {
         return nullptr;
     }
     std::vector<LineFinds> lines;
-    mintid_sql_status status = MINTID_SQL_OK;
-    Py_BEGIN_ALLOW_THREADS
-    status = scan_lines(text, kinds, snowflake, lines);
-    Py_END_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
+    const mintid_sql_status status = scan_lines(text, kinds, snowflake, lines);
+    PyEval_RestoreThread(unlocked);
     if (status != MINTID_SQL_OK) {
         return refuse(status);
     }
@@ -419,7 +434,7 @@ PyObject* scan(PyObject* /*module*/, PyObject* arguments) {
 
 // _lowest(kind, seconds, nanosecond, snowflake, as_uuid): the smallest identifier of the kind
 // whose span holds the instant, as text, or as its 16 bytes; None when none holds it.
-PyObject* lowest(PyObject* /*module*/, PyObject* args) {
+PyObject* lowest_function(PyObject* /*module*/, PyObject* args) {
     PyObject* kind_object = nullptr;
     long long seconds = 0;
     int nanosecond = 0;
@@ -464,6 +479,31 @@ struct ColumnTexts {
     std::vector<Utf8> texts;  // data null: no identifier
 };
 
+bool is_missing(PyObject* item) {
+    if (missing_values == nullptr || PyUnicode_Check(item) || PyBytes_Check(item)) {
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < PyTuple_Size(missing_values); ++i) {
+        if (PyTuple_GetItem(missing_values, i) == item) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// _set_missing(values): the objects, besides None and NaN, that a column holds for no
+// identifier.
+PyObject* set_missing(PyObject* /*module*/, PyObject* values) {
+    if (!PyTuple_Check(values)) {
+        PyErr_SetString(PyExc_TypeError, "_set_missing takes a tuple");
+        return nullptr;
+    }
+    Py_INCREF(values);
+    Py_XDECREF(missing_values);
+    missing_values = values;
+    Py_RETURN_NONE;
+}
+
 bool column_texts(PyObject* column, ColumnTexts& out) {
     PyObject* items = PySequence_Fast(column, "a column is a sequence");
     if (items == nullptr) {
@@ -476,19 +516,16 @@ bool column_texts(PyObject* column, ColumnTexts& out) {
         PyObject* item = PySequence_GetItem(items, i);
         if (item == nullptr) {
             ok = false;
-        } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item))) {
+        } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item)) ||
+                   is_missing(item)) {
             // No identifier.
-        } else if (PyBytes_Check(item) || PyUnicode_Check(item)) {
-            ok = utf8_of(item, out.texts[static_cast<std::size_t>(i)]);
-            if (ok && PyBytes_Check(item)) {
-                // utf8_of borrowed the bytes' buffer: keep the object alive with the column.
-                Py_INCREF(item);
-                out.texts[static_cast<std::size_t>(i)].owner = item;
-            }
         } else {
-            PyObject* text = PyObject_Str(item);
-            ok = text != nullptr && utf8_of(text, out.texts[static_cast<std::size_t>(i)]);
-            Py_XDECREF(text);
+            // The text (the item, or its str()) is kept with the column: its bytes are
+            // borrowed, and the reading runs after the sequence is let go.
+            PyObject* text = PyBytes_Check(item) || PyUnicode_Check(item) ? (Py_INCREF(item), item) : PyObject_Str(item);
+            Utf8& out_text = out.texts[static_cast<std::size_t>(i)];
+            out_text.owner = text;
+            ok = text != nullptr && utf8_of(text, out_text);
         }
         Py_XDECREF(item);
     }
@@ -512,9 +549,9 @@ bool nanoseconds_of(std::int64_t count, int digits, std::int64_t& nanoseconds) {
 // nanoseconds since 1970 UTC, as the native int64s of a bytes object, and a bytes object of
 // one byte an item, 1 where there is one: none for no identifier, junk, local times, no time,
 // and times past what int64 nanoseconds hold.
-PyObject* instants(PyObject* /*module*/, PyObject* arguments) {
+PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[3];
-    if (!PyArg_UnpackTuple(arguments, "_instants", 3, 3, &args[0], &args[1], &args[2])) {
+    if (PyArg_UnpackTuple(arguments, "_instants", 3, 3, &args[0], &args[1], &args[2]) == 0) {
         return nullptr;
     }
     Utf8 layout;
@@ -528,7 +565,7 @@ PyObject* instants(PyObject* /*module*/, PyObject* arguments) {
     std::vector<std::int64_t> values(size, 0);
     std::vector<char> has(size, 0);
     mintid_sql_status status = MINTID_SQL_OK;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     for (std::size_t i = 0; i < size && status == MINTID_SQL_OK; ++i) {
         const Utf8& text = column.texts[i];
         if (text.data == nullptr) {
@@ -543,7 +580,7 @@ PyObject* instants(PyObject* /*module*/, PyObject* arguments) {
             has[i] = nanoseconds_of(units, read.unix_digits, values[i]) ? 1 : 0;
         }
     }
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (status != MINTID_SQL_OK) {
         return refuse(status);
     }
@@ -552,9 +589,9 @@ PyObject* instants(PyObject* /*module*/, PyObject* arguments) {
 }
 
 // _kinds(column, snowflake): each item's kind, None where there is no identifier.
-PyObject* kinds(PyObject* /*module*/, PyObject* arguments) {
+PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
-    if (!PyArg_UnpackTuple(arguments, "_kinds", 2, 2, &args[0], &args[1])) {
+    if (PyArg_UnpackTuple(arguments, "_kinds", 2, 2, &args[0], &args[1]) == 0) {
         return nullptr;
     }
     Utf8 layout;
@@ -564,38 +601,51 @@ PyObject* kinds(PyObject* /*module*/, PyObject* arguments) {
         return nullptr;
     }
     const std::size_t size = column.texts.size();
-    std::vector<mintid_sql_reading> reads(size);
+    std::vector<mintid_sql_text> kinds_read(size, mintid_sql_text{nullptr, 0});  // the reader's static texts
     mintid_sql_status status = MINTID_SQL_OK;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     for (std::size_t i = 0; i < size && status == MINTID_SQL_OK; ++i) {
         if (column.texts[i].data != nullptr) {
-            status = mintid_sql_read(sql_text(column.texts[i]), snowflake, 0, &reads[i]);
+            mintid_sql_reading read;
+            status = mintid_sql_read(sql_text(column.texts[i]), snowflake, 0, &read);
+            kinds_read[i] = {read.kind, read.kind_size};
         }
     }
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (status != MINTID_SQL_OK) {
         return refuse(status);
     }
+    // A column holds a few kinds: one str for each, shared by its rows.
+    std::vector<std::pair<const char*, PyObject*>> made;
     PyObject* result = PyList_New(static_cast<Py_ssize_t>(size));
     for (std::size_t i = 0; result != nullptr && i < size; ++i) {
-        PyObject* kind = column.texts[i].data == nullptr
-                             ? (Py_INCREF(Py_None), Py_None)
-                             : PyUnicode_FromStringAndSize(reads[i].kind, static_cast<Py_ssize_t>(reads[i].kind_size));
-        if (kind == nullptr) {
-            Py_CLEAR(result);
-            break;
+        PyObject* kind = Py_None;
+        if (kinds_read[i].data != nullptr) {
+            kind = nullptr;
+            for (const auto& [text, object] : made) {
+                kind = text == kinds_read[i].data ? object : kind;
+            }
+            if (kind == nullptr) {
+                kind = PyUnicode_FromStringAndSize(kinds_read[i].data, static_cast<Py_ssize_t>(kinds_read[i].size));
+                if (kind == nullptr) {
+                    Py_CLEAR(result);
+                    break;
+                }
+                made.emplace_back(kinds_read[i].data, kind);
+            }
         }
+        Py_INCREF(kind);
         PyList_SetItem(result, static_cast<Py_ssize_t>(i), kind);
+    }
+    for (const auto& entry : made) {
+        Py_DECREF(entry.second);
     }
     return result;
 }
 
-// _objects(column, snowflake): the keys of --json's object as nine lists (id, kind, time,
-// until, zone, version, variant, fields as JSON text, error), None throughout where an item
-// is no identifier.
-PyObject* objects(PyObject* /*module*/, PyObject* arguments) {
+PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
-    if (!PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1])) {
+    if (PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1]) == 0) {
         return nullptr;
     }
     Utf8 layout;
@@ -613,7 +663,7 @@ PyObject* objects(PyObject* /*module*/, PyObject* arguments) {
     auto parts = std::make_unique<mintid_sql_parts>();
     bool ok = true;
     for (Py_ssize_t i = 0; ok && i < size; ++i) {
-        for (PyObject* list : lists) {
+        for (const PyObject* list : lists) {
             ok = ok && list != nullptr;
         }
         const Utf8& text = column.texts[static_cast<std::size_t>(i)];
@@ -651,7 +701,7 @@ PyObject* objects(PyObject* /*module*/, PyObject* arguments) {
         }
     }
     if (!ok) {
-        for (PyObject* list : lists) {
+        for (PyObject* const list : lists) {
             Py_XDECREF(list);
         }
         return nullptr;
@@ -663,9 +713,9 @@ PyObject* objects(PyObject* /*module*/, PyObject* arguments) {
 // _scan_column(column, kinds, snowflake): what a scan finds in each item, as five lists, a
 // find an entry: the item's position in the column, the line, the column in bytes, the
 // identifier and its kind.
-PyObject* scan_column(PyObject* /*module*/, PyObject* arguments) {
+PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[3];
-    if (!PyArg_UnpackTuple(arguments, "_scan_column", 3, 3, &args[0], &args[1], &args[2])) {
+    if (PyArg_UnpackTuple(arguments, "_scan_column", 3, 3, &args[0], &args[1], &args[2]) == 0) {
         return nullptr;
     }
     Utf8 kinds_text;
@@ -679,19 +729,19 @@ PyObject* scan_column(PyObject* /*module*/, PyObject* arguments) {
     }
     std::vector<std::vector<LineFinds>> items(column.texts.size());
     mintid_sql_status status = MINTID_SQL_OK;
-    Py_BEGIN_ALLOW_THREADS
+    PyThreadState* unlocked = PyEval_SaveThread();
     for (std::size_t i = 0; i < items.size() && status == MINTID_SQL_OK; ++i) {
         if (column.texts[i].data != nullptr) {
             status = scan_lines(column.texts[i], kinds, snowflake, items[i]);
         }
     }
-    Py_END_ALLOW_THREADS
+    PyEval_RestoreThread(unlocked);
     if (status != MINTID_SQL_OK) {
         return refuse(status);
     }
     PyObject* lists[5] = {PyList_New(0), PyList_New(0), PyList_New(0), PyList_New(0), PyList_New(0)};
     bool ok = true;
-    for (PyObject* list : lists) {
+    for (const PyObject* list : lists) {
         ok = ok && list != nullptr;
     }
     for (std::size_t i = 0; ok && i < items.size(); ++i) {
@@ -710,7 +760,7 @@ PyObject* scan_column(PyObject* /*module*/, PyObject* arguments) {
         }
     }
     if (!ok) {
-        for (PyObject* list : lists) {
+        for (PyObject* const list : lists) {
             Py_XDECREF(list);
         }
         return nullptr;
@@ -719,15 +769,16 @@ PyObject* scan_column(PyObject* /*module*/, PyObject* arguments) {
 }
 
 PyMethodDef module_functions[] = {
-    {"_register", register_reading, METH_O, nullptr},
-    {"_read", read, METH_VARARGS, nullptr},
-    {"_read_many", read_many, METH_VARARGS, nullptr},
-    {"_scan", scan, METH_VARARGS, nullptr},
-    {"_lowest", lowest, METH_VARARGS, nullptr},
-    {"_instants", instants, METH_VARARGS, nullptr},
-    {"_kinds", kinds, METH_VARARGS, nullptr},
-    {"_objects", objects, METH_VARARGS, nullptr},
-    {"_scan_column", scan_column, METH_VARARGS, nullptr},
+    {"_register", register_reading, METH_VARARGS, nullptr},
+    {"_set_missing", set_missing, METH_O, nullptr},
+    {"_read", read_function, METH_VARARGS, nullptr},
+    {"_read_many", read_many_function, METH_VARARGS, nullptr},
+    {"_scan", scan_function, METH_VARARGS, nullptr},
+    {"_lowest", lowest_function, METH_VARARGS, nullptr},
+    {"_instants", instants_function, METH_VARARGS, nullptr},
+    {"_kinds", kinds_function, METH_VARARGS, nullptr},
+    {"_objects", objects_function, METH_VARARGS, nullptr},
+    {"_scan_column", scan_column_function, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -736,7 +787,7 @@ int module_exec(PyObject* module) {
     if (type == nullptr) {
         return -1;
     }
-    if (PyModule_AddObject(module, "RawReading", type) != 0) {
+    if (PyModule_AddObject(module, "Reading", type) != 0) {
         Py_DECREF(type);
         return -1;
     }
@@ -756,6 +807,7 @@ PyModuleDef module_definition = {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit__mintid() {
+// The name Python looks for.
+PyMODINIT_FUNC PyInit__mintid() {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
     return PyModuleDef_Init(&module_definition);
 }

@@ -16,7 +16,7 @@ from __future__ import annotations
 import datetime as _datetime
 import json as _json
 import uuid as _uuid
-from typing import Any, Iterable, List, Optional, Union
+from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
 
 from . import _mintid
 
@@ -39,13 +39,13 @@ def _days_from_civil(year: int, month: int, day: int) -> int:
     return era * 146097 + day_of_era - 719468
 
 
-def _civil_ns(fields: tuple) -> int:
+def _civil_ns(fields: Tuple[int, ...]) -> int:
     year, month, day, hour, minute, second, nanosecond = fields
     seconds = (_days_from_civil(year, month, day) * 24 + hour) * 3600 + minute * 60 + second
     return seconds * 1_000_000_000 + nanosecond
 
 
-class Reading(_mintid.RawReading):
+class _ReadingAttributes:
     """What one identifier holds: the keys of ``mintid-parse --json``'s object as attributes,
     and ``time_ns`` / ``until_ns``, the span in integer nanoseconds, exact for every time
     the reader gives. Immutable; pickles (it is read again from its text).
@@ -55,7 +55,15 @@ class Reading(_mintid.RawReading):
     in UTC. ``time`` is rounded down to the microsecond and ``until`` up; both are None
     where the kind holds no time or the year lies past 9999."""
 
-    __slots__ = ()
+    # These are given to mintid._mintid.Reading itself (below) rather than to a subclass:
+    # instances of a class made in Python are tracked by the garbage collector, which a
+    # million readings would keep busy.
+    _parts: Any
+    _source: Any
+    _snowflake: Any
+    kind: str
+    line: Optional[int]
+    column: Optional[int]
 
     @property
     def id(self) -> str:
@@ -79,7 +87,7 @@ class Reading(_mintid.RawReading):
         return self._parts()[4]
 
     @property
-    def fields(self) -> Optional[dict]:
+    def fields(self) -> Optional[Dict[str, Any]]:
         """What else the identifier holds, by its makers' names ({} for none); None when
         invalid."""
         text = self._parts()[5]
@@ -140,11 +148,11 @@ class Reading(_mintid.RawReading):
         """The end of the span, excluded, to the microsecond above."""
         return self._datetime(True)
 
-    def as_dict(self) -> dict:
+    def as_dict(self) -> Dict[str, Any]:
         """The object ``mintid-parse --json`` prints (with "line" and "column" for a scan's
         finds)."""
         parts = self._parts()
-        obj: dict = {"id": parts[0]}
+        obj: Dict[str, Any] = {"id": parts[0]}
         if self.line is not None:
             obj["line"] = self.line
             obj["column"] = self.column
@@ -156,7 +164,7 @@ class Reading(_mintid.RawReading):
         return (_reread, (self._source, self._snowflake, self.line, self.column))
 
     def __eq__(self, other: object) -> bool:
-        if not isinstance(other, Reading):
+        if not isinstance(other, _mintid.Reading):
             return NotImplemented
         return (self._source, self._snowflake, self.line, self.column) == (
             other._source, other._snowflake, other.line, other.column)
@@ -168,7 +176,11 @@ class Reading(_mintid.RawReading):
         return f"Reading(id={self.id!r}, kind={self.kind!r}, time={self.time!r})"
 
 
-_mintid._register(Reading)
+Reading = _mintid.Reading
+for _name, _value in vars(_ReadingAttributes).items():
+    if not _name.startswith("__") or _name in ("__doc__", "__reduce__", "__eq__", "__hash__", "__repr__"):
+        setattr(Reading, _name, _value)
+Reading.__module__ = "mintid"
 
 
 def _reread(source: Union[str, bytes], snowflake: Optional[str], line: Optional[int],
@@ -187,6 +199,9 @@ def _text_of(identifier: Identifier) -> Union[str, bytes]:
     raise TypeError(f"an identifier is str, bytes, uuid.UUID or int, not {type(identifier).__name__}")
 
 
+_mintid._register(Reading, _text_of)
+
+
 def read(identifier: Identifier, *, snowflake: Optional[str] = None) -> Reading:
     """Reads one identifier (str, bytes, uuid.UUID, or an int with a Snowflake layout) as
     ``mintid-parse`` reads an argument; ``snowflake`` is its ``--snowflake`` (not "all")."""
@@ -195,8 +210,7 @@ def read(identifier: Identifier, *, snowflake: Optional[str] = None) -> Reading:
 
 def read_many(identifiers: Iterable[Identifier], *, snowflake: Optional[str] = None) -> List[Reading]:
     """Reads every identifier, a Reading each, in order."""
-    items = [i if isinstance(i, (str, bytes)) else _text_of(i) for i in identifiers]
-    return _mintid._read_many(items, snowflake)
+    return _mintid._read_many(identifiers, snowflake)
 
 
 def scan(text: Union[str, bytes], *, kinds: Optional[str] = None, snowflake: Optional[str] = None) -> List[Reading]:
@@ -206,7 +220,7 @@ def scan(text: Union[str, bytes], *, kinds: Optional[str] = None, snowflake: Opt
     return _mintid._scan(text, kinds, snowflake)
 
 
-def _instant(at: _datetime.datetime) -> tuple:
+def _instant(at: _datetime.datetime) -> Tuple[int, int]:
     if not isinstance(at, _datetime.datetime) or at.tzinfo is None or at.utcoffset() is None:
         raise ValueError("lowest takes an aware datetime (with its offset), such as datetime.now(timezone.utc)")
     delta = at - _EPOCH_UTC

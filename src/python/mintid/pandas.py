@@ -20,10 +20,15 @@ from . import _mintid
 __all__ = ["MintidAccessor"]
 
 
+# pandas' own markers of a missing value, besides None and NaN, are no identifier either.
+_mintid._set_missing((_pd.NA, _pd.NaT))
+
+
 def _texts(series: _pd.Series) -> _np.ndarray:
-    """The column as the reader takes it: str and bytes as they are, None for NaN, None,
-    pd.NA and NaT, anything else (ints, uuid.UUID) as its str()."""
-    return series.to_numpy(dtype=object, na_value=None)
+    """The column's values as the reader takes them, without a copy where they are objects:
+    str and bytes as they are, None, NaN, pd.NA and NaT as no identifier, anything else (ints,
+    uuid.UUID) as its str()."""
+    return series.to_numpy(dtype=object, copy=False)
 
 
 @_pd.api.extensions.register_series_accessor("mintid")
