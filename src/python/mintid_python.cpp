@@ -476,7 +476,16 @@ PyObject* lowest_function(PyObject* /*module*/, PyObject* args) {
 // it: str and bytes as they are, None and float NaN as no identifier, anything else as its
 // str() (an int's digits, a uuid.UUID's canonical text).
 struct ColumnTexts {
-    std::vector<Utf8> texts;  // data null: no identifier
+    PyObject* items = nullptr;  // the column as a list or tuple, held while its texts are read
+    std::vector<Utf8> texts;    // data null: no identifier
+
+    ColumnTexts() = default;
+    ColumnTexts(const ColumnTexts&) = delete;
+    ColumnTexts& operator=(const ColumnTexts&) = delete;
+    ~ColumnTexts() {
+        texts.clear();  // before the items whose bytes they borrow
+        Py_XDECREF(items);
+    }
 };
 
 bool is_missing(PyObject* item) {
@@ -505,31 +514,33 @@ PyObject* set_missing(PyObject* /*module*/, PyObject* values) {
 }
 
 bool column_texts(PyObject* column, ColumnTexts& out) {
-    PyObject* items = PySequence_Fast(column, "a column is a sequence");
-    if (items == nullptr) {
+    out.items = PySequence_Fast(column, "a column is a sequence");
+    if (out.items == nullptr) {
         return false;
     }
-    const Py_ssize_t size = PySequence_Size(items);
+    const bool is_list = PyList_Check(out.items);
+    const Py_ssize_t size = PySequence_Size(out.items);
     out.texts.resize(static_cast<std::size_t>(size));
     bool ok = true;
     for (Py_ssize_t i = 0; ok && i < size; ++i) {
-        PyObject* item = PySequence_GetItem(items, i);
+        // Borrowed: `out.items` holds every item until the texts are read.
+        PyObject* item = is_list ? PyList_GetItem(out.items, i) : PyTuple_GetItem(out.items, i);
+        Utf8& out_text = out.texts[static_cast<std::size_t>(i)];
         if (item == nullptr) {
             ok = false;
+        } else if (Py_TYPE(item) == &PyUnicode_Type || Py_TYPE(item) == &PyBytes_Type) {
+            ok = utf8_of(item, out_text);  // the common column, with no call but this one
         } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item)) ||
                    is_missing(item)) {
             // No identifier.
+        } else if (PyBytes_Check(item) || PyUnicode_Check(item)) {
+            ok = utf8_of(item, out_text);
         } else {
-            // The text (the item, or its str()) is kept with the column: its bytes are
-            // borrowed, and the reading runs after the sequence is let go.
-            PyObject* text = PyBytes_Check(item) || PyUnicode_Check(item) ? (Py_INCREF(item), item) : PyObject_Str(item);
-            Utf8& out_text = out.texts[static_cast<std::size_t>(i)];
-            out_text.owner = text;
-            ok = text != nullptr && utf8_of(text, out_text);
+            // Anything else as its str(), kept with the text.
+            out_text.owner = PyObject_Str(item);
+            ok = out_text.owner != nullptr && utf8_of(out_text.owner, out_text);
         }
-        Py_XDECREF(item);
     }
-    Py_DECREF(items);
     return ok;
 }
 
