@@ -528,13 +528,12 @@ bool column_texts(PyObject* column, ColumnTexts& out) {
         Utf8& out_text = out.texts[static_cast<std::size_t>(i)];
         if (item == nullptr) {
             ok = false;
-        } else if (Py_TYPE(item) == &PyUnicode_Type || Py_TYPE(item) == &PyBytes_Type) {
-            ok = utf8_of(item, out_text);  // the common column, with no call but this one
+        } else if (Py_TYPE(item) == &PyUnicode_Type || Py_TYPE(item) == &PyBytes_Type || PyUnicode_Check(item) ||
+                   PyBytes_Check(item)) {
+            ok = utf8_of(item, out_text);  // the common column: an exact str costs no other call
         } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item)) ||
                    is_missing(item)) {
             // No identifier.
-        } else if (PyBytes_Check(item) || PyUnicode_Check(item)) {
-            ok = utf8_of(item, out_text);
         } else {
             // Anything else as its str(), kept with the text.
             out_text.owner = PyObject_Str(item);
