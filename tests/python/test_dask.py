@@ -36,7 +36,7 @@ def test_a_folder_of_csvs_on_two_worker_processes(client, tmp_path, mintid_parse
     assert df.npartitions >= 4
     times = df.id.map_partitions(lambda s: s.mintid.time(), meta=("id", "datetime64[ns, UTC]"))
     kinds = df.id.map_partitions(lambda s: s.mintid.kind(), meta=("id", "object"))
-    result = dd.concat([df.n, times.rename("time"), kinds.rename("kind")], axis=1).compute().sort_values("n")
+    result = df.assign(time=times, kind=kinds)[["n", "time", "kind"]].compute().sort_values("n")
     workers = client.run(os.getpid)
     assert len(set(workers.values())) == 2
 
