@@ -2,8 +2,6 @@
 # The Python module's benchmark (bench/python_bench.py): builds the wheel, installs it into a
 # venv of Debian's Python (which sees Debian's pandas and Dask), and times it beside the
 # pure-Python decoders people write and beside mintid-parse. Prints tables; judges nothing.
-#
-#   bash bench/python.sh [ROWS_FOR_DASK]     (10,000,000 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build >/dev/null
@@ -12,4 +10,4 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
 "$work/venv/bin/pip" install --quiet --no-index build/python/mintid-*.whl
-(cd "$work" && "$work/venv/bin/python" -u "$OLDPWD/bench/python_bench.py" "$OLDPWD/build/mintid-parse" "${1:-10000000}")
+(cd "$work" && "$work/venv/bin/python" -u "$OLDPWD/bench/python_bench.py" "$OLDPWD/build/mintid-parse")

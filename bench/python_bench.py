@@ -3,9 +3,9 @@
 million identifiers, mintid.read_many beside the pure-Python decoders people write (a
 Crockford loop for ULIDs, uuid.UUID(s).int >> 80 for v7 UUIDs) and s.mintid.time() beside
 s.map(decoder), after checking that each pair agrees, and beside mintid-parse on the same
-ids; then a Dask cluster's rows a second with one and two worker processes.
+ids.
 
-Usage: python_bench.py MINTID_PARSE DASK_ROWS"""
+Usage: python_bench.py MINTID_PARSE"""
 import os
 import subprocess
 import sys
@@ -18,7 +18,6 @@ import pandas as pd
 import mintid
 import mintid.pandas  # noqa: F401
 
-mintid_parse, dask_rows = sys.argv[1], int(sys.argv[2])
 ROWS = 1_000_000
 RUNS = 3
 CROCKFORD = {c: i for i, c in enumerate("0123456789ABCDEFGHJKMNPQRSTVWXYZ")}
@@ -62,52 +61,32 @@ def column(kind):
     return ids
 
 
-print(f"{ROWS:,} identifiers, best of {RUNS}; Python {sys.version.split()[0]}, pandas {pd.__version__}")
-print(f"{'run':<52} {'seconds':>8} {'ns/id':>7}")
-for kind, decoder in (("ulid", ulid_ms), ("uuid7", uuid7_ms)):
-    ids = column(kind)
-    series = pd.Series(ids)
-    decoded = [decoder(i) for i in ids[:1000]]
-    assert decoded == [r.time_ns // 1_000_000 for r in mintid.read_many(ids[:1000])], kind
-    mapped = pd.to_datetime(series.map(decoder), unit="ms", utc=True)
-    assert (mapped == series.mintid.time()).all(), kind
-    with tempfile.NamedTemporaryFile("w", delete=False) as f:
-        f.write("\n".join(ids) + "\n")
-    timings = [
-        (f"{kind}: [decoder(i) for i in ids], pure Python", best(lambda: [decoder(i) for i in ids])),
-        (f"{kind}: mintid.read_many(ids)", best(lambda: mintid.read_many(ids))),
-        (f"{kind}: pd.to_datetime(s.map(decoder), unit='ms')", best(lambda: pd.to_datetime(series.map(decoder), unit="ms", utc=True))),
-        (f"{kind}: s.mintid.time()", best(lambda: series.mintid.time())),
-        (f"{kind}: mintid-parse < ids > /dev/null", best(lambda: subprocess.run(
-            [mintid_parse], stdin=open(f.name, "rb"), stdout=subprocess.DEVNULL, check=False))),
-    ]
-    os.unlink(f.name)
-    for label, seconds in timings:
-        print(f"{label:<52} {seconds:8.3f} {seconds * 1e9 / ROWS:7.0f}")
-    print(f"{kind}: read_many {timings[0][1] / timings[1][1]:.1f}x the decoder loop; s.mintid.time() "
-          f"{timings[2][1] / timings[3][1]:.1f}x s.map(decoder), {timings[3][1] / timings[4][1]:.2f}x mintid-parse's time")
+def main(mintid_parse):
+    print(f"{ROWS:,} identifiers, best of {RUNS}; Python {sys.version.split()[0]}, pandas {pd.__version__}")
+    print(f"{'run':<52} {'seconds':>8} {'ns/id':>7}")
+    for kind, decoder in (("ulid", ulid_ms), ("uuid7", uuid7_ms)):
+        ids = column(kind)
+        series = pd.Series(ids)
+        decoded = [decoder(i) for i in ids[:1000]]
+        assert decoded == [r.time_ns // 1_000_000 for r in mintid.read_many(ids[:1000])], kind
+        mapped = pd.to_datetime(series.map(decoder), unit="ms", utc=True)
+        assert (mapped == series.mintid.time()).all(), kind
+        with tempfile.NamedTemporaryFile("w", delete=False) as f:
+            f.write("\n".join(ids) + "\n")
+        timings = [
+            (f"{kind}: [decoder(i) for i in ids], pure Python", best(lambda: [decoder(i) for i in ids])),
+            (f"{kind}: mintid.read_many(ids)", best(lambda: mintid.read_many(ids))),
+            (f"{kind}: pd.to_datetime(s.map(decoder), unit='ms')", best(lambda: pd.to_datetime(series.map(decoder), unit="ms", utc=True))),
+            (f"{kind}: s.mintid.time()", best(lambda: series.mintid.time())),
+            (f"{kind}: mintid-parse < ids > /dev/null", best(lambda: subprocess.run(
+                [mintid_parse], stdin=open(f.name, "rb"), stdout=subprocess.DEVNULL, check=False))),
+        ]
+        os.unlink(f.name)
+        for label, seconds in timings:
+            print(f"{label:<52} {seconds:8.3f} {seconds * 1e9 / ROWS:7.0f}")
+        print(f"{kind}: read_many {timings[0][1] / timings[1][1]:.1f}x the decoder loop; s.mintid.time() "
+              f"{timings[2][1] / timings[3][1]:.1f}x s.map(decoder), {timings[3][1] / timings[4][1]:.2f}x mintid-parse's time")
 
-if dask_rows == 0:
-    sys.exit(0)
 
-import dask.dataframe as dd  # noqa: E402
-import distributed  # noqa: E402
-
-with tempfile.TemporaryDirectory() as folder:
-    ids = column("ulid")
-    files = 8
-    for part in range(files):
-        rows = dask_rows // files
-        pd.DataFrame({"id": (ids * (rows // len(ids) + 1))[:rows]}).to_csv(os.path.join(folder, f"part-{part}.csv"),
-                                                                           index=False)
-    print(f"\nDask: {dask_rows:,} ULIDs in {files} CSV files, dd.read_csv then map_partitions(s.mintid.time()), rows a second")
-    for workers in (1, 2):
-        with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None,
-                                      worker_dashboard_address=None, preload=["mintid.pandas"]) as cluster, \
-                distributed.Client(cluster):
-            df = dd.read_csv(os.path.join(folder, "part-*.csv"))
-            read_only = best(lambda: df.id.map_partitions(len).compute())
-            with_times = best(lambda: df.id.map_partitions(lambda s: s.mintid.time(), meta=("id", "datetime64[ns, UTC]"))
-                              .count().compute())
-            print(f"{workers} worker process{'es' if workers > 1 else ''}: {dask_rows / with_times:,.0f} rows/s "
-                  f"({with_times:.2f} s; reading the CSVs alone {read_only:.2f} s)")
+if __name__ == "__main__":
+    main(sys.argv[1])
