@@ -47,6 +47,44 @@ static void set_row_invalid(uint64_t *validity, idx_t row) {
     validity[row / 64] &= ~((uint64_t)1 << (row % 64));
 }
 
+/* The columns a function is called with (at most three: an identifier or text, a kind or a
+   time, a layout), with their data and NULL masks. */
+typedef struct {
+    idx_t count;
+    void *data[3];
+    uint64_t *validity[3];
+} call_arguments;
+
+static call_arguments arguments_of(duckdb_data_chunk input) {
+    call_arguments arguments = {0, {NULL, NULL, NULL}, {NULL, NULL, NULL}};
+    const idx_t count = duckdb_data_chunk_get_column_count(input);
+    arguments.count = count < 3 ? count : 3;
+    for (idx_t column = 0; column < arguments.count; ++column) {
+        duckdb_vector vector = duckdb_data_chunk_get_vector(input, column);
+        arguments.data[column] = duckdb_vector_get_data(vector);
+        arguments.validity[column] = duckdb_vector_get_validity(vector);
+    }
+    return arguments;
+}
+
+/* Whether no argument of row `row` is NULL. */
+static int arguments_valid(const call_arguments *arguments, idx_t row) {
+    for (idx_t column = 0; column < arguments->count; ++column) {
+        if (!row_is_valid(arguments->validity[column], row)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* The text argument in column `column` of row `row`, or no text where it is not given. */
+static mintid_sql_text text_argument(const call_arguments *arguments, idx_t column, idx_t row) {
+    if (column >= arguments->count) {
+        return (mintid_sql_text){NULL, 0};
+    }
+    return text_of((const duckdb_string_t *)arguments->data[column] + row);
+}
+
 /* The error of a refused argument: the function's name, what is refused and the value. */
 static void refuse(duckdb_function_info info, const char *function, mintid_sql_status status, mintid_sql_text given) {
     char message[1024];
@@ -159,26 +197,21 @@ static void uuid_span_rows(answer_type answer, idx_t rows, const duckdb_hugeint 
 static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
     const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
     const idx_t rows = duckdb_data_chunk_get_size(input);
-    duckdb_vector id_vector = duckdb_data_chunk_get_vector(input, 0);
-    void *ids = duckdb_vector_get_data(id_vector);
-    uint64_t *id_validity = duckdb_vector_get_validity(id_vector);
+    const call_arguments arguments = arguments_of(input);
+    void *ids = arguments.data[0];
     if (kind->from == FROM_UUID && kind->answer != ANSWER_KIND) {
-        uuid_span_rows(kind->answer, rows, (const duckdb_hugeint *)ids, id_validity, output);
+        uuid_span_rows(kind->answer, rows, (const duckdb_hugeint *)ids, arguments.validity[0], output);
         return;
     }
-    const int has_layout = duckdb_data_chunk_get_column_count(input) > 1;
-    duckdb_vector layout_vector = has_layout ? duckdb_data_chunk_get_vector(input, 1) : NULL;
-    duckdb_string_t *layouts = has_layout ? (duckdb_string_t *)duckdb_vector_get_data(layout_vector) : NULL;
-    uint64_t *layout_validity = has_layout ? duckdb_vector_get_validity(layout_vector) : NULL;
     duckdb_vector_ensure_validity_writable(output);
     uint64_t *out_validity = duckdb_vector_get_validity(output);
     void *out = duckdb_vector_get_data(output);
     for (idx_t row = 0; row < rows; ++row) {
-        if (!row_is_valid(id_validity, row) || (has_layout && !row_is_valid(layout_validity, row))) {
+        if (!arguments_valid(&arguments, row)) {
             set_row_invalid(out_validity, row);
             continue;
         }
-        const mintid_sql_text layout = has_layout ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
+        const mintid_sql_text layout = text_argument(&arguments, 1, row);
         mintid_sql_reading reading;
         const mintid_sql_status status = read_row(kind, ids, row, layout, &reading);
         if (status != MINTID_SQL_OK) {
@@ -230,13 +263,7 @@ static void put_member_text(duckdb_vector *members, idx_t member, idx_t row, con
 static void parse_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
     const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
     const idx_t rows = duckdb_data_chunk_get_size(input);
-    duckdb_vector id_vector = duckdb_data_chunk_get_vector(input, 0);
-    void *ids = duckdb_vector_get_data(id_vector);
-    uint64_t *id_validity = duckdb_vector_get_validity(id_vector);
-    const int has_layout = duckdb_data_chunk_get_column_count(input) > 1;
-    duckdb_vector layout_vector = has_layout ? duckdb_data_chunk_get_vector(input, 1) : NULL;
-    duckdb_string_t *layouts = has_layout ? (duckdb_string_t *)duckdb_vector_get_data(layout_vector) : NULL;
-    uint64_t *layout_validity = has_layout ? duckdb_vector_get_validity(layout_vector) : NULL;
+    const call_arguments arguments = arguments_of(input);
     duckdb_vector_ensure_validity_writable(output);
     uint64_t *out_validity = duckdb_vector_get_validity(output);
     duckdb_vector members[PARSE_MEMBERS];
@@ -247,16 +274,17 @@ static void parse_rows(duckdb_function_info info, duckdb_data_chunk input, duckd
     int32_t *versions = (int32_t *)duckdb_vector_get_data(members[PARSE_VERSION]);
     mintid_sql_parts parts;
     for (idx_t row = 0; row < rows; ++row) {
-        if (!row_is_valid(id_validity, row) || (has_layout && !row_is_valid(layout_validity, row))) {
+        if (!arguments_valid(&arguments, row)) {
             set_row_invalid(out_validity, row);
             for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
                 set_row_invalid(duckdb_vector_get_validity(members[m]), row);
             }
             continue;
         }
-        const mintid_sql_text layout = has_layout ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
+        const mintid_sql_text layout = text_argument(&arguments, 1, row);
         char room[40];
-        const mintid_sql_status status = mintid_sql_read_parts(id_text(kind->from, ids, row, room), layout, &parts);
+        const mintid_sql_status status =
+            mintid_sql_read_parts(id_text(kind->from, arguments.data[0], row, room), layout, &parts);
         if (status != MINTID_SQL_OK) {
             refuse(info, kind->name, status, layout);
             return;
@@ -287,29 +315,17 @@ static int is_finite_timestamp(int64_t microseconds) {
 static void lowest_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
     const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
     const idx_t rows = duckdb_data_chunk_get_size(input);
-    const idx_t columns = duckdb_data_chunk_get_column_count(input) < 3 ? duckdb_data_chunk_get_column_count(input) : 3;
-    duckdb_vector vectors[3] = {NULL, NULL, NULL};
-    uint64_t *validity[3] = {NULL, NULL, NULL};
-    for (idx_t column = 0; column < columns; ++column) {
-        vectors[column] = duckdb_data_chunk_get_vector(input, column);
-        validity[column] = duckdb_vector_get_validity(vectors[column]);
-    }
-    duckdb_string_t *kinds = (duckdb_string_t *)duckdb_vector_get_data(vectors[0]);
-    int64_t *times = (int64_t *)duckdb_vector_get_data(vectors[1]);
-    duckdb_string_t *layouts = columns > 2 ? (duckdb_string_t *)duckdb_vector_get_data(vectors[2]) : NULL;
+    const call_arguments arguments = arguments_of(input);
+    const int64_t *times = (const int64_t *)arguments.data[1];
     duckdb_vector_ensure_validity_writable(output);
     uint64_t *out_validity = duckdb_vector_get_validity(output);
     for (idx_t row = 0; row < rows; ++row) {
-        int all_valid = 1;
-        for (idx_t column = 0; column < columns; ++column) {
-            all_valid = all_valid && row_is_valid(validity[column], row);
-        }
-        if (!all_valid) {
+        if (!arguments_valid(&arguments, row)) {
             set_row_invalid(out_validity, row);
             continue;
         }
-        const mintid_sql_text id_kind = text_of(kinds + row);
-        const mintid_sql_text layout = layouts != NULL ? text_of(layouts + row) : (mintid_sql_text){NULL, 0};
+        const mintid_sql_text id_kind = text_argument(&arguments, 0, row);
+        const mintid_sql_text layout = text_argument(&arguments, 2, row);
         const int64_t at = times[row];
         int64_t seconds = at / 1000000;
         int64_t microseconds = at % 1000000;
@@ -409,33 +425,22 @@ static void write_found(duckdb_vector output, idx_t at, mintid_sql_text text, co
 static void scan_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
     const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
     const idx_t rows = duckdb_data_chunk_get_size(input);
-    const idx_t columns = duckdb_data_chunk_get_column_count(input) < 3 ? duckdb_data_chunk_get_column_count(input) : 3;
-    duckdb_string_t *arguments[3] = {NULL, NULL, NULL};
-    uint64_t *validity[3] = {NULL, NULL, NULL};
-    for (idx_t column = 0; column < columns; ++column) {
-        duckdb_vector vector = duckdb_data_chunk_get_vector(input, column);
-        arguments[column] = (duckdb_string_t *)duckdb_vector_get_data(vector);
-        validity[column] = duckdb_vector_get_validity(vector);
-    }
+    const call_arguments arguments = arguments_of(input);
     duckdb_list_entry *entries = (duckdb_list_entry *)duckdb_vector_get_data(output);
     duckdb_vector_ensure_validity_writable(output);
     uint64_t *out_validity = duckdb_vector_get_validity(output);
     idx_t total = duckdb_list_vector_get_size(output);
     found_list list = {NULL, 0, 0, 0};
     for (idx_t row = 0; row < rows; ++row) {
-        int all_valid = 1;
-        for (idx_t column = 0; column < columns; ++column) {
-            all_valid = all_valid && row_is_valid(validity[column], row);
-        }
         entries[row].offset = total;
         entries[row].length = 0;
-        if (!all_valid) {
+        if (!arguments_valid(&arguments, row)) {
             set_row_invalid(out_validity, row);
             continue;
         }
-        const mintid_sql_text text = text_of(arguments[0] + row);
-        const mintid_sql_text kinds = columns > 1 ? text_of(arguments[1] + row) : (mintid_sql_text){NULL, 0};
-        const mintid_sql_text layout = columns > 2 ? text_of(arguments[2] + row) : (mintid_sql_text){NULL, 0};
+        const mintid_sql_text text = text_argument(&arguments, 0, row);
+        const mintid_sql_text kinds = text_argument(&arguments, 1, row);
+        const mintid_sql_text layout = text_argument(&arguments, 2, row);
         list.count = 0;
         const mintid_sql_status status = mintid_sql_scan(text, kinds, layout, 0, gather_found, &list);
         if (status != MINTID_SQL_OK || list.out_of_memory) {
