@@ -80,10 +80,12 @@ if(MINTID_POSTGRESQL)
   configure_file(src/sql/postgres/mintid.control.in ${pg_build}/mintid.control @ONLY)
   configure_file(src/sql/postgres/mintid.sql.in ${pg_build}/mintid--${PROJECT_VERSION}.sql COPYONLY)
   # No LLVM bitcode for the JIT: the functions are called, not inlined. The PGXS makefile
-  # cannot name the reader library as a prerequisite (its path may hold a space), so the
-  # extension is removed first: a changed reader is always linked in again.
+  # cannot name the reader library or the C face's header as prerequisites (their paths may
+  # hold a space), so the object and the extension are removed first: a changed reader is
+  # always linked in again, and a changed header (the records the reader fills) compiled in
+  # again, or the extension would write past them.
   add_custom_command(OUTPUT ${pg_build}/mintid.so
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${pg_build}/mintid.so
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${pg_build}/mintid.so ${pg_build}/mintid_postgres.o
     COMMAND $(MAKE) -C ${pg_build} with_llvm=no
     DEPENDS mintid_sql_core mintid_sql_find_object ${pg_build}/mintid_postgres.c src/sql/sql_reader.h
       ${pg_build}/Makefile
