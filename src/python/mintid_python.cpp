@@ -543,14 +543,46 @@ bool column_texts(PyObject* column, ColumnTexts& out) {
     return ok;
 }
 
+// A column function's column and layout.
+struct ColumnCall {
+    Utf8 layout;
+    mintid_sql_text snowflake{};
+    ColumnTexts column;
+};
+
+bool take_column(PyObject* column, PyObject* layout, ColumnCall& call) {
+    return optional_text(layout, call.layout, call.snowflake) && column_texts(column, call.column);
+}
+
+// Reads every identifier of the column without the GIL, handing each reading to
+// `use(index, reading)`; stops at a refused layout, with the error set.
+template <typename Use>
+bool read_column(const ColumnCall& call, Use use) {
+    mintid_sql_status status = MINTID_SQL_OK;
+    PyThreadState* unlocked = PyEval_SaveThread();
+    for (std::size_t i = 0; i < call.column.texts.size() && status == MINTID_SQL_OK; ++i) {
+        if (call.column.texts[i].data != nullptr) {
+            mintid_sql_reading read;
+            status = mintid_sql_read(sql_text(call.column.texts[i]), call.snowflake, 0, &read);
+            use(i, read);
+        }
+    }
+    PyEval_RestoreThread(unlocked);
+    if (status != MINTID_SQL_OK) {
+        refuse(status);
+        return false;
+    }
+    return true;
+}
+
 // The nanoseconds since 1970 of `count` units of 10^-digits seconds; false past int64.
 bool nanoseconds_of(std::int64_t count, int digits, std::int64_t& nanoseconds) {
+    if (digits > 9) {
+        return false;  // no unit of the reader is finer than the nanosecond
+    }
     std::int64_t scale = 1;
     for (int d = digits; d < 9; ++d) {
         scale *= 10;
-    }
-    if (digits > 9) {
-        return false;
     }
     return !__builtin_mul_overflow(count, scale, &nanoseconds);
 }
@@ -564,35 +596,22 @@ PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
     if (PyArg_UnpackTuple(arguments, "_instants", 3, 3, &args[0], &args[1], &args[2]) == 0) {
         return nullptr;
     }
-    Utf8 layout;
-    mintid_sql_text snowflake{};
-    ColumnTexts column;
+    ColumnCall call;
     const int until = PyObject_IsTrue(args[2]);
-    if (until < 0 || !optional_text(args[1], layout, snowflake) || !column_texts(args[0], column)) {
+    if (until < 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    const std::size_t size = column.texts.size();
+    const std::size_t size = call.column.texts.size();
     std::vector<std::int64_t> values(size, 0);
     std::vector<char> has(size, 0);
-    mintid_sql_status status = MINTID_SQL_OK;
-    PyThreadState* unlocked = PyEval_SaveThread();
-    for (std::size_t i = 0; i < size && status == MINTID_SQL_OK; ++i) {
-        const Utf8& text = column.texts[i];
-        if (text.data == nullptr) {
-            continue;
+    const bool read = read_column(call, [&](std::size_t i, const mintid_sql_reading& reading) {
+        if (reading.has_utc_span != 0) {
+            const std::int64_t units = until != 0 ? reading.unix_count + reading.unix_length : reading.unix_count;
+            has[i] = nanoseconds_of(units, reading.unix_digits, values[i]) ? 1 : 0;
         }
-        mintid_sql_reading read;
-        status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
-        if (status == MINTID_SQL_OK && read.has_utc_span != 0) {
-            const std::int64_t units = until != 0 ? read.unix_count + read.unix_length : read.unix_count;
-            // The end rounds up to the nanosecond: no span is finer than 100 ns today, but a
-            // unit finer than the nanosecond would make it so.
-            has[i] = nanoseconds_of(units, read.unix_digits, values[i]) ? 1 : 0;
-        }
-    }
-    PyEval_RestoreThread(unlocked);
-    if (status != MINTID_SQL_OK) {
-        return refuse(status);
+    });
+    if (!read) {
+        return nullptr;
     }
     return Py_BuildValue("(y#y#)", reinterpret_cast<const char*>(values.data()),
                          static_cast<Py_ssize_t>(size * sizeof(std::int64_t)), has.data(), static_cast<Py_ssize_t>(size));
@@ -601,29 +620,16 @@ PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
 // _kinds(column, snowflake): each item's kind, None where there is no identifier.
 PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
-    if (PyArg_UnpackTuple(arguments, "_kinds", 2, 2, &args[0], &args[1]) == 0) {
+    ColumnCall call;
+    if (PyArg_UnpackTuple(arguments, "_kinds", 2, 2, &args[0], &args[1]) == 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    Utf8 layout;
-    mintid_sql_text snowflake{};
-    ColumnTexts column;
-    if (!optional_text(args[1], layout, snowflake) || !column_texts(args[0], column)) {
-        return nullptr;
-    }
-    const std::size_t size = column.texts.size();
+    const std::size_t size = call.column.texts.size();
     std::vector<mintid_sql_text> kinds_read(size, mintid_sql_text{nullptr, 0});  // the reader's static texts
-    mintid_sql_status status = MINTID_SQL_OK;
-    PyThreadState* unlocked = PyEval_SaveThread();
-    for (std::size_t i = 0; i < size && status == MINTID_SQL_OK; ++i) {
-        if (column.texts[i].data != nullptr) {
-            mintid_sql_reading read;
-            status = mintid_sql_read(sql_text(column.texts[i]), snowflake, 0, &read);
-            kinds_read[i] = {read.kind, read.kind_size};
-        }
-    }
-    PyEval_RestoreThread(unlocked);
-    if (status != MINTID_SQL_OK) {
-        return refuse(status);
+    if (!read_column(call, [&](std::size_t i, const mintid_sql_reading& reading) {
+            kinds_read[i] = {reading.kind, reading.kind_size};
+        })) {
+        return nullptr;
     }
     // A column holds a few kinds: one str for each, shared by its rows.
     std::vector<std::pair<const char*, PyObject*>> made;
@@ -653,17 +659,17 @@ PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
     return result;
 }
 
+// _objects(column, snowflake): the keys of --json's object as nine lists (id, kind, time,
+// until, zone, version, variant, fields as JSON text, error), None throughout where an item
+// is no identifier.
 PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
-    if (PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1]) == 0) {
+    ColumnCall call;
+    if (PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1]) == 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    Utf8 layout;
-    mintid_sql_text snowflake{};
-    ColumnTexts column;
-    if (!optional_text(args[1], layout, snowflake) || !column_texts(args[0], column)) {
-        return nullptr;
-    }
+    const ColumnTexts& column = call.column;
+    const mintid_sql_text snowflake = call.snowflake;
     constexpr int kKeys = 9;
     const auto size = static_cast<Py_ssize_t>(column.texts.size());
     PyObject* lists[kKeys] = {};
@@ -729,20 +735,18 @@ PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {
         return nullptr;
     }
     Utf8 kinds_text;
-    Utf8 layout;
     mintid_sql_text kinds{};
-    mintid_sql_text snowflake{};
-    ColumnTexts column;
-    if (!optional_text(args[1], kinds_text, kinds) || !optional_text(args[2], layout, snowflake) ||
-        !column_texts(args[0], column)) {
+    ColumnCall call;
+    if (!optional_text(args[1], kinds_text, kinds) || !take_column(args[0], args[2], call)) {
         return nullptr;
     }
+    const ColumnTexts& column = call.column;
     std::vector<std::vector<LineFinds>> items(column.texts.size());
     mintid_sql_status status = MINTID_SQL_OK;
     PyThreadState* unlocked = PyEval_SaveThread();
     for (std::size_t i = 0; i < items.size() && status == MINTID_SQL_OK; ++i) {
         if (column.texts[i].data != nullptr) {
-            status = scan_lines(column.texts[i], kinds, snowflake, items[i]);
+            status = scan_lines(column.texts[i], kinds, call.snowflake, items[i]);
         }
     }
     PyEval_RestoreThread(unlocked);
