@@ -107,11 +107,8 @@ class _ReadingAttributes:
         span = parts[7]
         if span is not None:
             count, length, digits = span
-            units = count + length if end else count
-            if digits <= 9:
-                return units * 10 ** (9 - digits)
-            # A unit finer than the nanosecond: the start rounds down, the end up.
-            return -((-units) // 10 ** (digits - 9)) if end else units // 10 ** (digits - 9)
+            # No unit of the reader is finer than the nanosecond.
+            return (count + length if end else count) * 10 ** (9 - digits)
         civil = parts[9] if end else parts[8]
         return None if civil is None else _civil_ns(civil)
 
