@@ -11,7 +11,7 @@
    `*milliseconds` is written either way, so that a loop over a column has no branch. */
 static inline int mintid_uuid7_milliseconds(uint64_t high, uint64_t low, int64_t *milliseconds) {
     *milliseconds = (int64_t)(high >> 16);
-    return (high >> 12 & 0x0F) == 7 && low >> 62 == 2;
+    return ((high >> 12 & 0x0F) == 7 && low >> 62 == 2) ? 1 : 0;
 }
 
 #endif
