@@ -6,6 +6,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -474,18 +476,11 @@ PyObject* lowest_function(PyObject* /*module*/, PyObject* args) {
 
 // A column's items as texts, made once with the GIL held, so that the reading runs without
 // it: str and bytes as they are, None and float NaN as no identifier, anything else as its
-// str() (an int's digits, a uuid.UUID's canonical text).
+// str() (an int's digits, a uuid.UUID's canonical text). Each text holds a reference to the
+// object it borrows from, so that another thread changing the column while it is read frees
+// nothing the reading uses.
 struct ColumnTexts {
-    PyObject* items = nullptr;  // the column as a list or tuple, held while its texts are read
-    std::vector<Utf8> texts;    // data null: no identifier
-
-    ColumnTexts() = default;
-    ColumnTexts(const ColumnTexts&) = delete;
-    ColumnTexts& operator=(const ColumnTexts&) = delete;
-    ~ColumnTexts() {
-        texts.clear();  // before the items whose bytes they borrow
-        Py_XDECREF(items);
-    }
+    std::vector<Utf8> texts;  // data null: no identifier
 };
 
 bool is_missing(PyObject* item) {
@@ -513,30 +508,88 @@ PyObject* set_missing(PyObject* /*module*/, PyObject* values) {
     Py_RETURN_NONE;
 }
 
-bool column_texts(PyObject* column, ColumnTexts& out) {
-    out.items = PySequence_Fast(column, "a column is a sequence");
-    if (out.items == nullptr) {
+// The items of a one-dimensional, C-contiguous NumPy array of objects (what a pandas column's
+// to_numpy(dtype=object) gives), in place, at the address its __array_interface__ gives;
+// null for any other column. The array holds them while no Python code runs.
+PyObject* const* object_array_items(PyObject* column, Py_ssize_t& size) {
+    PyObject* interface = PyObject_GetAttrString(column, "__array_interface__");
+    if (interface == nullptr) {
+        PyErr_Clear();
+        return nullptr;
+    }
+    PyObject* const* items = nullptr;
+    if (PyDict_Check(interface)) {
+        // Borrowed from the dict.
+        PyObject* typestr = PyDict_GetItemString(interface, "typestr");
+        PyObject* shape = PyDict_GetItemString(interface, "shape");
+        PyObject* strides = PyDict_GetItemString(interface, "strides");
+        PyObject* data = PyDict_GetItemString(interface, "data");
+        if (typestr != nullptr && PyUnicode_Check(typestr) && PyUnicode_CompareWithASCIIString(typestr, "|O") == 0 &&
+            shape != nullptr && PyTuple_Check(shape) && PyTuple_Size(shape) == 1 &&
+            (strides == nullptr || strides == Py_None) && data != nullptr && PyTuple_Check(data) &&
+            PyTuple_Size(data) == 2) {
+            size = PyLong_AsSsize_t(PyTuple_GetItem(shape, 0));
+            void* address = PyLong_AsVoidPtr(PyTuple_GetItem(data, 0));
+            if (PyErr_Occurred() != nullptr) {
+                PyErr_Clear();
+            } else if (size > 0 && address != nullptr) {
+                items = static_cast<PyObject* const*>(address);
+            }
+        }
+    }
+    Py_DECREF(interface);
+    return items;
+}
+
+// Every item of the column, a new reference each.
+bool column_items(PyObject* column, std::vector<PyObject*>& items) {
+    Py_ssize_t size = 0;
+    if (PyObject* const* in_place = object_array_items(column, size)) {
+        items.assign(in_place, in_place + size);
+        for (PyObject* item : items) {
+            Py_INCREF(item);
+        }
+        return true;
+    }
+    PyObject* sequence = PySequence_Fast(column, "a column is a sequence");
+    if (sequence == nullptr) {
         return false;
     }
-    const bool is_list = PyList_Check(out.items);
-    const Py_ssize_t size = PySequence_Size(out.items);
-    out.texts.resize(static_cast<std::size_t>(size));
+    const bool is_list = PyList_Check(sequence);
+    size = PySequence_Size(sequence);
+    items.reserve(static_cast<std::size_t>(size));
+    for (Py_ssize_t i = 0; i < size; ++i) {
+        PyObject* item = is_list ? PyList_GetItem(sequence, i) : PyTuple_GetItem(sequence, i);
+        Py_INCREF(item);
+        items.push_back(item);
+    }
+    Py_DECREF(sequence);
+    return true;
+}
+
+bool column_texts(PyObject* column, ColumnTexts& out) {
+    std::vector<PyObject*> items;
+    if (!column_items(column, items)) {
+        return false;
+    }
+    out.texts.resize(items.size());
     bool ok = true;
-    for (Py_ssize_t i = 0; ok && i < size; ++i) {
-        // Borrowed: `out.items` holds every item until the texts are read.
-        PyObject* item = is_list ? PyList_GetItem(out.items, i) : PyTuple_GetItem(out.items, i);
-        Utf8& out_text = out.texts[static_cast<std::size_t>(i)];
-        if (item == nullptr) {
-            ok = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        PyObject* item = items[i];
+        Utf8& out_text = out.texts[i];
+        if (!ok) {
+            Py_DECREF(item);
         } else if (Py_TYPE(item) == &PyUnicode_Type || Py_TYPE(item) == &PyBytes_Type || PyUnicode_Check(item) ||
                    PyBytes_Check(item)) {
-            ok = utf8_of(item, out_text);  // the common column: an exact str costs no other call
+            out_text.owner = item;  // the common column: an exact str costs no other call
+            ok = utf8_of(item, out_text);
         } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item)) ||
                    is_missing(item)) {
-            // No identifier.
+            Py_DECREF(item);  // no identifier
         } else {
             // Anything else as its str(), kept with the text.
             out_text.owner = PyObject_Str(item);
+            Py_DECREF(item);
             ok = out_text.owner != nullptr && utf8_of(out_text.owner, out_text);
         }
     }
@@ -588,9 +641,9 @@ bool nanoseconds_of(std::int64_t count, int digits, std::int64_t& nanoseconds) {
 }
 
 // _instants(column, snowflake, until): each item's time (or, with `until`, its end) in
-// nanoseconds since 1970 UTC, as the native int64s of a bytes object, and a bytes object of
-// one byte an item, 1 where there is one: none for no identifier, junk, local times, no time,
-// and times past what int64 nanoseconds hold.
+// nanoseconds since 1970 UTC, as the native int64s of a bytearray (what NumPy views as
+// datetime64[ns] in place), with int64's least value, NaT, where there is none: for no
+// identifier, junk, local times, no time, and times past what int64 nanoseconds hold.
 PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[3];
     if (PyArg_UnpackTuple(arguments, "_instants", 3, 3, &args[0], &args[1], &args[2]) == 0) {
@@ -602,19 +655,27 @@ PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
         return nullptr;
     }
     const std::size_t size = call.column.texts.size();
-    std::vector<std::int64_t> values(size, 0);
-    std::vector<char> has(size, 0);
+    PyObject* result = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size * sizeof(std::int64_t)));
+    if (result == nullptr) {
+        return nullptr;
+    }
+    // Written only by this call until it returns, also without the GIL.
+    auto* values = reinterpret_cast<std::int64_t*>(PyByteArray_AsString(result));
+    constexpr std::int64_t kNotATime = std::numeric_limits<std::int64_t>::min();
+    std::fill(values, values + size, kNotATime);
     const bool read = read_column(call, [&](std::size_t i, const mintid_sql_reading& reading) {
         if (reading.has_utc_span != 0) {
             const std::int64_t units = until != 0 ? reading.unix_count + reading.unix_length : reading.unix_count;
-            has[i] = nanoseconds_of(units, reading.unix_digits, values[i]) ? 1 : 0;
+            if (!nanoseconds_of(units, reading.unix_digits, values[i])) {
+                values[i] = kNotATime;
+            }
         }
     });
     if (!read) {
+        Py_DECREF(result);
         return nullptr;
     }
-    return Py_BuildValue("(y#y#)", reinterpret_cast<const char*>(values.data()),
-                         static_cast<Py_ssize_t>(size * sizeof(std::int64_t)), has.data(), static_cast<Py_ssize_t>(size));
+    return result;
 }
 
 // _kinds(column, snowflake): each item's kind, None where there is no identifier.

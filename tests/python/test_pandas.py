@@ -68,3 +68,16 @@ def test_the_column_reads_as_read_many():
     ids = [ULID, V1, "1ec9414c-232a-6b00-b3c8-9f6bdeced846", "9m4e2mr0ui3e8a215n4g"] * 100
     times = pd.Series(ids).mintid.time()
     assert [t.value for t in times] == [r.time_ns for r in mintid.read_many(ids)]
+
+
+def test_an_item_that_changes_its_column_while_it_is_taken():
+    # str() of the second item drops the first from the column, and a new text of its size
+    # may take the first's memory: the column is read as it was when the call began.
+    class DropsTheFirst:
+        def __str__(self):
+            column.values[0] = None
+            return "".join(["7ZZZZZZZZZ", "Z" * 16])
+
+    column = pd.Series(["".join([ULID[:10], ULID[10:]]), DropsTheFirst()], dtype=object)
+    assert column.mintid.time()[0] == pd.Timestamp("2016-07-30T23:54:10.259Z")
+    assert column.values[0] is None

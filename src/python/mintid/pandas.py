@@ -39,12 +39,9 @@ class MintidAccessor:
         self._series = series
 
     def _instants(self, snowflake: Optional[str], until: bool) -> _pd.Series:
-        values, has = _mintid._instants(_texts(self._series), snowflake, until)
-        nanoseconds = _np.frombuffer(values, dtype=_np.int64).copy()
-        missing = _np.frombuffer(has, dtype=_np.uint8) == 0
-        nanoseconds[missing] = _np.iinfo(_np.int64).min  # NaT
-        times = _pd.to_datetime(nanoseconds.view("datetime64[ns]")).tz_localize("UTC")
-        return _pd.Series(times, index=self._series.index, name=self._series.name)
+        # The reader writes the nanoseconds (NaT where none) into a buffer that NumPy views in place.
+        nanoseconds = _np.frombuffer(_mintid._instants(_texts(self._series), snowflake, until), dtype="datetime64[ns]")
+        return _pd.Series(nanoseconds, index=self._series.index, name=self._series.name, copy=False).dt.tz_localize("UTC")
 
     def time(self, snowflake: Optional[str] = None) -> _pd.Series:
         """The start of each identifier's span, ``datetime64[ns, UTC]``; NaT where there is no
