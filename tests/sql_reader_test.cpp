@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -266,6 +267,29 @@ TEST(SqlReaderTest, JsonIsTheCommandsObject) {
     EXPECT_NE(std::string_view(out, size).find("longer than 1024 bytes"), std::string_view::npos);
 }
 
+// mintid_sql_read, which takes its quick roads where it can, reads `id` as the full reader
+// (mintid_sql_read_parts) does.
+void expect_quick_read_is_the_readers(const std::string& id) {
+    mintid_sql_reading quick;
+    ASSERT_EQ(mintid_sql_read(text(id.c_str()), kNoEpoch, 0, &quick), MINTID_SQL_OK);
+    mintid_sql_parts parts;
+    ASSERT_EQ(mintid_sql_read_parts(text(id.c_str()), kNoEpoch, &parts), MINTID_SQL_OK);
+    EXPECT_EQ(std::string_view(quick.kind, quick.kind_size), std::string_view(parts.reading.kind, parts.reading.kind_size))
+        << id;
+    EXPECT_EQ(quick.valid, parts.reading.valid) << id;
+    ASSERT_EQ(quick.has_instant, parts.reading.has_instant) << id;
+    if (quick.has_instant != 0) {
+        EXPECT_EQ(quick.time_us, parts.reading.time_us) << id;
+        EXPECT_EQ(quick.until_us, parts.reading.until_us) << id;
+    }
+    ASSERT_EQ(quick.has_utc_span, parts.reading.has_utc_span) << id;
+    if (quick.has_utc_span != 0) {
+        EXPECT_EQ(std::tie(quick.unix_count, quick.unix_length, quick.unix_digits),
+                  std::tie(parts.reading.unix_count, parts.reading.unix_length, parts.reading.unix_digits))
+            << id;
+    }
+}
+
 TEST(SqlReaderTest, QuickUuidSpansAreTheReadersSpans) {
     // Every version under every variant, nil and max, with random other bits.
     std::uint64_t state = 0x9E3779B97F4A7C15;
@@ -298,32 +322,33 @@ TEST(SqlReaderTest, QuickUuidSpansAreTheReadersSpans) {
             EXPECT_EQ(time_us, reading.time_us) << i;
             EXPECT_EQ(until_us, reading.until_us) << i;
         }
+        // The same UUID as text, in either case, and wrapped (which the quick road leaves).
+        char hex[33];
+        std::snprintf(hex, sizeof hex, i % 2 == 0 ? "%016llx%016llx" : "%016llX%016llX",
+                      static_cast<unsigned long long>(high), static_cast<unsigned long long>(low));
+        const std::string_view digits(hex, 32);
+        const std::string hyphenated = std::string(digits.substr(0, 8)) + "-" + std::string(digits.substr(8, 4)) + "-" +
+                                       std::string(digits.substr(12, 4)) + "-" + std::string(digits.substr(16, 4)) +
+                                       "-" + std::string(digits.substr(20));
+        for (const std::string& id : {hyphenated, "{" + hyphenated + "}", std::string(digits)}) {
+            expect_quick_read_is_the_readers(id);
+        }
+    }
+    // Near misses of the hyphenated form.
+    for (const char* id : {"018e424a-018b-7540-b102-47b2e50b249g", "018e424a-018b-7540-b102_47b2e50b249a",
+                           "018e424a-018b-7540-b102-47b2e50b249", "018e424a-018b-7540-b102-47b2e50b249a ",
+                           "018e424a-018b-7540-7102-47b2e50b249a"}) {
+        expect_quick_read_is_the_readers(id);
     }
 }
+
 
 TEST(SqlReaderTest, QuickUlidsAreTheReadersUlids) {
     // The first is read on the quick road, the others around it, all as --json reads them.
     for (const char* id : {"01ARZ3NDEKTSV4RRFFQ69G5FAV", "01arz3ndektsv4rrffq69g5fav", " 01ARZ3NDEKTSV4RRFFQ69G5FAV",
                            "\"01ARZ3NDEKTSV4RRFFQ69G5FAV\"", "81ARZ3NDEKTSV4RRFFQ69G5FAV", "01ARZ3NDEKTSV4RRFFQ69G5FAU",
                            "7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "0000000000000000000000000I"}) {
-        mintid_sql_reading quick;
-        ASSERT_EQ(mintid_sql_read(text(id), kNoEpoch, 0, &quick), MINTID_SQL_OK);
-        mintid_sql_parts parts;
-        ASSERT_EQ(mintid_sql_read_parts(text(id), kNoEpoch, &parts), MINTID_SQL_OK);
-        EXPECT_EQ(std::string_view(quick.kind, quick.kind_size),
-                  std::string_view(parts.reading.kind, parts.reading.kind_size)) << id;
-        EXPECT_EQ(quick.valid, parts.reading.valid) << id;
-        ASSERT_EQ(quick.has_instant, parts.reading.has_instant) << id;
-        if (quick.has_instant != 0) {
-            EXPECT_EQ(quick.time_us, parts.reading.time_us) << id;
-            EXPECT_EQ(quick.until_us, parts.reading.until_us) << id;
-        }
-        ASSERT_EQ(quick.has_utc_span, parts.reading.has_utc_span) << id;
-        if (quick.has_utc_span != 0) {
-            EXPECT_EQ(std::tie(quick.unix_count, quick.unix_length, quick.unix_digits),
-                      std::tie(parts.reading.unix_count, parts.reading.unix_length, parts.reading.unix_digits))
-                << id;
-        }
+        expect_quick_read_is_the_readers(id);
     }
 }
 

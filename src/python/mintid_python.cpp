@@ -474,15 +474,7 @@ PyObject* lowest_function(PyObject* /*module*/, PyObject* args) {
 
 // ---- Columns -------------------------------------------------------------------------------
 
-// A column's items as texts, made once with the GIL held, so that the reading runs without
-// it: str and bytes as they are, None and float NaN as no identifier, anything else as its
-// str() (an int's digits, a uuid.UUID's canonical text). Each text holds a reference to the
-// object it borrows from, so that another thread changing the column while it is read frees
-// nothing the reading uses.
-struct ColumnTexts {
-    std::vector<Utf8> texts;  // data null: no identifier
-};
-
+// Objects that stand for no identifier in a column besides None and NaN.
 bool is_missing(PyObject* item) {
     if (missing_values == nullptr || PyUnicode_Check(item) || PyBytes_Check(item)) {
         return false;
@@ -508,11 +500,34 @@ PyObject* set_missing(PyObject* /*module*/, PyObject* values) {
     Py_RETURN_NONE;
 }
 
-// The items of a one-dimensional, C-contiguous NumPy array of objects (what a pandas column's
-// to_numpy(dtype=object) gives), in place, at the address its __array_interface__ gives;
-// null for any other column. The array holds them while no Python code runs.
-PyObject* const* object_array_items(PyObject* column, Py_ssize_t& size) {
-    PyObject* interface = PyObject_GetAttrString(column, "__array_interface__");
+// A column's items where they are: in place in a one-dimensional, C-contiguous NumPy array of
+// objects (what a pandas column's to_numpy(dtype=object) gives), at the address its
+// __array_interface__ gives, or by index in a list or tuple (any other sequence made one).
+struct Column {
+    PyObject* const* in_place = nullptr;
+    PyObject* sequence = nullptr;  // held; null when in place
+    Py_ssize_t size = 0;
+
+    Column() = default;
+    Column(const Column&) = delete;
+    Column& operator=(const Column&) = delete;
+    ~Column() { Py_XDECREF(sequence); }
+
+    // A new reference to item `i`; null, with the error set, when the column has shrunk.
+    PyObject* item(Py_ssize_t i) const {
+        PyObject* item = nullptr;
+        if (in_place != nullptr) {
+            item = in_place[i];
+        } else {
+            item = PyList_Check(sequence) ? PyList_GetItem(sequence, i) : PyTuple_GetItem(sequence, i);
+        }
+        Py_XINCREF(item);
+        return item;
+    }
+};
+
+PyObject* const* object_array_items(PyObject* array, Py_ssize_t& size) {
+    PyObject* interface = PyObject_GetAttrString(array, "__array_interface__");
     if (interface == nullptr) {
         PyErr_Clear();
         return nullptr;
@@ -541,91 +556,103 @@ PyObject* const* object_array_items(PyObject* column, Py_ssize_t& size) {
     return items;
 }
 
-// Every item of the column, a new reference each.
-bool column_items(PyObject* column, std::vector<PyObject*>& items) {
-    Py_ssize_t size = 0;
-    if (PyObject* const* in_place = object_array_items(column, size)) {
-        items.assign(in_place, in_place + size);
-        for (PyObject* item : items) {
-            Py_INCREF(item);
-        }
+bool open_column(PyObject* object, Column& column) {
+    column.in_place = object_array_items(object, column.size);
+    if (column.in_place != nullptr) {
         return true;
     }
-    PyObject* sequence = PySequence_Fast(column, "a column is a sequence");
-    if (sequence == nullptr) {
+    column.sequence = PySequence_Fast(object, "a column is a sequence");
+    if (column.sequence == nullptr) {
         return false;
     }
-    const bool is_list = PyList_Check(sequence);
-    size = PySequence_Size(sequence);
-    items.reserve(static_cast<std::size_t>(size));
-    for (Py_ssize_t i = 0; i < size; ++i) {
-        PyObject* item = is_list ? PyList_GetItem(sequence, i) : PyTuple_GetItem(sequence, i);
-        Py_INCREF(item);
-        items.push_back(item);
-    }
-    Py_DECREF(sequence);
-    return true;
+    column.size = PySequence_Size(column.sequence);
+    return column.size >= 0;
 }
 
-bool column_texts(PyObject* column, ColumnTexts& out) {
-    std::vector<PyObject*> items;
-    if (!column_items(column, items)) {
-        return false;
-    }
-    out.texts.resize(items.size());
-    bool ok = true;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        PyObject* item = items[i];
-        Utf8& out_text = out.texts[i];
-        if (!ok) {
-            Py_DECREF(item);
-        } else if (Py_TYPE(item) == &PyUnicode_Type || Py_TYPE(item) == &PyBytes_Type || PyUnicode_Check(item) ||
-                   PyBytes_Check(item)) {
-            out_text.owner = item;  // the common column: an exact str costs no other call
-            ok = utf8_of(item, out_text);
+// Items taken and read at a time: enough that the GIL is rarely taken, few enough that
+// their texts are still in the cache when they are read.
+constexpr Py_ssize_t kChunkSize = 1024;
+
+// Items [first, first + texts.size()) of the column as texts, with the GIL held: str and
+// bytes as they are, None and float NaN as no identifier (data null), anything else as its
+// str() (an int's digits, a uuid.UUID's canonical text). Each text holds a reference to the
+// object it borrows from, so that another thread changing the column while the chunk is
+// read without the GIL frees nothing the reading uses.
+bool take_texts(const Column& column, Py_ssize_t first, std::vector<Utf8>& texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        PyObject* item = column.item(first + static_cast<Py_ssize_t>(k));
+        Utf8& text = texts[k];
+        if (item == nullptr) {
+            return false;
+        }
+        if (Py_TYPE(item) == &PyUnicode_Type || Py_TYPE(item) == &PyBytes_Type || PyUnicode_Check(item) ||
+            PyBytes_Check(item)) {
+            text.owner = item;  // the common column: an exact str costs no other call
         } else if (item == Py_None || (PyFloat_Check(item) && PyFloat_AsDouble(item) != PyFloat_AsDouble(item)) ||
                    is_missing(item)) {
             Py_DECREF(item);  // no identifier
+            continue;
         } else {
-            // Anything else as its str(), kept with the text.
-            out_text.owner = PyObject_Str(item);
+            text.owner = PyObject_Str(item);
             Py_DECREF(item);
-            ok = out_text.owner != nullptr && utf8_of(out_text.owner, out_text);
+            if (text.owner == nullptr) {
+                return false;
+            }
+        }
+        if (!utf8_of(text.owner, text)) {
+            return false;
         }
     }
-    return ok;
+    return true;
+}
+
+// Hands the column to `use(first, texts)` a chunk at a time, with the GIL held; stops, false,
+// at an item that cannot be taken or when `use` returns false, with the error set.
+template <typename Use>
+bool for_each_chunk(const Column& column, Use use) {
+    std::vector<Utf8> texts;
+    for (Py_ssize_t first = 0; first < column.size; first += kChunkSize) {
+        texts.clear();
+        texts.resize(static_cast<std::size_t>(std::min(kChunkSize, column.size - first)));
+        if (!take_texts(column, first, texts) || !use(static_cast<std::size_t>(first), texts)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A column function's column and layout.
 struct ColumnCall {
     Utf8 layout;
     mintid_sql_text snowflake{};
-    ColumnTexts column;
+    Column column;
 };
 
 bool take_column(PyObject* column, PyObject* layout, ColumnCall& call) {
-    return optional_text(layout, call.layout, call.snowflake) && column_texts(column, call.column);
+    return optional_text(layout, call.layout, call.snowflake) && open_column(column, call.column);
 }
 
-// Reads every identifier of the column without the GIL, handing each reading to
+// Reads every identifier of the column, each chunk without the GIL, handing each reading to
 // `use(index, reading)`; stops at a refused layout, with the error set.
 template <typename Use>
 bool read_column(const ColumnCall& call, Use use) {
-    mintid_sql_status status = MINTID_SQL_OK;
-    PyThreadState* unlocked = PyEval_SaveThread();
-    for (std::size_t i = 0; i < call.column.texts.size() && status == MINTID_SQL_OK; ++i) {
-        if (call.column.texts[i].data != nullptr) {
-            mintid_sql_reading read;
-            status = mintid_sql_read(sql_text(call.column.texts[i]), call.snowflake, 0, &read);
-            use(i, read);
+    return for_each_chunk(call.column, [&](std::size_t first, const std::vector<Utf8>& texts) {
+        mintid_sql_status status = MINTID_SQL_OK;
+        PyThreadState* unlocked = PyEval_SaveThread();
+        for (std::size_t k = 0; k < texts.size() && status == MINTID_SQL_OK; ++k) {
+            if (texts[k].data != nullptr) {
+                mintid_sql_reading read;
+                status = mintid_sql_read(sql_text(texts[k]), call.snowflake, 0, &read);
+                use(first + k, read);
+            }
         }
-    }
-    PyEval_RestoreThread(unlocked);
-    if (status != MINTID_SQL_OK) {
-        refuse(status);
-        return false;
-    }
-    return true;
+        PyEval_RestoreThread(unlocked);
+        if (status != MINTID_SQL_OK) {
+            refuse(status);
+            return false;
+        }
+        return true;
+    });
 }
 
 // The nanoseconds since 1970 of `count` units of 10^-digits seconds; false past int64.
@@ -654,7 +681,7 @@ PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
     if (until < 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    const std::size_t size = call.column.texts.size();
+    const auto size = static_cast<std::size_t>(call.column.size);
     PyObject* result = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size * sizeof(std::int64_t)));
     if (result == nullptr) {
         return nullptr;
@@ -685,7 +712,7 @@ PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
     if (PyArg_UnpackTuple(arguments, "_kinds", 2, 2, &args[0], &args[1]) == 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    const std::size_t size = call.column.texts.size();
+    const auto size = static_cast<std::size_t>(call.column.size);
     std::vector<mintid_sql_text> kinds_read(size, mintid_sql_text{nullptr, 0});  // the reader's static texts
     if (!read_column(call, [&](std::size_t i, const mintid_sql_reading& reading) {
             kinds_read[i] = {reading.kind, reading.kind_size};
@@ -729,54 +756,52 @@ PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
     if (PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1]) == 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    const ColumnTexts& column = call.column;
-    const mintid_sql_text snowflake = call.snowflake;
     constexpr int kKeys = 9;
-    const auto size = static_cast<Py_ssize_t>(column.texts.size());
     PyObject* lists[kKeys] = {};
+    bool ok = true;
     for (PyObject*& list : lists) {
-        list = PyList_New(size);
+        list = PyList_New(call.column.size);
+        ok = ok && list != nullptr;
     }
     auto parts = std::make_unique<mintid_sql_parts>();
-    bool ok = true;
-    for (Py_ssize_t i = 0; ok && i < size; ++i) {
-        for (const PyObject* list : lists) {
-            ok = ok && list != nullptr;
-        }
-        const Utf8& text = column.texts[static_cast<std::size_t>(i)];
-        PyObject* values[kKeys] = {};
-        if (ok && text.data == nullptr) {
-            for (PyObject*& value : values) {
-                Py_INCREF(Py_None);
-                value = Py_None;
-            }
-        } else if (ok) {
-            const mintid_sql_parts& p = *parts;
-            if (mintid_sql_read_parts(sql_text(text), snowflake, parts.get()) != MINTID_SQL_OK) {
-                refuse(MINTID_SQL_BAD_SNOWFLAKE);
-                ok = false;
-                break;
-            }
-            values[0] = text_or_none(p.id, p.id_size);
-            values[1] = text_or_none(p.reading.kind, p.reading.kind_size);
-            values[2] = text_or_none(p.has_time != 0 ? p.time_text : nullptr, p.time_text_size);
-            values[3] = text_or_none(p.has_time != 0 ? p.until_text : nullptr, p.until_text_size);
-            values[4] = text_or_none(p.zone, p.zone_size);
-            values[5] = p.version >= 0 ? PyLong_FromLong(p.version) : (Py_INCREF(Py_None), Py_None);
-            values[6] = text_or_none(p.variant, p.variant_size);
-            values[7] = text_or_none(p.fields_size > 0 ? p.fields : nullptr, p.fields_size);
-            values[8] = text_or_none(p.error_size > 0 ? p.error : nullptr, p.error_size);
-        }
-        for (int key = 0; key < kKeys; ++key) {
-            if (values[key] == nullptr) {
-                ok = false;
-            } else if (ok) {
-                PyList_SetItem(lists[key], i, values[key]);
+    ok = ok && for_each_chunk(call.column, [&](std::size_t first, const std::vector<Utf8>& texts) {
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            PyObject* values[kKeys] = {};
+            if (texts[k].data == nullptr) {
+                for (PyObject*& value : values) {
+                    Py_INCREF(Py_None);
+                    value = Py_None;
+                }
             } else {
-                Py_DECREF(values[key]);
+                if (mintid_sql_read_parts(sql_text(texts[k]), call.snowflake, parts.get()) != MINTID_SQL_OK) {
+                    refuse(MINTID_SQL_BAD_SNOWFLAKE);
+                    return false;
+                }
+                const mintid_sql_parts& p = *parts;
+                values[0] = text_or_none(p.id, p.id_size);
+                values[1] = text_or_none(p.reading.kind, p.reading.kind_size);
+                values[2] = text_or_none(p.has_time != 0 ? p.time_text : nullptr, p.time_text_size);
+                values[3] = text_or_none(p.has_time != 0 ? p.until_text : nullptr, p.until_text_size);
+                values[4] = text_or_none(p.zone, p.zone_size);
+                values[5] = p.version >= 0 ? PyLong_FromLong(p.version) : (Py_INCREF(Py_None), Py_None);
+                values[6] = text_or_none(p.variant, p.variant_size);
+                values[7] = text_or_none(p.fields_size > 0 ? p.fields : nullptr, p.fields_size);
+                values[8] = text_or_none(p.error_size > 0 ? p.error : nullptr, p.error_size);
+            }
+            bool made = true;
+            for (int key = 0; key < kKeys; ++key) {
+                // Each made value goes to its list, which drops it if another was not made.
+                made = made && values[key] != nullptr;
+                if (values[key] != nullptr) {
+                    PyList_SetItem(lists[key], static_cast<Py_ssize_t>(first + k), values[key]);
+                }
+            }
+            if (!made) {
+                return false;
             }
         }
-    }
+        return true;
+    });
     if (!ok) {
         for (PyObject* const list : lists) {
             Py_XDECREF(list);
@@ -801,39 +826,44 @@ PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {
     if (!optional_text(args[1], kinds_text, kinds) || !take_column(args[0], args[2], call)) {
         return nullptr;
     }
-    const ColumnTexts& column = call.column;
-    std::vector<std::vector<LineFinds>> items(column.texts.size());
-    mintid_sql_status status = MINTID_SQL_OK;
-    PyThreadState* unlocked = PyEval_SaveThread();
-    for (std::size_t i = 0; i < items.size() && status == MINTID_SQL_OK; ++i) {
-        if (column.texts[i].data != nullptr) {
-            status = scan_lines(column.texts[i], kinds, call.snowflake, items[i]);
-        }
-    }
-    PyEval_RestoreThread(unlocked);
-    if (status != MINTID_SQL_OK) {
-        return refuse(status);
-    }
     PyObject* lists[5] = {PyList_New(0), PyList_New(0), PyList_New(0), PyList_New(0), PyList_New(0)};
     bool ok = true;
     for (const PyObject* list : lists) {
         ok = ok && list != nullptr;
     }
-    for (std::size_t i = 0; ok && i < items.size(); ++i) {
-        for (std::size_t line = 0; ok && line < items[i].size(); ++line) {
-            for (const Found& f : items[i][line].finds) {
-                const char* at = column.texts[i].data + items[i][line].line_start + f.offset;
-                PyObject* values[5] = {
-                    PyLong_FromSize_t(i), PyLong_FromSize_t(line + 1), PyLong_FromSize_t(f.offset + 1),
-                    PyUnicode_DecodeUTF8(at, static_cast<Py_ssize_t>(f.size), "replace"),
-                    PyUnicode_FromStringAndSize(f.reading.kind, static_cast<Py_ssize_t>(f.reading.kind_size))};
-                for (int k = 0; k < 5; ++k) {
-                    ok = ok && values[k] != nullptr && PyList_Append(lists[k], values[k]) == 0;
-                    Py_XDECREF(values[k]);
+    std::vector<std::vector<LineFinds>> items;  // a chunk's, an item each
+    ok = ok && for_each_chunk(call.column, [&](std::size_t first, const std::vector<Utf8>& texts) {
+        items.assign(texts.size(), {});
+        mintid_sql_status status = MINTID_SQL_OK;
+        PyThreadState* unlocked = PyEval_SaveThread();
+        for (std::size_t k = 0; k < texts.size() && status == MINTID_SQL_OK; ++k) {
+            if (texts[k].data != nullptr) {
+                status = scan_lines(texts[k], kinds, call.snowflake, items[k]);
+            }
+        }
+        PyEval_RestoreThread(unlocked);
+        if (status != MINTID_SQL_OK) {
+            refuse(status);
+            return false;
+        }
+        bool made = true;
+        for (std::size_t k = 0; made && k < items.size(); ++k) {
+            for (std::size_t line = 0; made && line < items[k].size(); ++line) {
+                for (const Found& f : items[k][line].finds) {
+                    const char* at = texts[k].data + items[k][line].line_start + f.offset;
+                    PyObject* values[5] = {
+                        PyLong_FromSize_t(first + k), PyLong_FromSize_t(line + 1), PyLong_FromSize_t(f.offset + 1),
+                        PyUnicode_DecodeUTF8(at, static_cast<Py_ssize_t>(f.size), "replace"),
+                        PyUnicode_FromStringAndSize(f.reading.kind, static_cast<Py_ssize_t>(f.reading.kind_size))};
+                    for (int key = 0; key < 5; ++key) {
+                        made = made && values[key] != nullptr && PyList_Append(lists[key], values[key]) == 0;
+                        Py_XDECREF(values[key]);
+                    }
                 }
             }
         }
-    }
+        return made;
+    });
     if (!ok) {
         for (PyObject* const list : lists) {
             Py_XDECREF(list);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "minting/id_forms.hpp"
 #include "reading/families/base32_ids.hpp"
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
@@ -57,6 +58,35 @@ std::int64_t unix_seconds_of(std::int64_t year, int month, int day, std::int64_t
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The commonest identifiers of a column with nothing around them, read with no reading made:
+// a valid ULID (read_id's first road) and a hyphenated version 7 UUID (the UUIDs' road, which
+// only a Datadog trace id's 32 bare digits go before). True, with their Unix milliseconds and
+// `reading`'s kind, for those; false for every other text, which takes the full road.
+bool quick_milliseconds(std::string_view text, std::uint64_t& milliseconds, mintid_sql_reading* reading) {
+    std::string_view kind;
+    if (base32_id_head(text, milliseconds)) {
+        kind = kUlidFamily.kind;
+    } else {
+        UuidBytes bytes{};
+        std::int64_t uuid_milliseconds = 0;
+        if (!has_uuid_hyphens(text) || !find_uuid(text, bytes)) {
+            return false;
+        }
+        std::uint64_t halves[2] = {0, 0};
+        for (std::size_t i = 0; i < 16; ++i) {
+            halves[i / 8] = halves[i / 8] << 8 | bytes[i];
+        }
+        if (mintid_uuid7_milliseconds(halves[0], halves[1], &uuid_milliseconds) == 0) {
+            return false;
+        }
+        milliseconds = static_cast<std::uint64_t>(uuid_milliseconds);
+        kind = id_form(FormId::time_ordered_uuid).word;
+    }
+    reading->kind = kind.data();
+    reading->kind_size = kind.size();
+    return true;
 }
 
 // The UTC span of `reading` in microseconds since 1970, the start rounded down and the end
@@ -155,11 +185,8 @@ extern "C" {
 mintid_sql_status mintid_sql_read(mintid_sql_text id, mintid_sql_text snowflake, int want_texts,
                                   mintid_sql_reading* reading) noexcept {
     std::uint64_t milliseconds = 0;
-    if (snowflake.data == nullptr && want_texts == 0 && base32_id_head(view(id), milliseconds)) {
-        // A valid ULID with nothing around it: read_id's first road, with no reading made.
+    if (snowflake.data == nullptr && want_texts == 0 && quick_milliseconds(view(id), milliseconds, reading)) {
         reading->valid = 1;
-        reading->kind = kUlidFamily.kind.data();
-        reading->kind_size = kUlidFamily.kind.size();
         reading->has_instant = 1;
         reading->time_us = static_cast<std::int64_t>(milliseconds) * 1000;
         reading->until_us = reading->time_us + 1000;

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""The Dask recipe's rows a second, printed, judged by no one (bench/python.sh runs it): a
+folder of CSV files of ULIDs read with dd.read_csv, then each partition's times taken with
+s.mintid.time(), on a LocalCluster of one and then two worker processes. Each run's count of
+times is checked, so that a figure is never that of work left undone.
+
+Usage: python_dask_bench.py ROWS"""
+import os
+import sys
+import tempfile
+import time
+
+import dask.dataframe as dd
+import distributed
+import pandas as pd
+
+import mintid
+import mintid.pandas  # noqa: F401
+
+FILES = 10
+RUNS = 3
+
+
+def ulids(rows):
+    """`rows` distinct ULIDs, a thousand to a millisecond from 2020 on."""
+    heads = {}
+    ids = []
+    for n in range(rows):
+        ms = 1_577_836_800_000 + n // 1000
+        if ms not in heads:
+            heads[ms] = mintid.lowest("ulid", pd.Timestamp(ms, unit="ms", tz="UTC").to_pydatetime())[:10]
+        ids.append(heads[ms] + format(n * 2654435761 % 16**16, "016X"))
+    return ids
+
+
+def timed(function, expected):
+    fastest = float("inf")
+    for _ in range(RUNS):
+        start = time.perf_counter()
+        got = function()
+        fastest = min(fastest, time.perf_counter() - start)
+        assert got == expected, (got, expected)
+    return fastest
+
+
+def main(rows):
+    per_file = rows // FILES
+    with tempfile.TemporaryDirectory() as folder:
+        frame = pd.DataFrame({"id": ulids(per_file)})
+        for part in range(FILES):
+            frame.to_csv(os.path.join(folder, f"part-{part:02}.csv"), index=False)
+        total = per_file * FILES
+        print(f"Dask {distributed.__version__}: {total:,} ULIDs in {FILES} CSV files, best of {RUNS}")
+        print(f"{'worker processes':<18} {'read_csv alone':>16} {'+ s.mintid.time()':>18} {'rows/s':>14}")
+        for workers in (1, 2):
+            with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                          dashboard_address=None, preload=["mintid.pandas"]) as cluster, \
+                    distributed.Client(cluster):
+                ids = dd.read_csv(os.path.join(folder, "part-*.csv"), dtype={"id": object}).id
+                reading = timed(lambda: int(ids.count().compute()), total)
+                times = ids.map_partitions(lambda s: s.mintid.time(), meta=("id", "datetime64[ns, UTC]"))
+                with_times = timed(lambda: int(times.count().compute()), total)
+                print(f"{workers:<18} {reading:15.2f}s {with_times:17.2f}s {total / with_times:14,.0f}")
+
+
+if __name__ == "__main__":
+    main(int(sys.argv[1]))
