@@ -14,7 +14,7 @@ sources = [os.path.relpath(os.path.join(root, source)) for source in os.environ[
 
 # As the other extensions: hardened as Debian hardens its packages, no build path in the
 # binary, the C++ runtime inside and hidden, only the module's entry point exported.
-compile_args = ["-O2", "-fvisibility=hidden", "-fstack-protector-strong", "-fstack-clash-protection",
+compile_args = ["-O3", "-fvisibility=hidden", "-fstack-protector-strong", "-fstack-clash-protection",
                 "-fcf-protection", "-D_FORTIFY_SOURCE=2", "-Wformat", "-Werror=format-security", "-Wall", "-Wextra",
                 "-ffunction-sections", "-fdata-sections",
                 f"-ffile-prefix-map={root}=.", f"-ffile-prefix-map={os.getcwd()}=."]
