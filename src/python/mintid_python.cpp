@@ -86,16 +86,14 @@ PyObject* refuse(mintid_sql_status status) {
 
 // ---- Readings ------------------------------------------------------------------------------
 
-// A reading: its kind, and what it was read from (the text, the layout, and for a scan's
-// finds their line and column) to read again for the rest.
+// A reading: what it was read from, and its context, which the readings of one kind made by
+// one call share: the tuple (kind, snowflake, line, column), the kind a str, the layout a str
+// or None, and a scan's line and column (from 1) or None. Two pointers, so that a million
+// readings take 32 MB.
 struct ReadingObject {
     PyObject_HEAD
-    PyObject* source;     // str or bytes
-    PyObject* snowflake;  // str, or None
-    Py_ssize_t line;      // from 1; 0 outside a scan
-    Py_ssize_t column;
-    const char* kind;  // the reader's static text
-    Py_ssize_t kind_size;
+    PyObject* source;   // str or bytes
+    PyObject* context;  // (kind, snowflake, line, column)
 };
 
 // The class that readings are made as: this module's Reading, to which the package gives
@@ -108,20 +106,15 @@ PyObject* text_of_other = nullptr;
 // NaT, given by mintid.pandas).
 PyObject* missing_values = nullptr;
 
-PyObject* new_reading(PyObject* source, PyObject* snowflake, const mintid_sql_reading& read, Py_ssize_t line,
-                      Py_ssize_t column) {
+PyObject* new_reading(PyObject* source, PyObject* context) {
     auto* reading = reinterpret_cast<ReadingObject*>(reading_alloc(reinterpret_cast<PyTypeObject*>(reading_class), 0));
     if (reading == nullptr) {
         return nullptr;
     }
     Py_INCREF(source);
     reading->source = source;
-    Py_INCREF(snowflake);
-    reading->snowflake = snowflake;
-    reading->line = line;
-    reading->column = column;
-    reading->kind = read.kind;
-    reading->kind_size = static_cast<Py_ssize_t>(read.kind_size);
+    Py_INCREF(context);
+    reading->context = context;
     return reinterpret_cast<PyObject*>(reading);
 }
 
@@ -129,30 +122,33 @@ void reading_dealloc(PyObject* self) {
     auto* reading = reinterpret_cast<ReadingObject*>(self);
     PyTypeObject* type = Py_TYPE(self);
     Py_CLEAR(reading->source);
-    Py_CLEAR(reading->snowflake);
+    Py_CLEAR(reading->context);
     auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
     free_slot(self);
     Py_DECREF(type);
 }
 
-PyObject* reading_kind(PyObject* self, void* /*closure*/) {
-    auto* reading = reinterpret_cast<ReadingObject*>(self);
-    return PyUnicode_FromStringAndSize(reading->kind, reading->kind_size);
+// Item `i` of the reading's context, a new reference.
+PyObject* context_item(PyObject* self, Py_ssize_t i) {
+    PyObject* item = PyTuple_GetItem(reinterpret_cast<ReadingObject*>(self)->context, i);
+    Py_XINCREF(item);
+    return item;
 }
 
-PyObject* position_or_none(Py_ssize_t position) {
-    if (position == 0) {
-        Py_RETURN_NONE;
-    }
-    return PyLong_FromSsize_t(position);
+PyObject* reading_kind(PyObject* self, void* /*closure*/) {
+    return context_item(self, 0);
+}
+
+PyObject* reading_snowflake(PyObject* self, void* /*closure*/) {
+    return context_item(self, 1);
 }
 
 PyObject* reading_line(PyObject* self, void* /*closure*/) {
-    return position_or_none(reinterpret_cast<ReadingObject*>(self)->line);
+    return context_item(self, 2);
 }
 
 PyObject* reading_column(PyObject* self, void* /*closure*/) {
-    return position_or_none(reinterpret_cast<ReadingObject*>(self)->column);
+    return context_item(self, 3);
 }
 
 PyObject* reading_source(PyObject* self, void* /*closure*/) {
@@ -161,11 +157,77 @@ PyObject* reading_source(PyObject* self, void* /*closure*/) {
     return source;
 }
 
-PyObject* reading_snowflake(PyObject* self, void* /*closure*/) {
-    PyObject* snowflake = reinterpret_cast<ReadingObject*>(self)->snowflake;
-    Py_INCREF(snowflake);
-    return snowflake;
+// The kinds' str objects of one call, made once each: the reader's kinds are static texts,
+// so a kind is known by its address.
+class KindTexts {
+public:
+    KindTexts() = default;
+    KindTexts(const KindTexts&) = delete;
+    KindTexts& operator=(const KindTexts&) = delete;
+    ~KindTexts() {
+        for (const auto& entry : made_) {
+            Py_DECREF(entry.second);
+        }
+    }
+
+    // Borrowed; null, with the error set, when it cannot be made.
+    PyObject* of(const char* kind, std::size_t size) {
+        for (const auto& [text, object] : made_) {
+            if (text == kind) {
+                return object;
+            }
+        }
+        PyObject* object = PyUnicode_FromStringAndSize(kind, static_cast<Py_ssize_t>(size));
+        if (object != nullptr) {
+            made_.emplace_back(kind, object);
+        }
+        return object;
+    }
+
+private:
+    std::vector<std::pair<const char*, PyObject*>> made_;
+};
+
+// A reading's context: (kind, snowflake, line, column), line and column None when 0.
+PyObject* new_context(PyObject* kind, PyObject* snowflake, Py_ssize_t line, Py_ssize_t column) {
+    if (line == 0) {
+        return PyTuple_Pack(4, kind, snowflake, Py_None, Py_None);
+    }
+    return Py_BuildValue("(OOnn)", kind, snowflake, line, column);
 }
+
+// The contexts of one call's readings outside a scan, one for each kind.
+class Contexts {
+public:
+    explicit Contexts(PyObject* snowflake) : snowflake_(snowflake) {}
+    Contexts(const Contexts&) = delete;
+    Contexts& operator=(const Contexts&) = delete;
+    ~Contexts() {
+        for (const auto& entry : made_) {
+            Py_DECREF(entry.second);
+        }
+    }
+
+    // Borrowed; null, with the error set, when it cannot be made.
+    PyObject* of(const mintid_sql_reading& read) {
+        for (const auto& [kind, context] : made_) {
+            if (kind == read.kind) {
+                return context;
+            }
+        }
+        PyObject* kind = kinds_.of(read.kind, read.kind_size);
+        PyObject* context = kind == nullptr ? nullptr : new_context(kind, snowflake_, 0, 0);
+        if (context != nullptr) {
+            made_.emplace_back(read.kind, context);
+        }
+        return context;
+    }
+
+private:
+    PyObject* snowflake_;
+    KindTexts kinds_;
+    std::vector<std::pair<const char*, PyObject*>> made_;
+};
 
 PyObject* text_or_none(const char* data, std::size_t size) {
     if (data == nullptr) {
@@ -188,7 +250,8 @@ PyObject* reading_parts(PyObject* self, PyObject* /*unused*/) {
     Utf8 source;
     Utf8 layout;
     mintid_sql_text snowflake{};
-    if (!utf8_of(reading->source, source) || !optional_text(reading->snowflake, layout, snowflake)) {
+    if (!utf8_of(reading->source, source) ||
+        !optional_text(PyTuple_GetItem(reading->context, 1), layout, snowflake)) {
         return nullptr;
     }
     auto parts = std::make_unique<mintid_sql_parts>();
@@ -308,7 +371,12 @@ PyObject* read_function(PyObject* /*module*/, PyObject* arguments) {
     if (!utf8_of(args[0], text) || !optional_text(args[1], layout, snowflake) || !read_one(text, snowflake, read)) {
         return nullptr;
     }
-    return new_reading(args[0], args[1], read, line, column);
+    PyObject* kind = PyUnicode_FromStringAndSize(read.kind, static_cast<Py_ssize_t>(read.kind_size));
+    PyObject* context = kind == nullptr ? nullptr : new_context(kind, args[1], line, column);
+    PyObject* reading = context == nullptr ? nullptr : new_reading(args[0], context);
+    Py_XDECREF(kind);
+    Py_XDECREF(context);
+    return reading;
 }
 
 // _read_many(iterable, snowflake): a list of Readings, one an item (str and bytes as they
@@ -329,6 +397,7 @@ PyObject* read_many_function(PyObject* /*module*/, PyObject* arguments) {
     }
     const Py_ssize_t size = PySequence_Size(items);
     PyObject* readings = PyList_New(size);
+    Contexts contexts(args[1]);
     for (Py_ssize_t i = 0; readings != nullptr && i < size; ++i) {
         PyObject* item = PySequence_GetItem(items, i);
         if (item != nullptr && !PyUnicode_Check(item) && !PyBytes_Check(item)) {
@@ -341,7 +410,8 @@ PyObject* read_many_function(PyObject* /*module*/, PyObject* arguments) {
         mintid_sql_reading read{};
         PyObject* reading = nullptr;
         if (item != nullptr && utf8_of(item, text) && read_one(text, snowflake, read)) {
-            reading = new_reading(item, args[1], read, 0, 0);
+            PyObject* context = contexts.of(read);
+            reading = context == nullptr ? nullptr : new_reading(item, context);
         }
         Py_XDECREF(item);
         if (reading == nullptr) {
@@ -413,16 +483,21 @@ PyObject* scan_function(PyObject* /*module*/, PyObject* arguments) {
     }
     PyObject* found = PyList_New(0);
     const bool as_bytes = PyBytes_Check(args[0]);
+    KindTexts kind_texts;
     for (std::size_t line = 0; found != nullptr && line < lines.size(); ++line) {
         for (const Found& f : lines[line].finds) {
             const char* at = text.data + lines[line].line_start + f.offset;
             // An identifier is ASCII: its text is the same in str and bytes.
             PyObject* source = as_bytes ? PyBytes_FromStringAndSize(at, static_cast<Py_ssize_t>(f.size))
                                         : PyUnicode_DecodeUTF8(at, static_cast<Py_ssize_t>(f.size), "replace");
-            PyObject* reading = source == nullptr ? nullptr
-                                                  : new_reading(source, args[2], f.reading, static_cast<Py_ssize_t>(line + 1),
-                                                                static_cast<Py_ssize_t>(f.offset + 1));
+            PyObject* kind = kind_texts.of(f.reading.kind, f.reading.kind_size);
+            PyObject* context = source == nullptr || kind == nullptr
+                                    ? nullptr
+                                    : new_context(kind, args[2], static_cast<Py_ssize_t>(line + 1),
+                                                  static_cast<Py_ssize_t>(f.offset + 1));
+            PyObject* reading = context == nullptr ? nullptr : new_reading(source, context);
             Py_XDECREF(source);
+            Py_XDECREF(context);
             if (reading == nullptr || PyList_Append(found, reading) != 0) {
                 Py_XDECREF(reading);
                 Py_CLEAR(found);
@@ -720,29 +795,16 @@ PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
         return nullptr;
     }
     // A column holds a few kinds: one str for each, shared by its rows.
-    std::vector<std::pair<const char*, PyObject*>> made;
+    KindTexts kind_texts;
     PyObject* result = PyList_New(static_cast<Py_ssize_t>(size));
     for (std::size_t i = 0; result != nullptr && i < size; ++i) {
-        PyObject* kind = Py_None;
-        if (kinds_read[i].data != nullptr) {
-            kind = nullptr;
-            for (const auto& [text, object] : made) {
-                kind = text == kinds_read[i].data ? object : kind;
-            }
-            if (kind == nullptr) {
-                kind = PyUnicode_FromStringAndSize(kinds_read[i].data, static_cast<Py_ssize_t>(kinds_read[i].size));
-                if (kind == nullptr) {
-                    Py_CLEAR(result);
-                    break;
-                }
-                made.emplace_back(kinds_read[i].data, kind);
-            }
+        PyObject* kind = kinds_read[i].data != nullptr ? kind_texts.of(kinds_read[i].data, kinds_read[i].size) : Py_None;
+        if (kind == nullptr) {
+            Py_CLEAR(result);
+            break;
         }
         Py_INCREF(kind);
         PyList_SetItem(result, static_cast<Py_ssize_t>(i), kind);
-    }
-    for (const auto& entry : made) {
-        Py_DECREF(entry.second);
     }
     return result;
 }

@@ -23,6 +23,8 @@ __all__ = ["MintidAccessor"]
 # pandas' own markers of a missing value, besides None and NaN, are no identifier either.
 _mintid._set_missing((_pd.NA, _pd.NaT))
 
+_UTC_NANOSECONDS = _pd.DatetimeTZDtype("ns", "UTC")
+
 
 def _texts(series: _pd.Series) -> _np.ndarray:
     """The column's values as the reader takes them, without a copy where they are objects:
@@ -39,9 +41,11 @@ class MintidAccessor:
         self._series = series
 
     def _instants(self, snowflake: Optional[str], until: bool) -> _pd.Series:
-        # The reader writes the nanoseconds (NaT where none) into a buffer that NumPy views in place.
-        nanoseconds = _np.frombuffer(_mintid._instants(_texts(self._series), snowflake, until), dtype="datetime64[ns]")
-        return _pd.Series(nanoseconds, index=self._series.index, name=self._series.name, copy=False).dt.tz_localize("UTC")
+        # The reader writes nanoseconds since 1970 UTC (int64's least, NaT, where none) into a
+        # buffer that NumPy views in place; as integers, pandas takes them as UTC instants.
+        nanoseconds = _np.frombuffer(_mintid._instants(_texts(self._series), snowflake, until), dtype=_np.int64)
+        return _pd.Series(nanoseconds, index=self._series.index, name=self._series.name, dtype=_UTC_NANOSECONDS,
+                          copy=False)
 
     def time(self, snowflake: Optional[str] = None) -> _pd.Series:
         """The start of each identifier's span, ``datetime64[ns, UTC]``; NaT where there is no
