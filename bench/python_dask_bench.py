@@ -5,6 +5,7 @@ s.mintid.time(), on a LocalCluster of one and then two worker processes. Each ru
 times is checked, so that a figure is never that of work left undone.
 
 Usage: python_dask_bench.py ROWS"""
+import logging
 import os
 import sys
 import tempfile
@@ -33,9 +34,15 @@ def ulids(rows):
     return ids
 
 
-def timed(function, expected):
+def timed(client, warm_up, function, expected):
+    """The fastest of RUNS runs, each on workers restarted first (the scheduler would
+    otherwise hand a run the results of the one before, which it may still hold) and warmed
+    up on another file (so that no run pays for the imports a worker makes on its first
+    task)."""
     fastest = float("inf")
     for _ in range(RUNS):
+        client.restart()
+        warm_up()
         start = time.perf_counter()
         got = function()
         fastest = min(fastest, time.perf_counter() - start)
@@ -49,17 +56,23 @@ def main(rows):
         frame = pd.DataFrame({"id": ulids(per_file)})
         for part in range(FILES):
             frame.to_csv(os.path.join(folder, f"part-{part:02}.csv"), index=False)
+        frame.head(1000).to_csv(os.path.join(folder, "warm-up.csv"), index=False)
         total = per_file * FILES
         print(f"Dask {distributed.__version__}: {total:,} ULIDs in {FILES} CSV files, best of {RUNS}")
         print(f"{'worker processes':<18} {'read_csv alone':>16} {'+ s.mintid.time()':>18} {'rows/s':>14}")
         for workers in (1, 2):
             with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                                          dashboard_address=None, preload=["mintid.pandas"]) as cluster, \
-                    distributed.Client(cluster):
-                ids = dd.read_csv(os.path.join(folder, "part-*.csv"), dtype={"id": object}).id
-                reading = timed(lambda: int(ids.count().compute()), total)
-                times = ids.map_partitions(lambda s: s.mintid.time(), meta=("id", "datetime64[ns, UTC]"))
-                with_times = timed(lambda: int(times.count().compute()), total)
+                                          dashboard_address=None, preload=["mintid.pandas"],
+                                          silence_logs=logging.ERROR) as cluster, \
+                    distributed.Client(cluster) as client:
+                def in_time(path):
+                    ids = dd.read_csv(os.path.join(folder, path), dtype={"id": object}).id
+                    return ids, ids.map_partitions(lambda s: s.mintid.time(), meta=("id", "datetime64[ns, UTC]"))
+
+                ids, times = in_time("part-*.csv")
+                warm_up = in_time("warm-up.csv")[1].count().compute
+                reading = timed(client, warm_up, lambda: int(ids.count().compute()), total)
+                with_times = timed(client, warm_up, lambda: int(times.count().compute()), total)
                 print(f"{workers:<18} {reading:15.2f}s {with_times:17.2f}s {total / with_times:14,.0f}")
 
 
