@@ -23,7 +23,8 @@ endif()
 set(MINTID_PYTHON_PLATFORM_TAG manylinux_2_34_x86_64)
 set(MINTID_PYTHON_WHEEL
   ${PROJECT_BINARY_DIR}/python/mintid-${PROJECT_VERSION}-cp39-abi3-${MINTID_PYTHON_PLATFORM_TAG}.whl)
-file(GLOB python_package_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/python/mintid/*)
+file(GLOB python_package_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/python/mintid/*
+  ${PROJECT_SOURCE_DIR}/src/python/extension/*)
 set(python_sources src/sql/sql_reader.cpp ${MINTID_READER_SOURCES} src/platform/find_object_linux.c)
 list(TRANSFORM python_sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE python_source_paths)
 string(JOIN ":" python_sources_argument ${python_sources})
@@ -35,7 +36,7 @@ add_custom_command(OUTPUT ${MINTID_PYTHON_WHEEL}
     MINTID_VERSION=${PROJECT_VERSION} MINTID_PLATFORM_TAG=${MINTID_PYTHON_PLATFORM_TAG}
     ${MINTID_PYTHON} -m build --wheel --no-isolation --outdir ${PROJECT_BINARY_DIR}/python ${python_copy}
     > ${PROJECT_BINARY_DIR}/python/build.log
-  DEPENDS ${python_package_files} ${PROJECT_SOURCE_DIR}/src/python/mintid_python.cpp
+  DEPENDS ${python_package_files}
     ${PROJECT_SOURCE_DIR}/src/python/setup.py ${PROJECT_SOURCE_DIR}/src/python/pyproject.toml ${python_source_paths}
   COMMENT "Building the Python wheel mintid-${PROJECT_VERSION}-cp39-abi3-${MINTID_PYTHON_PLATFORM_TAG}.whl"
   VERBATIM)

@@ -3,6 +3,7 @@ the reader's C++ sources. CMake (cmake/python.cmake) runs it with the build back
 of this folder, and names in the environment what only it knows: MINTID_SOURCE_DIR (the
 project), MINTID_SOURCES (the reader's sources, separated by ':'), MINTID_VERSION and
 MINTID_PLATFORM_TAG (the wheel's platform tag)."""
+import glob
 import os
 
 from setuptools import Extension, setup
@@ -45,8 +46,8 @@ setup(
     package_data={"mintid": ["py.typed", "*.pyi"]},
     ext_modules=[Extension(
         "mintid._mintid",
-        sources=["mintid_python.cpp"] + sources,
-        include_dirs=[os.path.join(root, "src")],
+        sources=sorted(glob.glob("extension/*.cpp")) + sources,
+        include_dirs=[".", os.path.join(root, "src")],
         define_macros=[("Py_LIMITED_API", "0x03090000")],
         py_limited_api=True,
         extra_compile_args=compile_args,
