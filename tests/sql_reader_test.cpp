@@ -334,10 +334,17 @@ TEST(SqlReaderTest, QuickUuidSpansAreTheReadersSpans) {
             expect_quick_read_is_the_readers(id);
         }
     }
-    // Near misses of the hyphenated form.
-    for (const char* id : {"018e424a-018b-7540-b102-47b2e50b249g", "018e424a-018b-7540-b102_47b2e50b249a",
-                           "018e424a-018b-7540-b102-47b2e50b249", "018e424a-018b-7540-b102-47b2e50b249a ",
-                           "018e424a-018b-7540-7102-47b2e50b249a"}) {
+    // Near misses of the hyphenated form: each place holding a byte at the edges of the hex
+    // digits' ranges, a hyphen, or a byte past ASCII; too short, too long, another variant.
+    const std::string v7 = "018e424a-018b-7540-b102-47b2e50b249a";
+    for (std::size_t place = 0; place < v7.size(); ++place) {
+        for (const char c : {'/', '0', '9', ':', '@', 'A', 'F', 'G', '`', 'a', 'f', 'g', '-', '\x80', '\xE6'}) {
+            std::string id = v7;
+            id[place] = c;
+            expect_quick_read_is_the_readers(id);
+        }
+    }
+    for (const std::string& id : {v7.substr(0, 35), v7 + " ", v7.substr(0, 19) + "7" + v7.substr(20)}) {
         expect_quick_read_is_the_readers(id);
     }
 }

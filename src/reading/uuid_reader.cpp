@@ -111,6 +111,54 @@ bool has_uuid_hyphens(std::string_view text) {
 }
 
 // RFC 9562, section 4.
+namespace {
+
+using Lanes = signed char __attribute__((vector_size(16)));
+
+// True when each of the 16 bytes at `text` is a hex digit, in either case, but where `hyphens`
+// has all ones, which must be a hyphen. A byte of 0x80 or more is negative and passes no test.
+bool are_hex_digits_and_hyphens(const char* text, Lanes hyphens) {
+    Lanes bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    const Lanes folded = bytes | 0x20;
+    const auto is_hex = ((bytes >= '0') & (bytes <= '9')) | ((folded >= 'a') & (folded <= 'f'));
+    const auto passed = (is_hex & ~hyphens) | ((bytes == '-') & hyphens);  // each lane all ones or zero
+    std::uint64_t halves[2];
+    std::memcpy(halves, &passed, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
+std::uint64_t hex_value(std::string_view digits) {
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        value = value << 4 | kHex.values[static_cast<unsigned char>(c)];
+    }
+    return value;
+}
+
+}  // namespace
+
+bool hyphenated_uuid_head(std::string_view text, std::uint64_t& head, int& version, int& variant) {
+    if (text.size() != 36) {
+        return false;
+    }
+    // Three loads of sixteen cover the 36 characters: from 0 (hyphens at 8 and 13), from 16
+    // (at 18 and 23) and from 20 (at 23).
+    constexpr signed char h = -1;
+    constexpr Lanes kHyphensFrom0 = {0, 0, 0, 0, 0, 0, 0, 0, h, 0, 0, 0, 0, h, 0, 0};
+    constexpr Lanes kHyphensFrom16 = {0, 0, h, 0, 0, 0, 0, h, 0, 0, 0, 0, 0, 0, 0, 0};
+    constexpr Lanes kHyphensFrom20 = {0, 0, 0, h, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (!are_hex_digits_and_hyphens(text.data(), kHyphensFrom0) ||
+        !are_hex_digits_and_hyphens(text.data() + 16, kHyphensFrom16) ||
+        !are_hex_digits_and_hyphens(text.data() + 20, kHyphensFrom20)) {
+        return false;
+    }
+    head = hex_value(text.substr(0, 8)) << 16 | hex_value(text.substr(9, 4));
+    version = static_cast<int>(hex_value(text.substr(14, 1)));
+    variant = static_cast<int>(hex_value(text.substr(19, 1)) >> 2);
+    return true;
+}
+
 bool find_uuid(std::string_view text, UuidBytes& bytes) {
     return decode_uuid_text(without_uuid_wrapping(text), bytes);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "reading/reading.hpp"
@@ -24,6 +25,12 @@ bool has_uuid_hyphens(std::string_view text);
 // The UUID `text` spells: 8-4-4-4-12 hex digits, bare, in braces or after "urn:uuid:", or
 // 32 hex digits without hyphens; either case. False for any other text.
 bool find_uuid(std::string_view text, UuidBytes& bytes);
+
+// The head of a UUID in the 8-4-4-4-12 form, bare, read without the rest: true when `text` is
+// one (either case), which is when find_uuid reads it, and then `head` holds its first 48
+// bits, `version` its version field and `variant` the top 2 bits of its variant field. Every
+// character is checked at once in the compiler's vector lanes; only the read ones are looked up.
+bool hyphenated_uuid_head(std::string_view text, std::uint64_t& head, int& version, int& variant);
 
 // Sets the kind, version, variant and, for versions 1, 6 and 7, the UTC span of `bytes`.
 void read_uuid(const UuidBytes& bytes, IdReading& reading);

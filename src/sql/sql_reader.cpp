@@ -69,16 +69,14 @@ bool quick_milliseconds(std::string_view text, std::uint64_t& milliseconds, mint
     if (base32_id_head(text, milliseconds)) {
         kind = kUlidFamily.kind;
     } else {
-        UuidBytes bytes{};
+        std::uint64_t head = 0;
+        int version = 0;
+        int variant = 0;
         std::int64_t uuid_milliseconds = 0;
-        if (!has_uuid_hyphens(text) || !find_uuid(text, bytes)) {
-            return false;
-        }
-        std::uint64_t halves[2] = {0, 0};
-        for (std::size_t i = 0; i < 16; ++i) {
-            halves[i / 8] = halves[i / 8] << 8 | bytes[i];
-        }
-        if (mintid_uuid7_milliseconds(halves[0], halves[1], &uuid_milliseconds) == 0) {
+        // The UUID's halves as far as the test of version 7 reads them.
+        if (!hyphenated_uuid_head(text, head, version, variant) ||
+            mintid_uuid7_milliseconds(head << 16 | static_cast<std::uint64_t>(version) << 12,
+                                      static_cast<std::uint64_t>(variant) << 62, &uuid_milliseconds) == 0) {
             return false;
         }
         milliseconds = static_cast<std::uint64_t>(uuid_milliseconds);
