@@ -15,5 +15,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$work/venv/bin/python" -u "$OLDPWD/bench/python_bench.py" "$OLDPWD/build/mintid-parse")
 if [ "${DASK_ROWS:-10000000}" -gt 0 ]; then
   echo
-  (cd "$work" && "$work/venv/bin/python" -u "$OLDPWD/bench/python_dask_bench.py" "${DASK_ROWS:-10000000}")
+  # The workers log each preload at INFO level; the table is what matters.
+  (cd "$work" && "$work/venv/bin/python" -u "$OLDPWD/bench/python_dask_bench.py" "${DASK_ROWS:-10000000}") \
+    2> >(grep -v " - distributed\.preloading - INFO - " >&2)
 fi
