@@ -34,15 +34,18 @@ def ulids(rows):
     return ids
 
 
-def timed(client, warm_up, function, expected):
-    """The fastest of RUNS runs, each on workers restarted first (the scheduler would
-    otherwise hand a run the results of the one before, which it may still hold) and warmed
-    up on another file (so that no run pays for the imports a worker makes on its first
-    task)."""
+def forgotten(client):
+    """Waits until the scheduler holds no task, so that no run is handed results of the one
+    before (they are released after compute returns, not at once)."""
+    while client.run_on_scheduler(lambda dask_scheduler: len(dask_scheduler.tasks)) > 0:
+        time.sleep(0.05)
+
+
+def timed(client, function, expected):
+    """The fastest of RUNS runs, each on a scheduler that holds nothing."""
     fastest = float("inf")
     for _ in range(RUNS):
-        client.restart()
-        warm_up()
+        forgotten(client)
         start = time.perf_counter()
         got = function()
         fastest = min(fastest, time.perf_counter() - start)
@@ -62,7 +65,8 @@ def main(rows):
         print(f"{'worker processes':<18} {'read_csv alone':>16} {'+ s.mintid.time()':>18} {'rows/s':>14}")
         for workers in (1, 2):
             with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                                          dashboard_address=None, preload=["mintid.pandas"],
+                                          dashboard_address=None, worker_dashboard_address=None,
+                                          preload=["mintid.pandas"],
                                           silence_logs=logging.ERROR) as cluster, \
                     distributed.Client(cluster) as client:
                 def in_time(path):
@@ -70,9 +74,10 @@ def main(rows):
                     return ids, ids.map_partitions(lambda s: s.mintid.time(), meta=("id", "datetime64[ns, UTC]"))
 
                 ids, times = in_time("part-*.csv")
-                warm_up = in_time("warm-up.csv")[1].count().compute
-                reading = timed(client, warm_up, lambda: int(ids.count().compute()), total)
-                with_times = timed(client, warm_up, lambda: int(times.count().compute()), total)
+                # The workers' first task makes the imports that reading a CSV needs.
+                in_time("warm-up.csv")[1].count().compute()
+                reading = timed(client, lambda: int(ids.count().compute()), total)
+                with_times = timed(client, lambda: int(times.count().compute()), total)
                 print(f"{workers:<18} {reading:15.2f}s {with_times:17.2f}s {total / with_times:14,.0f}")
 
 
