@@ -76,6 +76,8 @@ def main(mintid_parse):
         timings = [
             (f"{kind}: [decoder(i) for i in ids], pure Python", best(lambda: [decoder(i) for i in ids])),
             (f"{kind}: mintid.read_many(ids)", best(lambda: mintid.read_many(ids))),
+            # The least a list of a new object per id costs, whatever makes them.
+            (f"{kind}: list(map(float, range(n))), for scale", best(lambda: list(map(float, range(ROWS))))),
             (f"{kind}: pd.to_datetime(s.map(decoder), unit='ms')", best(lambda: pd.to_datetime(series.map(decoder), unit="ms", utc=True))),
             (f"{kind}: s.mintid.time()", best(lambda: series.mintid.time())),
             (f"{kind}: mintid-parse < ids > /dev/null", best(lambda: subprocess.run(
@@ -85,7 +87,7 @@ def main(mintid_parse):
         for label, seconds in timings:
             print(f"{label:<52} {seconds:8.3f} {seconds * 1e9 / ROWS:7.0f}")
         print(f"{kind}: read_many {timings[0][1] / timings[1][1]:.1f}x the decoder loop; s.mintid.time() "
-              f"{timings[2][1] / timings[3][1]:.1f}x s.map(decoder), {timings[3][1] / timings[4][1]:.2f}x mintid-parse's time")
+              f"{timings[3][1] / timings[4][1]:.1f}x s.map(decoder), {timings[4][1] / timings[5][1]:.2f}x mintid-parse's time")
 
 
 if __name__ == "__main__":
