@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -323,14 +322,16 @@ TEST(SqlReaderTest, QuickUuidSpansAreTheReadersSpans) {
             EXPECT_EQ(until_us, reading.until_us) << i;
         }
         // The same UUID as text, in either case, and wrapped (which the quick road leaves).
-        char hex[33];
-        std::snprintf(hex, sizeof hex, i % 2 == 0 ? "%016llx%016llx" : "%016llX%016llX",
-                      static_cast<unsigned long long>(high), static_cast<unsigned long long>(low));
-        const std::string_view digits(hex, 32);
-        const std::string hyphenated = std::string(digits.substr(0, 8)) + "-" + std::string(digits.substr(8, 4)) + "-" +
-                                       std::string(digits.substr(12, 4)) + "-" + std::string(digits.substr(16, 4)) +
-                                       "-" + std::string(digits.substr(20));
-        for (const std::string& id : {hyphenated, "{" + hyphenated + "}", std::string(digits)}) {
+        const char* const hex = i % 2 == 0 ? "0123456789abcdef" : "0123456789ABCDEF";
+        std::string digits;
+        for (const std::uint64_t half : {high, low}) {
+            for (int nibble = 15; nibble >= 0; --nibble) {
+                digits += hex[half >> (4 * nibble) & 0xF];
+            }
+        }
+        const std::string hyphenated = digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) +
+                                       "-" + digits.substr(16, 4) + "-" + digits.substr(20);
+        for (const std::string& id : {hyphenated, "{" + hyphenated + "}", digits}) {
             expect_quick_read_is_the_readers(id);
         }
     }
