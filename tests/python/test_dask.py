@@ -28,6 +28,8 @@ def client():
         yield c
 
 
+# Debian's distributed 2022.12 starts its event loop the way its tornado deprecates.
+@pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
 def test_a_folder_of_csvs_on_two_worker_processes(client, tmp_path, mintid_parse):
     rows = [(n, IDS[n % len(IDS)]) for n in range(7000)]
     for part in range(4):
