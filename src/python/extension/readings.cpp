@@ -26,6 +26,7 @@ PyObject* reading_class = nullptr;
 allocfunc reading_alloc = nullptr;
 // The package's function that turns any other identifier (a uuid.UUID, an int) into text.
 PyObject* text_of_other = nullptr;
+
 void reading_dealloc(PyObject* self) {
     auto* reading = reinterpret_cast<ReadingObject*>(self);
     PyTypeObject* type = Py_TYPE(self);
