@@ -246,7 +246,6 @@ PyObject* instants_function(PyObject* /*module*/, PyObject* arguments) {
     return result;
 }
 
-
 PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
     ColumnCall call;
@@ -274,7 +273,6 @@ PyObject* kinds_function(PyObject* /*module*/, PyObject* arguments) {
     }
     return result;
 }
-
 
 PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[2];
@@ -337,7 +335,6 @@ PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
     return Py_BuildValue("(NNNNNNNNN)", lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
                          lists[7], lists[8]);
 }
-
 
 PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {
     PyObject* args[3];

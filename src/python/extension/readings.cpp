@@ -66,7 +66,6 @@ PyObject* reading_source(PyObject* self, void* /*closure*/) {
     return source;
 }
 
-
 PyObject* civil_tuple(const mintid_sql_civil& t) {
     return Py_BuildValue("(Liiiiii)", static_cast<long long>(t.year), t.month, t.day, t.hour, t.minute, t.second,
                          static_cast<int>(t.nanosecond));
