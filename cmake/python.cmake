@@ -6,14 +6,30 @@
 option(MINTID_PYTHON_PACKAGE "Build the Python wheel (linux amd64)" ON)
 set(MINTID_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that builds the wheel (Debian's, with python3-build)")
 set(python_wheel_built OFF)
-if(MINTID_PYTHON_PACKAGE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CMAKE_CROSSCOMPILING AND NOT MINTID_STATIC
-   AND EXISTS ${MINTID_PYTHON})
-  execute_process(COMMAND ${MINTID_PYTHON} -c "import build, setuptools, wheel" RESULT_VARIABLE python_build_missing
-    OUTPUT_QUIET ERROR_QUIET)
+set(MINTID_PYTHON_TESTED OFF)
+if(MINTID_PYTHON_PACKAGE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" AND NOT CMAKE_CROSSCOMPILING AND NOT MINTID_STATIC)
+  # Probed away from the source tree, whose build/ folder would import as an empty namespace
+  # package and pass for the build front end; probed again on every configure, so that what
+  # is installed later is found.
+  set(python_probe_dir ${PROJECT_BINARY_DIR}/python)
+  file(MAKE_DIRECTORY ${python_probe_dir})
+  set(python_build_missing 1)
+  if(EXISTS ${MINTID_PYTHON})
+    execute_process(COMMAND ${MINTID_PYTHON} -I -c "import build, setuptools, wheel"
+      WORKING_DIRECTORY ${python_probe_dir} RESULT_VARIABLE python_build_missing OUTPUT_QUIET ERROR_QUIET)
+  endif()
   if(python_build_missing EQUAL 0)
     set(python_wheel_built ON)
+    # Its tests install it into a venv (Debian python3-venv) and run pytest there.
+    execute_process(COMMAND ${MINTID_PYTHON} -I -c "import ensurepip, venv, pytest"
+      WORKING_DIRECTORY ${python_probe_dir} RESULT_VARIABLE python_test_missing OUTPUT_QUIET ERROR_QUIET)
+    if(python_test_missing EQUAL 0)
+      set(MINTID_PYTHON_TESTED ON)
+    else()
+      message(STATUS "Python wheel: built, not tested (Debian python3-venv python3-pytest bring its tests)")
+    endif()
   else()
-    message(STATUS "python3-build, python3-setuptools or python3-wheel missing: the Python wheel is not built")
+    message(STATUS "Python wheel: skipped (Debian python3-build python3-setuptools python3-wheel bring it)")
   endif()
 endif()
 if(NOT python_wheel_built)
@@ -34,8 +50,9 @@ add_custom_command(OUTPUT ${MINTID_PYTHON_WHEEL}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/src/python ${python_copy}
   COMMAND ${CMAKE_COMMAND} -E env MINTID_SOURCE_DIR=${PROJECT_SOURCE_DIR} "MINTID_SOURCES=${python_sources_argument}"
     MINTID_VERSION=${PROJECT_VERSION} MINTID_PLATFORM_TAG=${MINTID_PYTHON_PLATFORM_TAG}
-    ${MINTID_PYTHON} -m build --wheel --no-isolation --outdir ${PROJECT_BINARY_DIR}/python ${python_copy}
+    ${MINTID_PYTHON} -I -m build --wheel --no-isolation --outdir ${PROJECT_BINARY_DIR}/python ${python_copy}
     > ${PROJECT_BINARY_DIR}/python/build.log
+  WORKING_DIRECTORY ${python_probe_dir}
   DEPENDS ${python_package_files}
     ${PROJECT_SOURCE_DIR}/src/python/setup.py ${PROJECT_SOURCE_DIR}/src/python/pyproject.toml ${python_source_paths}
   COMMENT "Building the Python wheel mintid-${PROJECT_VERSION}-cp39-abi3-${MINTID_PYTHON_PLATFORM_TAG}.whl"

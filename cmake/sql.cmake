@@ -53,7 +53,7 @@ if(MINTID_SQLITE AND MINTID_SQLITE3EXT_INCLUDE_DIR)
   # Its own component: the .deb and the tarballs carry it, the RPM does not.
   install(TARGETS mintid_sqlite LIBRARY DESTINATION ${MINTID_SQLITE_EXTENSION_DIR} COMPONENT sqlite_extension)
 elseif(MINTID_SQLITE)
-  message(STATUS "sqlite3ext.h not found (Debian libsqlite3-dev): the SQLite extension is not built")
+  message(STATUS "SQLite extension: skipped (Debian libsqlite3-dev brings it)")
 endif()
 
 # The PostgreSQL extension, built by PGXS (PostgreSQL ships no CMake package) in a folder
@@ -62,7 +62,10 @@ endif()
 option(MINTID_POSTGRESQL "Build the PostgreSQL extension with PGXS (needs postgresql-server-dev)" OFF)
 if(MINTID_POSTGRESQL)
   find_program(MINTID_PG_CONFIG pg_config PATHS /usr/lib/postgresql/15/bin NO_DEFAULT_PATH)
-  find_program(MINTID_PG_CONFIG pg_config REQUIRED)
+  find_program(MINTID_PG_CONFIG pg_config)
+  if(NOT MINTID_PG_CONFIG)
+    message(FATAL_ERROR "PostgreSQL extension: pg_config not found (Debian postgresql-server-dev-15 brings it)")
+  endif()
   foreach(setting bindir pkglibdir sharedir)
     execute_process(COMMAND ${MINTID_PG_CONFIG} --${setting} OUTPUT_VARIABLE pg_${setting}
       OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -106,6 +109,9 @@ if(MINTID_POSTGRESQL)
   install(FILES ${pg_build}/stripped/mintid.so DESTINATION ${pg_pkglibdir_relative} COMPONENT postgresql)
   install(FILES ${pg_build}/mintid.control ${pg_build}/mintid--${PROJECT_VERSION}.sql
     DESTINATION ${pg_sharedir_relative}/extension COMPONENT postgresql)
+elseif(NOT CMAKE_CROSSCOMPILING AND NOT MINTID_STATIC)
+  message(STATUS "PostgreSQL extension: not in this build (cmake --workflow --preset postgresql builds and "
+    "tests it, with Debian postgresql-15 and postgresql-server-dev-15)")
 endif()
 
 include(cmake/duckdb.cmake)

@@ -13,7 +13,7 @@ TEST(ParseCliTest, ArgumentsGiveJsonLinesAndTheExitStatus) {
     EXPECT_EQ(ok.out,
               "{\"id\":\"017F22E2-79B0-7CC3-98C4-DC0C0C07398F\",\"kind\":\"uuid7\","
               "\"time\":\"2022-02-22T19:22:22.000Z\",\"until\":\"2022-02-22T19:22:22.001Z\",\"zone\":\"UTC\","
-              "\"version\":7,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null}\n");
+              "\"version\":7,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null,\"warning\":null}\n");
     EXPECT_EQ(ok.err, "");
     EXPECT_EQ(ok.exit_code, 0);
     const RunResult invalid = run_parse({"--noheadings", "202413"});
@@ -68,11 +68,11 @@ TEST(ParseCliTest, MixedFamiliesWithASnowflakeEpoch) {
     EXPECT_EQ(lines[2],
               "{\"id\":\"175928847299117063\",\"kind\":\"snowflake\",\"time\":\"2016-04-30T11:18:25.796Z\","
               "\"until\":\"2016-04-30T11:18:25.797Z\",\"zone\":\"UTC\",\"version\":null,\"variant\":null,"
-              "\"fields\":{\"layout\":\"discord\",\"worker\":1,\"process\":0,\"increment\":7},\"error\":null}");
+              "\"fields\":{\"layout\":\"discord\",\"worker\":1,\"process\":0,\"increment\":7},\"error\":null,\"warning\":null}");
     EXPECT_EQ(lines[3],
               "{\"id\":\"user_01h455vb4pex5vsknk084sn02q\",\"kind\":\"typeid\",\"time\":\"2023-06-30T03:34:18.518Z\","
               "\"until\":\"2023-06-30T03:34:18.519Z\",\"zone\":\"UTC\",\"version\":7,\"variant\":\"rfc9562\","
-              "\"fields\":{},\"error\":null}");
+              "\"fields\":{},\"error\":null,\"warning\":null}");
     for (const char* kind : {"ulid", "objectid", "uuid7"}) {
         EXPECT_NE(result.out.find(std::string("\"kind\":\"") + kind + "\""), std::string::npos) << kind;
     }
@@ -90,7 +90,8 @@ TEST(ParseCliTest, EveryLayoutWithTheFieldsColumn) {
     EXPECT_EQ(result.out,
               heading + start +
                   "1974-01-30T17:46:17.428Z       1974-01-30T17:46:17.429Z       UTC    "
-                  "Snowflake, LinkedIn layout (Unix epoch)                           layout=linkedin low_bits=7\n" +
+                  "Snowflake, LinkedIn layout (Unix epoch); Snowflake of 1974, before Snowflake existed (2010)  "
+                  "layout=linkedin low_bits=7\n" +
                   start +
                   "2013-09-08T06:00:10.435Z       2013-09-08T06:00:10.436Z       UTC    "
                   "Snowflake, Instagram layout (epoch 2011-08-24T21:07:01.721Z)      "
@@ -108,7 +109,8 @@ TEST(ParseCliTest, EveryLayoutWithTheFieldsColumn) {
                   "Snowflake, Sonyflake layout (epoch 2014-09-01T00:00:00Z, 10 ms)   layout=sony sequence=0 machine=7\n" +
                   start +
                   "2231-03-21T09:22:35.392Z       2231-03-21T09:22:35.393Z       UTC    "
-                  "Snowflake, Mastodon layout (Unix epoch)                           layout=mastodon sequence=7\n"
+                  "Snowflake, Mastodon layout (Unix epoch); Snowflake of 2231, a time no Snowflake bears yet (2050 "
+                  "or later)  layout=mastodon sequence=7\n"
                   "3jzfcijpj2z2a                         tid         2023-06-30T15:03:01.887007Z    "
                   "2023-06-30T15:03:01.887008Z    UTC    Bluesky TID                                                 "
                   "      clock_id=6\n");

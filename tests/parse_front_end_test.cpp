@@ -66,9 +66,9 @@ ParseRun parse_input(const std::string& data, std::vector<std::string> args = {"
     return parse(std::move(args), in);
 }
 
-// Every line must be one JSON object with the nine members (eleven with a scan's line and
+// Every line must be one JSON object with the ten members (twelve with a scan's line and
 // column); returns them in order.
-std::vector<std::map<std::string, std::string>> json_rows(const std::string& out, std::size_t fields = 9) {
+std::vector<std::map<std::string, std::string>> json_rows(const std::string& out, std::size_t fields = 10) {
     std::vector<std::map<std::string, std::string>> rows;
     for (const std::string& line : split_lines(out)) {
         const auto row = json_check::parse_object(line);
@@ -103,12 +103,12 @@ TEST(ParseFrontEndTest, JsonGolden) {
     const ParseRun run = parse({"--json", "{919108F7-52D1-4320-9BAC-F847DB4148A8}", "202403.16200434", "x"});
     EXPECT_EQ(run.out,
               "{\"id\":\"{919108F7-52D1-4320-9BAC-F847DB4148A8}\",\"kind\":\"uuid\",\"time\":null,\"until\":null,"
-              "\"zone\":null,\"version\":4,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null}\n"
+              "\"zone\":null,\"version\":4,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null,\"warning\":null}\n"
               "{\"id\":\"202403.16200434\",\"kind\":\"vssa2\",\"time\":\"2024-03-15T14:25:30.268435456\","
               "\"until\":\"2024-03-15T14:25:30.402653184\",\"zone\":\"local\",\"version\":null,\"variant\":null,"
-              "\"fields\":{},\"error\":null}\n"
+              "\"fields\":{},\"error\":null,\"warning\":null}\n"
               "{\"id\":\"x\",\"kind\":\"invalid\",\"time\":null,\"until\":null,\"zone\":null,\"version\":null,"
-              "\"variant\":null,\"fields\":null,\"error\":\"no known shape\"}\n");
+              "\"variant\":null,\"fields\":null,\"error\":\"no known shape\",\"warning\":null}\n");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(parse({"--json", "017f22e2-79b0-7cc3-98c4-dc0c0c07398f"}).exit_code, 0);
 }
@@ -185,7 +185,9 @@ TEST(ParseFrontEndTest, HostileBytesStayValidJsonAndHarmlessInTables) {
         "\"", "\\", "a\"b\\c", std::string("\0", 1), std::string("x\0y", 3), "\x01\x1f\x7f", "\x1b[2J\x1b]0;t\x07",
         "\xff", "\x80", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5", "\xe2\x82", "\xf0\x9f\x98",
         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", std::string("\xef\xbb\xbf") + "202403", "\t\v\f\b", "\u2028\u2029"};
-    std::string input;
+    // Past the first block, which would refuse the input as binary for its NUL bytes: empty
+    // lines, which read as nothing.
+    std::string input(1 << 18, '\n');
     for (const std::string& text : hostile) {
         input += text + "\n";
     }
@@ -277,7 +279,7 @@ TEST(ParseFrontEndTest, FilesAsInput) {
     // --file reads a file's lines as standard input's, in its place among the arguments,
     // with a scan's lines counted on across them; - names standard input.
     const ParseRun scan = parse({"--scan", "--json", "--file=" + log.path(), "v0.r202403.1", "--file", "-"}, in);
-    const auto found = json_rows(scan.out, 11);
+    const auto found = json_rows(scan.out, 12);
     ASSERT_EQ(found.size(), 3U) << scan.out;
     EXPECT_EQ(found[0].at("column"), "3");
     EXPECT_EQ(found[1].at("line"), "3");
@@ -310,6 +312,68 @@ TEST(ParseFrontEndTest, FilesAsInput) {
         EXPECT_EQ(run.exit_code, 1);
     }
     EXPECT_EQ(parse({"--json", "no-such-file"}).err, "") << "only a file's name is worth the note";
+}
+
+TEST(ParseFrontEndTest, BinaryInputIsRefusedOneIdentifierALineAndScanned) {
+    const std::string binary = std::string("\x7f" "ELF\x02\x01", 6) + std::string(1, '\0') + "pad 01J00CF73VV3RS3DTR98H6BCFN\n";
+    const TempFile file("a.out", binary);
+    // Line mode names the file and the NUL byte, reads the other inputs, and ends with 2.
+    const ParseRun lines = parse({"--json", "--file=" + file.path(), "202403"});
+    EXPECT_EQ(lines.err, "mintid-parse: '" + file.path() + "' is binary (a NUL byte at offset 6); --scan finds "
+                         "identifiers inside it\n");
+    EXPECT_EQ(json_rows(lines.out).size(), 1U) << lines.out;
+    EXPECT_EQ(lines.exit_code, 2);
+    const ParseRun piped = parse_input(binary, {"--json", "-", "202403"});
+    EXPECT_EQ(piped.err, "mintid-parse: standard input is binary (a NUL byte at offset 6); --scan finds identifiers "
+                         "inside it\n");
+    EXPECT_EQ(json_rows(piped.out).size(), 1U) << piped.out;
+    EXPECT_EQ(piped.exit_code, 2);
+    // A scan finds what is inside, as in text.
+    const ParseRun scan = parse({"--scan", "--json", "--file=" + file.path()});
+    const auto found = json_rows(scan.out, 12);
+    ASSERT_EQ(found.size(), 1U) << scan.out;
+    EXPECT_EQ(found[0].at("column"), "12");
+    EXPECT_EQ(scan.err, "");
+    EXPECT_EQ(scan.exit_code, 0);
+}
+
+// A valid reading whose time no maker gave keeps its kind, time and status, and says why,
+// with the family a character away that reads it plausibly.
+TEST(ParseFrontEndTest, ImplausibleTimesAreWarnedOf) {
+    struct Case {
+        std::string id;
+        std::string kind;
+        std::string warning;  // "null" for none
+    };
+    const Case cases[] = {
+        {"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B", "scru128",
+         "SCRU128 of 1994, before SCRU128 existed (2021); a ULID missing a character?"},
+        {"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "ulid", "null"},
+        {"7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "ulid", "ULID of 10889, a time no ULID bears yet (2050 or later)"},
+        {"507f1f77bcf86cd7994390112", "scru128",
+         "SCRU128 of 4915, a time no SCRU128 bears yet (2050 or later); a MongoDB ObjectId with a character too "
+         "many?"},
+        {"000000000000000000000000", "objectid", "MongoDB ObjectId of 1970, before MongoDB ObjectId existed (2009)"},
+        {"00000000-0000-7000-8000-000000000000", "uuid7", "null"},  // UUIDs have no window
+        {"2024-03-15_14-25-30", "hrs2", "null"},                    // nor mintid's forms
+        {"junk", "invalid", "null"},
+    };
+    for (const Case& c : cases) {
+        const ParseRun run = parse({"--json", c.id});
+        const auto rows = json_rows(run.out);
+        ASSERT_EQ(rows.size(), 1U) << run.out;
+        EXPECT_EQ(rows[0].at("kind"), c.kind) << c.id;
+        EXPECT_EQ(rows[0].at("warning"), c.warning) << c.id;
+        EXPECT_EQ(run.exit_code, c.kind == "invalid" ? 1 : 0) << c.id;
+    }
+    // The table's note is the warning, or the note and the warning where the note says more.
+    const ParseRun table = parse({"--noheadings", "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B"});
+    EXPECT_TRUE(table.out.ends_with("  UTC    SCRU128 of 1994, before SCRU128 existed (2021); a ULID missing a character?\n"))
+        << table.out;
+    const ParseRun layouts = parse({"--noheadings", "--snowflake=all", "540226260526170119"});
+    EXPECT_NE(layouts.out.find("Mastodon layout (Unix epoch); Snowflake of 2231, a time no Snowflake bears yet"),
+              std::string::npos)
+        << layouts.out;
 }
 
 TEST(ParseFrontEndTest, SnowflakeLayoutOption) {
@@ -380,13 +444,21 @@ TEST(ParseFrontEndTest, FamiliesInTheTable) {
               "2017-10-10T04:00:48Z           UTC    KSUID");
     EXPECT_EQ(lines[2],
               "7ZZZZZZZZZZZZZZZZZZZZZZZZZ            ulid        +010889-08-02T05:31:50.655Z    "
-              "+010889-08-02T05:31:50.656Z    UTC    ULID");
+              "+010889-08-02T05:31:50.656Z    UTC    ULID of 10889, a time no ULID bears yet (2050 or later)");
 }
 
 TEST(ParseFrontEndTest, EmptyInputGivesTheHeadingOnly) {
     const ParseRun table = parse_input("", {});
     EXPECT_EQ(split_lines(table.out).size(), 1U);
     EXPECT_EQ(table.exit_code, 0);
+    // A scan that finds nothing prints nothing, as grep does; its heading comes with a find.
+    const ParseRun nothing = parse_input("no identifier here\n", {"--scan"});
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_EQ(nothing.exit_code, 1);
+    const ParseRun found = parse_input("none\nid=01J00CF73VV3RS3DTR98H6BCFN\n", {"--scan"});
+    const std::vector<std::string> found_lines = split_lines(found.out);
+    ASSERT_EQ(found_lines.size(), 2U) << found.out;
+    EXPECT_EQ(found_lines[0].rfind("  LINE    COL  ID", 0), 0U) << found.out;
     const ParseRun json = parse_input("\n\n  \n", {"--json"});
     EXPECT_EQ(json.out, "");
     EXPECT_EQ(json.exit_code, 0);
@@ -446,10 +518,11 @@ TEST(ParseFrontEndTest, ByteOrderMarksAndUtf16) {
             EXPECT_EQ(run.exit_code, 2);
         }
     }
-    // A zero byte that is not every other one is only content.
+    // A zero byte that is not every other one is no UTF-16, but binary input.
     const ParseRun zero = parse_input(std::string("2024\0" "03\n", 8));
-    EXPECT_EQ(json_rows(zero.out).at(0).at("error"), "no known shape");
-    EXPECT_EQ(zero.exit_code, 1);
+    EXPECT_EQ(zero.out, "");
+    EXPECT_EQ(zero.err.rfind("mintid-parse: standard input is binary (a NUL byte at offset 4)", 0), 0U) << zero.err;
+    EXPECT_EQ(zero.exit_code, 2);
 }
 
 TEST(ParseFrontEndTest, ScanTableAndJson) {
@@ -473,7 +546,7 @@ TEST(ParseFrontEndTest, ScanTableAndJson) {
 
     // Arguments are lines too, counted on after standard input's.
     in.at = 0;
-    const auto rows = json_rows(parse({"--scan", "--json", "-", "x v0.r202403.1 y"}, in).out, 11);
+    const auto rows = json_rows(parse({"--scan", "--json", "-", "x v0.r202403.1 y"}, in).out, 12);
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].at("line"), "1");
     EXPECT_EQ(rows[0].at("column"), "32");
@@ -499,7 +572,7 @@ TEST(ParseFrontEndTest, ScanOfLongLinesAtEveryChunking) {
     }
     data += "tail 018e424a-018b-7540-b102-47b2e50b249a";
     const ParseRun whole = parse_input(data, {"--scan", "--json"});
-    const auto rows = json_rows(whole.out, 11);
+    const auto rows = json_rows(whole.out, 12);
     ASSERT_EQ(rows.size(), 3U * 385 + 1);
     EXPECT_EQ(rows[1].at("column"), std::to_string(4 + 30 + 12 * 12));
     EXPECT_EQ(rows.back().at("line"), "4");
@@ -514,7 +587,7 @@ TEST(ParseFrontEndTest, KindsOption) {
     EXPECT_EQ(split_lines(hr.out).size(), 2U) << hr.out;
     EXPECT_EQ(hr.exit_code, 0);
     const ParseRun snowflake = parse({"--scan", "--json", "--kinds=snowflake", "--snowflake=discord", "id 175928847299117063"});
-    EXPECT_EQ(json_rows(snowflake.out, 11).at(0).at("kind"), "snowflake");
+    EXPECT_EQ(json_rows(snowflake.out, 12).at(0).at("kind"), "snowflake");
 
     const struct {
         std::vector<std::string> args;
@@ -540,7 +613,7 @@ TEST(ParseFrontEndTest, KindsOption) {
 
     // With every layout, a scan's rows are the readings in their window.
     const ParseRun every = parse({"--scan", "--json", "--snowflake=all", "id=540226260526170119"});
-    const auto rows = json_rows(every.out, 11);
+    const auto rows = json_rows(every.out, 12);
     ASSERT_EQ(rows.size(), 4U) << every.out;
     EXPECT_EQ(rows.front().at("time"), "2013-09-08T06:00:10.435Z");
     EXPECT_EQ(rows.back().at("time"), "2024-11-13T20:25:43.570Z");

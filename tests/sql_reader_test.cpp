@@ -259,7 +259,7 @@ TEST(SqlReaderTest, JsonIsTheCommandsObject) {
     EXPECT_EQ(std::string_view(out, size),
               R"({"id":"\"507f1f77bcf86cd799439011\",","kind":"objectid","time":"2012-10-17T21:13:27Z",)"
               R"("until":"2012-10-17T21:13:28Z","zone":"UTC","version":null,"variant":null,)"
-              R"("fields":{"random":"bcf86cd799","counter":4427793},"error":null})");
+              R"("fields":{"random":"bcf86cd799","counter":4427793},"error":null,"warning":null})");
     // The longest text there is, all of it escaped, fits.
     const std::string hostile(1 << 20, '\x01');
     ASSERT_EQ(mintid_sql_json(text(hostile), kNoEpoch, out, &size), MINTID_SQL_OK);
@@ -377,7 +377,8 @@ std::string object_of(const mintid_sql_parts& p) {
                        (p.version >= 0 ? std::to_string(p.version) : "null") +
                        ",\"variant\":" + quoted_or_null(p.variant, p.variant_size) + ",\"fields\":" +
                        (p.fields_size > 0 ? std::string(p.fields, p.fields_size) : "null") + ",\"error\":" +
-                       (p.error_size > 0 ? quoted_or_null(p.error, p.error_size) : "null") + "}";
+                       (p.error_size > 0 ? quoted_or_null(p.error, p.error_size) : "null") + ",\"warning\":" +
+                       (p.warning_size > 0 ? quoted_or_null(p.warning, p.warning_size) : "null") + "}";
     return json;
 }
 

@@ -15,6 +15,7 @@ Session& fresh_session(const OutputSink& out) {
     session.any_found = false;
     session.lines_read = 0;
     session.at_input_start = true;
+    session.heading_pending = false;
     return session;
 }
 
@@ -52,19 +53,33 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     session.options.reading.fields = session.options.fields || session.options.format != Format::table;
     const Options& options = session.options;
     if (options.format == Format::table && options.headings) {
-        write_table_heading(session.rows, options.scan, options.fields);
+        if (options.scan) {
+            session.heading_pending = true;
+        } else {
+            write_table_heading(session.rows, options.scan, options.fields);
+        }
     }
     InputEnd end = InputEnd::complete;
     bool unreadable_file = false;
-    if (options.inputs.empty()) {
+    // Standard input refused as binary is named, and the other inputs are still read.
+    const auto read_standard_input = [&] {
         end = read_input_lines(session, in);
+        if (end == InputEnd::binary) {
+            flush(session.rows);
+            err.write(err.context, binary_input_message("standard input", session.nul_offset));
+            unreadable_file = true;
+            end = InputEnd::complete;
+        }
+    };
+    if (options.inputs.empty()) {
+        read_standard_input();
     }
     for (const Input& input : options.inputs) {
         if (end == InputEnd::utf16) {
             break;
         }
         if (input.text == kStandardInputArgument) {
-            end = read_input_lines(session, in);
+            read_standard_input();
         } else if (input.file) {
             flush(session.rows);
             unreadable_file = !read_input_file(session, input.text, err) || unreadable_file;

@@ -61,6 +61,10 @@ bool read_input_file(Session& session, std::string_view path, const OutputSink& 
                          "convert it to UTF-8 first, for example: iconv -f UTF-16 -t UTF-8 FILE | mintid-parse\n");
         return false;
     }
+    if (end == InputEnd::binary) {
+        write_error(err, binary_input_message("'" + shown_path(path) + "'", session.nul_offset));
+        return false;
+    }
     if (open.error != 0) {
         write_error(err, "mintid-parse: cannot read '" + shown_path(path) + "': " + std::strerror(open.error) + "\n");
         return false;

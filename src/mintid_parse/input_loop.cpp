@@ -7,6 +7,7 @@
 
 #include "reading/families.hpp"
 #include "reading/given_id.hpp"
+#include "reading/plausibility.hpp"
 #include "reading/scanner.hpp"
 
 namespace {
@@ -23,6 +24,9 @@ constexpr std::size_t kChunk = 1 << 18;
     std::array<IdReading, kNamedSnowflakeLayouts> layouts;
     const std::size_t count = read_every_snowflake_layout(text, session.options.reading, layouts);
     for (std::size_t i = 0; i < count; ++i) {
+        if (at == nullptr) {
+            warn_of_implausible_time(text, session.options.reading, layouts[i]);
+        }
         if (at == nullptr || has_plausible_time(layouts[i], session.options.reading)) {
             write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields);
         }
@@ -35,6 +39,10 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
             const FoundAt* at) {
     session.any_invalid = session.any_invalid || !reading.valid();
     session.any_found = true;
+    if (session.heading_pending) {
+        write_table_heading(session.rows, session.options.scan, session.options.fields);
+        session.heading_pending = false;
+    }
     if (session.options.reading.snowflake.every_layout && reading.kind == kSnowflakeFamily.kind) {
         report_every_layout(session, id, text, at);
         return;
@@ -42,14 +50,16 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
     write_row(session.rows, session.options.format, id, reading, at, session.options.fields);
 }
 
-void report_given(Session& session, const GivenId& given) {
+// A given identifier's row says when its time is one no maker gave (a scan finds none such).
+void report_given(Session& session, GivenId& given) {
+    warn_of_implausible_time(given.read, session.options.reading, given.reading);
     report(session, ShownId{given.shown, given.cut}, given.read, given.reading, nullptr);
 }
 
 // One line of input (without its LF); a line that is blank is no identifier. Lines longer
 // than kMaxIdBytes are dropped as they arrive, and only their start is kept for the row.
 void read_one(Session& session, std::string_view text) {
-    const GivenId given = read_given_id(text, session.options.reading);
+    GivenId given = read_given_id(text, session.options.reading);
     if (given.cut || !given.shown.empty()) {
         report_given(session, given);
     }
@@ -118,7 +128,8 @@ struct LineReader {
             scan_from = 0;
             column_base = 0;
         } else if (dropping) {
-            report_given(session, too_long_id(std::string_view(dropped_start, kMaxCutIdBytes)));
+            GivenId too_long = too_long_id(std::string_view(dropped_start, kMaxCutIdBytes));
+            report_given(session, too_long);
             dropping = false;
         } else {
             read_one(session, line);
@@ -174,6 +185,13 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
             if (start == InputStart::utf16) {
                 return InputEnd::utf16;
             }
+            // Lines of a binary file are no identifiers; a scan finds those inside it. The
+            // page reads a file in blocks, and its own way.
+            if (const void* nul = std::memchr(buffer, '\0', size);
+                nul != nullptr && !session.options.scan && session.options.format != Format::page) {
+                session.nul_offset = static_cast<std::uint64_t>(static_cast<const char*>(nul) - buffer);
+                return InputEnd::binary;
+            }
             if (start == InputStart::utf8_mark) {
                 size -= 3;
                 std::memmove(buffer, buffer + 3, size);
@@ -207,7 +225,12 @@ bool read_argument(Session& session, std::string_view text) {
         session.any_found = found_before || found;
         return found;
     }
-    const GivenId given = read_given_id(text, session.options.reading);
+    GivenId given = read_given_id(text, session.options.reading);
     report_given(session, given);
     return given.reading.valid();
+}
+
+std::string binary_input_message(std::string_view name, std::uint64_t nul_offset) {
+    return "mintid-parse: " + std::string(name) + " is binary (a NUL byte at offset " + std::to_string(nul_offset) +
+           "); --scan finds identifiers inside it\n";
 }

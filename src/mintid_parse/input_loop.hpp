@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "mintid_parse/options.hpp"
@@ -27,19 +28,29 @@ struct Session {
     // Whether standard input starts here, so that its first bytes tell its encoding; the web
     // page reads a file in blocks, of which only the first does.
     bool at_input_start = true;
+    // A scan's table heading, written before its first row: a scan that finds nothing prints
+    // nothing, as grep does.
+    bool heading_pending = false;
+    // Of an input refused as binary: the offset of its first NUL byte.
+    std::uint64_t nul_offset = 0;
 };
 
-enum class InputEnd { complete, utf16 };
+enum class InputEnd { complete, utf16, binary };
 
 // What mintid-parse says of input in UTF-16, which it does not read.
 inline constexpr std::string_view kUtf16Message =
     "mintid-parse: standard input is UTF-16, which mintid-parse does not read; convert it\n"
     "to UTF-8 first, for example: iconv -f UTF-16 -t UTF-8 FILE | mintid-parse\n";
 
+// What mintid-parse says of binary input that it was asked to read one identifier a line:
+// "mintid-parse: " `name` " is binary (a NUL byte at offset N); --scan finds identifiers inside it".
+std::string binary_input_message(std::string_view name, std::uint64_t nul_offset);
+
 // Reads `in` line by line to its end, in constant memory, answering each line before the
 // next read. A UTF-8 byte-order mark at the start is skipped; input in UTF-16 (a byte-order
 // mark, or a zero byte in every other place of the first line) is refused before any of it
-// is read as identifiers.
+// is read as identifiers, and so is, but by a scan, binary input: a NUL byte in the first
+// block read (its offset in `nul_offset`).
 InputEnd read_input_lines(Session& session, const InputSource& in);
 
 // Reads one argument: as one identifier, or scanned as one line. Returns whether it read as

@@ -55,8 +55,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when every identifier was read (with --scan: when any was\n"
     "found), 1 when any was invalid (with --scan: when none was found), 2 for a\n"
-    "usage error, a file that cannot be read, input in UTF-16, or when standard\n"
-    "output cannot be written.\n"
+    "usage error, a file that cannot be read, input in UTF-16, binary input (a NUL\n"
+    "byte) without --scan, or when standard output cannot be written.\n"
     "\n"
     "The same reader runs in a web page, mintid-parse.html, which the packages\n"
     "install with the documentation (/usr/share/doc/mintid/mintid-parse.html).\n";

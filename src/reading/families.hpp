@@ -106,6 +106,14 @@ inline constexpr std::array<const IdFamily*, 13> kIdFamilies = {
     &kScru128Family,   &kDatadogFamily, &kXrayFamily,
 };
 
+// The place of each family in kIdFamilies, for the tables worked out when compiling (which
+// cannot compare the addresses of the families, defined elsewhere). The tests check that
+// each place holds its family.
+enum class FamilyPlace : std::size_t {
+    snowflake, type_id, ulid, ksuid, object_id, xid, tid, tsid, push_id, cuid, scru128, datadog, xray, count
+};
+static_assert(static_cast<std::size_t>(FamilyPlace::count) == kIdFamilies.size(), "a place for every family");
+
 // With "all": reads `text`, which read_id reads as a Snowflake, in every named layout, into
 // `readings` sorted by their times (a stable sort: ties keep kSnowflakeLayouts' order).
 // Returns how many: kNamedSnowflakeLayouts, or 0 when `text` is no Snowflake of 64 bits.

@@ -38,6 +38,10 @@ struct IdField {
 
 inline constexpr std::size_t kMaxIdFields = 4;
 
+// Room for a reading's warning: "Firebase push ID of 2108, a time no Firebase push ID bears
+// yet (2050 or later); a MongoDB ObjectId with a character too many?" and longer.
+inline constexpr std::size_t kMaxWarningBytes = 192;
+
 struct IdReading {
     // A word of kIdForms, "uuid-v1" ... "uuid-v8", "uuid-nil", "uuid-max", "uuid-other",
     // a family's kind ("ulid", "typeid", ...), or kInvalidKind.
@@ -76,15 +80,20 @@ struct IdReading {
 
     // Why the identifier is invalid; empty otherwise: the first error_size bytes of `error`.
     std::size_t error_size = 0;
+    // What a valid reading's time says of it when no maker could have given it (see
+    // plausibility.hpp); empty otherwise: the first warning_size bytes of `warning`.
+    std::size_t warning_size = 0;
 
     // The arrays, uninitialized and last, so that making a reading sets its small members
     // alone: the parts (field_count of them), their texts, and the reason.
     IdField fields[kMaxIdFields];
     char field_text[48];
     char error[96];
+    char warning[kMaxWarningBytes];
 
     bool valid() const { return kind != kInvalidKind; }
     std::string_view error_text() const { return {error, error_size}; }
+    std::string_view warning_text() const { return {warning, warning_size}; }
     std::string_view text_of(const IdField& field) const { return {field_text + field.first, field.size}; }
 };
 

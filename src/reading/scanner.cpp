@@ -11,6 +11,7 @@
 #include "reading/digits.hpp"
 #include "reading/families/short_ids.hpp"
 #include "reading/id_reader.hpp"
+#include "reading/plausibility.hpp"
 #include "reading/uuid_reader.hpp"
 
 namespace {
@@ -29,14 +30,8 @@ constexpr std::uint64_t form_bit(FormId id) {
     return bit(static_cast<std::size_t>(id));
 }
 
-// consteval: every use is worked out when compiling, never by a loop at run time.
-consteval std::uint64_t family_bit(const IdFamily& family) {
-    for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
-        if (kIdFamilies[i] == &family) {
-            return bit(kFamilyKindsStart + i);
-        }
-    }
-    return 0;
+constexpr std::uint64_t family_bit(FamilyPlace place) {
+    return bit(kFamilyKindsStart + static_cast<std::size_t>(place));
 }
 
 // The bits of the kinds [first, end).
@@ -252,6 +247,37 @@ std::size_t typeid_end(std::string_view text, std::size_t start) {
     return bounded_after(text, end) ? end : 0;
 }
 
+// The kinds that a run of letters and digits of each length may be on its own (a "plain"
+// run, which no byte after it carries on into a longer shape): the one table of lengths that
+// both the filter passing over runs and the candidates read at a run go by. Of the kinds a
+// length admits, the content narrows down which are read; the reader tells CUID from
+// SCRU128, and the kinds asked for decide what is kept.
+constexpr std::size_t kHexRun = 32;
+constexpr std::array<std::uint64_t, kHexRun + 1> kPlainRunKinds = [] {
+    std::array<std::uint64_t, kHexRun + 1> kinds{};
+    kinds[6] = form_bit(FormId::compact_year_month);
+    kinds[8] = form_bit(FormId::compact_date);
+    kinds[13] = family_bit(FamilyPlace::tid) | family_bit(FamilyPlace::tsid);
+    for (std::size_t length = 15; length <= 20; ++length) {
+        kinds[length] = family_bit(FamilyPlace::snowflake);
+    }
+    kinds[20] |= family_bit(FamilyPlace::xid);
+    kinds[24] = family_bit(FamilyPlace::object_id);
+    kinds[25] = family_bit(FamilyPlace::cuid) | family_bit(FamilyPlace::scru128);
+    kinds[26] = family_bit(FamilyPlace::ulid);
+    kinds[27] = family_bit(FamilyPlace::ksuid);
+    kinds[kHexRun] = family_bit(FamilyPlace::datadog);  // and UUIDs, when a list asks for them
+    return kinds;
+}();
+
+// Digits alone are a number as often as an identifier: they are read as mintid's digit
+// forms and Snowflakes only when asked for, and never as an xid, a TID or a TSID, whose
+// lengths numbers share; an ObjectId, a ULID or a KSUID may happen to be all digits.
+constexpr std::uint64_t kDigitsAloneOnly = form_bit(FormId::compact_year_month) | form_bit(FormId::compact_date) |
+                                           family_bit(FamilyPlace::snowflake);
+constexpr std::uint64_t kNeverDigitsAlone =
+    family_bit(FamilyPlace::xid) | family_bit(FamilyPlace::tid) | family_bit(FamilyPlace::tsid);
+
 // The spans worth reading at `start`, where a run of letters and digits [start, run_end)
 // begins; each is bounded after its end.
 std::size_t candidates(std::string_view text, std::size_t start, std::size_t run_end, const ScanKinds& kinds,
@@ -260,50 +286,19 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
     const std::uint64_t k = kinds.kinds;
     const std::size_t run = run_end - start;
     const std::string_view word = text.substr(start, run);
-    // Digits alone are a number as often as an identifier: they are read as mintid's digit
-    // forms and Snowflakes only when asked for, and never as an xid or a UUID, whose lengths
-    // numbers share; an ObjectId, a ULID or a KSUID may happen to be all digits.
-    const auto digits_alone = [word] { return is_decimal(word); };
+    const std::uint64_t wanted = run < kPlainRunKinds.size() ? kPlainRunKinds[run] & k : 0;
     bool plain = false;
-    switch (run) {
-        case 6:
-            plain = (k & form_bit(FormId::compact_year_month)) != 0 && digits_alone();
-            break;
-        case 8:
-            plain = (k & form_bit(FormId::compact_date)) != 0 && digits_alone();
-            break;
-        case 13:
-            plain = (k & (family_bit(kTidFamily) | family_bit(kTsidFamily))) != 0 && !digits_alone();
-            break;
-        case 20:
-            plain = (k & (digits_alone() ? family_bit(kSnowflakeFamily) : family_bit(kXidFamily))) != 0;
-            break;
-        case 24:
-            plain = (k & family_bit(kObjectIdFamily)) != 0;
-            break;
-        case 25:
-            plain = (k & (word[0] == 'c' ? family_bit(kCuidFamily) : family_bit(kScru128Family))) != 0;
-            break;
-        case 26:
-            plain = (k & family_bit(kUlidFamily)) != 0;
-            break;
-        case 27:
-            plain = (k & family_bit(kKsuidFamily)) != 0;
-            break;
-        case 32:
-            // 32 hex digits are a UUID only where a list asks for one (an MD5 sum has that
-            // shape), and a Datadog trace id where its zero bits say so.
-            plain = (kinds.plain_hex_uuids && !digits_alone()) ||
-                    ((k & family_bit(kDatadogFamily)) != 0 && kDatadogFamily.has_shape(word, {}));
-            break;
-        default:
-            break;
+    if (run == kHexRun) {
+        // 32 hex digits are a UUID only where a list asks for one (an MD5 sum has that
+        // shape), and a Datadog trace id where its zero bits say so.
+        plain = (kinds.plain_hex_uuids && !is_decimal(word)) || (wanted != 0 && kDatadogFamily.has_shape(word, {}));
+    } else if (wanted != 0) {
+        plain = (wanted & (is_decimal(word) ? ~kNeverDigitsAlone : ~kDigitsAloneOnly)) != 0;
     }
-    plain = plain || (run >= 15 && run < 20 && (k & family_bit(kSnowflakeFamily)) != 0 && digits_alone());
     if (plain && bounded_after(text, run_end)) {
         spans[count++] = {start, run_end};
     }
-    if ((k & family_bit(kTypeIdFamily)) != 0 && word[0] >= 'a' && word[0] <= 'z') {
+    if ((k & family_bit(FamilyPlace::type_id)) != 0 && word[0] >= 'a' && word[0] <= 'z') {
         if (const std::size_t end = typeid_end(text, start); end != 0) {
             spans[count++] = {start, end};
         }
@@ -315,10 +310,10 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
         }
     }
     // The cheap tests of each shape first: most runs follow no '-' and are longer than one.
-    if ((k & family_bit(kPushIdFamily)) != 0 && has_pushid_at(text, start)) {
+    if ((k & family_bit(FamilyPlace::push_id)) != 0 && has_pushid_at(text, start)) {
         spans[count++] = {start - 1, start - 1 + kPushIdLength};
     }
-    if (has_xray_at(text, start, run) && (k & family_bit(kXrayFamily)) != 0 &&
+    if (has_xray_at(text, start, run) && (k & family_bit(FamilyPlace::xray)) != 0 &&
         bounded_after(text, start + kXrayLength)) {
         spans[count++] = {start, start + kXrayLength};
     }
@@ -371,22 +366,14 @@ struct RunFilter {
 
 RunFilter run_filter(const ScanKinds& kinds) {
     const std::uint64_t k = kinds.kinds;
-    RunFilter filter{0, k, (k & family_bit(kTypeIdFamily)) != 0, (k & family_bit(kPushIdFamily)) != 0};
+    RunFilter filter{0, k, (k & family_bit(FamilyPlace::type_id)) != 0, (k & family_bit(FamilyPlace::push_id)) != 0};
     const auto add = [&filter](std::uint64_t wanted, std::size_t length) {
         filter.plain_lengths |= wanted != 0 ? bit(length) : 0;
     };
-    add(k & form_bit(FormId::compact_year_month), 6);
-    add(k & form_bit(FormId::compact_date), 8);
-    add(k & (family_bit(kTidFamily) | family_bit(kTsidFamily)), 13);
-    add(k & (family_bit(kSnowflakeFamily) | family_bit(kXidFamily)), 20);
-    add(k & family_bit(kObjectIdFamily), 24);
-    add(k & (family_bit(kCuidFamily) | family_bit(kScru128Family)), 25);
-    add(k & family_bit(kUlidFamily), 26);
-    add(k & family_bit(kKsuidFamily), 27);
-    add(kinds.plain_hex_uuids ? 1 : k & family_bit(kDatadogFamily), 32);
-    for (std::size_t length = 15; length < 20; ++length) {
-        add(k & family_bit(kSnowflakeFamily), length);
+    for (std::size_t length = 0; length < kPlainRunKinds.size(); ++length) {
+        add(k & kPlainRunKinds[length], length);
     }
+    add(kinds.plain_hex_uuids ? 1 : 0, kHexRun);
     return filter;
 }
 
@@ -450,57 +437,6 @@ std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_e
     return 0;
 }
 
-// Unix seconds at the start of a year, for the windows below.
-constexpr std::int64_t year_start(int year) {
-    std::int64_t days = 0;
-    for (int y = 1970; y < year; ++y) {
-        days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
-    }
-    return days * 86400;
-}
-
-// Powers of ten up to the finest unit a reading counts in.
-constexpr std::array<std::int64_t, 10> kPowersOfTen = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
-                                                       100'000'000, 1'000'000'000};
-
-// Each family's plausible window starts a little before it was published; every window
-// ends at 2050, past any time an identifier made now bears, and before most that chance
-// gives (a random 32-bit count of seconds lies past 2050 four times in ten). Fixed, so that
-// a scan gives the same answer every day; to be moved on as 2050 nears.
-struct PlausibleStart {
-    const IdFamily* family;
-    std::int64_t from;  // Unix seconds
-};
-
-constexpr std::int64_t kPlausibleUntil = year_start(2050);
-
-// In kIdFamilies' order, each with the year it was published.
-constexpr std::array<PlausibleStart, 13> kPlausibleStarts = {{
-    {&kSnowflakeFamily, year_start(2010)},  // Twitter's, 2010; a layout with an earlier epoch from that
-    {&kTypeIdFamily, year_start(2022)},     // 2023
-    {&kUlidFamily, year_start(2015)},       // 2016
-    {&kKsuidFamily, year_start(2016)},      // 2017
-    {&kObjectIdFamily, year_start(2009)},   // MongoDB, 2009
-    {&kXidFamily, year_start(2015)},        // 2015
-    {&kTidFamily, year_start(2022)},        // AT Protocol, 2022
-    {&kTsidFamily, year_start(2020)},       // 2020, its epoch
-    {&kPushIdFamily, year_start(2014)},     // Firebase, 2015
-    {&kCuidFamily, year_start(2012)},       // 2012
-    {&kScru128Family, year_start(2021)},    // 2021
-    {&kDatadogFamily, year_start(2022)},    // 128-bit trace ids, 2023
-    {&kXrayFamily, year_start(2016)},       // AWS X-Ray, 2016
-}};
-
-constexpr bool every_family_has_a_window() {
-    for (std::size_t i = 0; i < kIdFamilies.size(); ++i) {
-        if (kPlausibleStarts.at(i).family != kIdFamilies.at(i)) {
-            return false;
-        }
-    }
-    return kPlausibleStarts.size() == kIdFamilies.size();
-}
-static_assert(every_family_has_a_window(), "each family has its plausible window, in kIdFamilies' order");
-
 }  // namespace
 
 std::size_t kind_count() {
@@ -529,11 +465,11 @@ std::size_t kind_index(std::string_view kind) {
 ScanKinds default_scan_kinds(bool snowflake_layout_given) {
     ScanKinds kinds;
     kinds.kinds = kUuidKinds | form_bit(FormId::prefixed_version) | form_bit(FormId::prefixed_version_tag) |
-                  form_bit(FormId::version_tag) | form_bit(FormId::short_version_tag) | family_bit(kTypeIdFamily) |
-                  family_bit(kUlidFamily) | family_bit(kObjectIdFamily) | family_bit(kScru128Family) |
-                  family_bit(kDatadogFamily) | family_bit(kXrayFamily);
+                  form_bit(FormId::version_tag) | form_bit(FormId::short_version_tag) | family_bit(FamilyPlace::type_id) |
+                  family_bit(FamilyPlace::ulid) | family_bit(FamilyPlace::object_id) | family_bit(FamilyPlace::scru128) |
+                  family_bit(FamilyPlace::datadog) | family_bit(FamilyPlace::xray);
     if (snowflake_layout_given) {
-        kinds.kinds |= family_bit(kSnowflakeFamily);
+        kinds.kinds |= family_bit(FamilyPlace::snowflake);
     }
     return kinds;
 }
@@ -569,25 +505,6 @@ std::string_view kind_names() {
         return joined;
     }();
     return names;
-}
-
-bool has_plausible_time(const IdReading& reading, const ReadOptions& options) {
-    if (!reading.has_time || !reading.utc || reading.unix_digits < 0 ||
-        static_cast<std::size_t>(reading.unix_digits) >= kPowersOfTen.size()) {
-        return true;
-    }
-    for (const PlausibleStart& start : kPlausibleStarts) {
-        if (start.family->kind != reading.kind) {
-            continue;
-        }
-        std::int64_t from = start.from;
-        if (reading.kind == kSnowflakeFamily.kind && !options.snowflake.every_layout) {
-            from = std::min(from, options.snowflake.layout.epoch_ms / 1000);
-        }
-        const std::int64_t scale = kPowersOfTen[static_cast<std::size_t>(reading.unix_digits)];
-        return reading.unix_count >= from * scale && reading.unix_count < kPlausibleUntil * scale;
-    }
-    return true;
 }
 
 std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,

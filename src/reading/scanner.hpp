@@ -44,12 +44,6 @@ bool parse_kind_list(std::string_view list, ScanKinds& kinds, std::string_view& 
 // Every kind's name, separated by commas, for the messages that list them.
 std::string_view kind_names();
 
-// Whether the time of `reading`, a valid identifier found in text, lies in its family's
-// plausible window: from a little before the family was published to 2050. A family's
-// candidate outside it is chance, not an identifier. UUIDs and mintid's forms, whose shapes
-// chance does not make, and kinds that hold no time always pass.
-bool has_plausible_time(const IdReading& reading, const ReadOptions& options);
-
 // One identifier found: where it starts in the text scanned, its text, and its reading.
 struct ScanMatch {
     std::size_t offset;

@@ -78,6 +78,8 @@ char* put_json_object(char* out, const ShownId& id, const IdReading& reading, co
     out = reading.valid() ? put_json_fields(out, reading) : put_bytes(out, "null");
     out = put_json_field(out, "error");
     out = reading.valid() ? put_bytes(out, "null") : put_json_string(out, reading.error_text());
+    out = put_json_field(out, "warning");
+    out = reading.warning_size == 0 ? put_bytes(out, "null") : put_json_string(out, reading.warning_text());
     out = put(out, '}');
     return out;
 }

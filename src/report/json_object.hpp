@@ -30,8 +30,8 @@ struct FoundAt {
 inline constexpr std::size_t kMaxShownIdBytes = kMaxIdBytes;
 
 // A whole row, however hostile its identifier, fits in this: the identifier escaped at most
-// kMaxEscapedBytesPerByte-fold, plus the other fields.
-inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 1024;
+// kMaxEscapedBytesPerByte-fold, plus the other fields and the warning.
+inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 1024 + kMaxWarningBytes + 16;
 
 // One JSON object as --json prints it, without the LF, written at `out`, which has room for
 // kMaxRowBytes; returns its end. `at` is null but for a scan's rows.
@@ -43,12 +43,21 @@ char* put_json_fields(char* out, const IdReading& reading);
 inline constexpr std::size_t kMaxJsonFieldsBytes =
     2 + kMaxIdFields * (std::numeric_limits<unsigned char>::max() + 4 + 22) + sizeof(IdReading::field_text);
 
-// What a table's last column says of a valid identifier: "TypeID, time-ordered UUID, ...".
+// What a table's last column says of a valid identifier: "TypeID, time-ordered UUID, ...",
+// and its warning after it. A warning that begins with all the note says ("SCRU128 of 1991,
+// ...") stands alone.
 inline char* put_note(char* out, const IdReading& reading) {
+    const std::string_view warning = reading.warning_text();
+    const std::string_view note = reading.description;
+    if (reading.note_prefix.empty() && warning.size() > note.size() && warning.starts_with(note) &&
+        warning.substr(note.size()).starts_with(" of ")) {
+        return put_bytes(out, warning);
+    }
     if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
         out = put_bytes(out, reading.note_prefix);
     }
-    return put_bytes(out, reading.description);
+    out = put_bytes(out, reading.description);
+    return warning.empty() ? out : put_bytes(put_bytes(out, "; "), warning);
 }
 
 // A field's value: a number in decimal, a flag as true or false, and text (hex digits, a

@@ -10,6 +10,7 @@
 #include "reading/families/base32_ids.hpp"
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
+#include "reading/plausibility.hpp"
 #include "reading/scanner.hpp"
 #include "reading/uuid7_time.h"
 #include "reading/uuid_reader.hpp"
@@ -21,6 +22,7 @@ static_assert(MINTID_SQL_JSON_MAX >= kMaxRowBytes, "every object fits");
 static_assert(MINTID_SQL_FIELDS_MAX >= kMaxJsonFieldsBytes, "every object of fields fits");
 static_assert(MINTID_SQL_ID_MAX >= kMaxShownIdBytes * 3 + 3, "every shown identifier fits");
 static_assert(MINTID_SQL_ERROR_MAX >= sizeof(IdReading::error), "every error fits");
+static_assert(MINTID_SQL_WARNING_MAX >= sizeof(IdReading::warning), "every warning fits");
 static_assert(MINTID_SQL_LOWEST_MAX >= kMaxLowestIdBytes, "every lowest identifier fits");
 
 std::string_view view(mintid_sql_text text) {
@@ -247,7 +249,8 @@ mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake,
     if (!read_options(snowflake, options)) {
         return MINTID_SQL_BAD_SNOWFLAKE;
     }
-    const GivenId given = read_given_id(view(id), options);
+    GivenId given = read_given_id(view(id), options);
+    warn_of_implausible_time(given.read, options, given.reading);
     *size = static_cast<std::size_t>(put_json_object(out, ShownId{given.shown, given.cut}, given.reading, nullptr) - out);
     return MINTID_SQL_OK;
 }
@@ -258,7 +261,8 @@ mintid_sql_status mintid_sql_read_parts(mintid_sql_text id, mintid_sql_text snow
     if (!read_options(snowflake, options)) {
         return MINTID_SQL_BAD_SNOWFLAKE;
     }
-    const GivenId given = read_given_id(view(id), options);
+    GivenId given = read_given_id(view(id), options);
+    warn_of_implausible_time(given.read, options, given.reading);
     const IdReading& read = given.reading;
     fill(read, false, &parts->reading);
     char* id_end = put_valid_utf8(parts->id, given.shown.substr(0, given.cut ? kMaxCutIdBytes : given.shown.size()));
@@ -286,6 +290,7 @@ mintid_sql_status mintid_sql_read_parts(mintid_sql_text id, mintid_sql_text snow
     parts->variant_size = has_variant ? variant_name(read.variant).size() : 0;
     parts->fields_size = read.valid() ? static_cast<std::size_t>(put_json_fields(parts->fields, read) - parts->fields) : 0;
     parts->error_size = copy_text(parts->error, read.error_text());
+    parts->warning_size = copy_text(parts->warning, read.warning_text());
     return MINTID_SQL_OK;
 }
 

@@ -74,7 +74,7 @@ int mintid_sql_uuid_instant(uint64_t high, uint64_t low, int64_t *time_us, int64
 
 /* mintid-parse --json's object for `id`, without its LF, at `out`, which has room for
    MINTID_SQL_JSON_MAX bytes; its size in `*size`. MINTID_SQL_OK or MINTID_SQL_BAD_SNOWFLAKE. */
-#define MINTID_SQL_JSON_MAX 7168
+#define MINTID_SQL_JSON_MAX 7424
 mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake, char *out, size_t *size) MINTID_SQL_NOEXCEPT;
 
 /* A time of the calendar, UTC or local, as an identifier gives it. */
@@ -89,6 +89,7 @@ typedef struct {
 #define MINTID_SQL_ID_MAX 3080
 #define MINTID_SQL_FIELDS_MAX 1280
 #define MINTID_SQL_ERROR_MAX 96
+#define MINTID_SQL_WARNING_MAX 192
 typedef struct {
     mintid_sql_reading reading; /* valid, kind and the UTC span, as mintid_sql_read gives them */
     /* What the row shows: the text without the blanks at its ends, or the start of an
@@ -117,6 +118,10 @@ typedef struct {
     size_t fields_size;
     char error[MINTID_SQL_ERROR_MAX];   /* why it is invalid; error_size 0 (null) when valid */
     size_t error_size;
+    /* what a valid reading's time says of it when no maker could have given it ("SCRU128 of
+       1991, before SCRU128 existed (2021)"); warning_size 0 (null) when none */
+    char warning[MINTID_SQL_WARNING_MAX];
+    size_t warning_size;
 } mintid_sql_parts;
 
 /* Reads `id` as mintid_sql_json does, into `parts`.

@@ -17,6 +17,7 @@
 
 #include "mintid_parse/front_end.hpp"
 #include "reading/id_reader.hpp"
+#include "reading/plausibility.hpp"
 #include "reading/scanner.hpp"
 #include "support/family_encoding.hpp"
 #include "support/json_check.hpp"

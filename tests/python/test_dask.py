@@ -5,8 +5,9 @@ import json
 import os
 import subprocess
 
-import pandas as pd
 import pytest
+
+pd = pytest.importorskip("pandas")
 
 import mintid
 import mintid.pandas  # noqa: F401 (registers the accessor)

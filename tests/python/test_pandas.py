@@ -4,9 +4,10 @@ import json
 import subprocess
 import uuid
 
-import numpy as np
-import pandas as pd
 import pytest
+
+np = pytest.importorskip("numpy")
+pd = pytest.importorskip("pandas")
 
 import mintid
 import mintid.pandas  # noqa: F401 (registers the accessor)

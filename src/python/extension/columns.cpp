@@ -280,7 +280,7 @@ PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
     if (PyArg_UnpackTuple(arguments, "_objects", 2, 2, &args[0], &args[1]) == 0 || !take_column(args[0], args[1], call)) {
         return nullptr;
     }
-    constexpr int kKeys = 9;
+    constexpr int kKeys = 10;
     PyObject* lists[kKeys] = {};
     bool ok = true;
     for (PyObject*& list : lists) {
@@ -311,6 +311,7 @@ PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
                 values[6] = text_or_none(p.variant, p.variant_size);
                 values[7] = text_or_none(p.fields_size > 0 ? p.fields : nullptr, p.fields_size);
                 values[8] = text_or_none(p.error_size > 0 ? p.error : nullptr, p.error_size);
+                values[9] = text_or_none(p.warning_size > 0 ? p.warning : nullptr, p.warning_size);
             }
             bool made = true;
             for (int key = 0; key < kKeys; ++key) {

@@ -72,7 +72,7 @@ PyObject* civil_tuple(const mintid_sql_civil& t) {
 }
 
 // The reading's parts, read again: (id, kind, zone, version, variant, fields, error, utc span,
-// start, until, time text, until text), where the UTC span is (count, length, digits) or
+// start, until, time text, until text, warning), where the UTC span is (count, length, digits) or
 // None, start and until are the calendar fields (year, month, day, hour, minute, second,
 // nanosecond) or None, and the texts are --json's.
 PyObject* reading_parts(PyObject* self, PyObject* /*unused*/) {
@@ -97,12 +97,13 @@ PyObject* reading_parts(PyObject* self, PyObject* /*unused*/) {
     PyObject* until = p.has_time != 0 ? civil_tuple(p.until) : (Py_INCREF(Py_None), Py_None);
     PyObject* version = p.version >= 0 ? PyLong_FromLong(p.version) : (Py_INCREF(Py_None), Py_None);
     PyObject* result = Py_BuildValue(
-        "(NNNNNNNNNNNN)", text_or_none(p.id, p.id_size), text_or_none(p.reading.kind, p.reading.kind_size),
+        "(NNNNNNNNNNNNN)", text_or_none(p.id, p.id_size), text_or_none(p.reading.kind, p.reading.kind_size),
         text_or_none(p.zone, p.zone_size), version, text_or_none(p.variant, p.variant_size),
         text_or_none(p.fields_size > 0 ? p.fields : nullptr, p.fields_size),
         text_or_none(p.error_size > 0 ? p.error : nullptr, p.error_size), span, start, until,
         text_or_none(p.has_time != 0 ? p.time_text : nullptr, p.time_text_size),
-        text_or_none(p.has_time != 0 ? p.until_text : nullptr, p.until_text_size));
+        text_or_none(p.has_time != 0 ? p.until_text : nullptr, p.until_text_size),
+        text_or_none(p.warning_size > 0 ? p.warning : nullptr, p.warning_size));
     return result;
 }
 

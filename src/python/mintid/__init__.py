@@ -99,6 +99,12 @@ class _ReadingAttributes:
         return self._parts()[6]
 
     @property
+    def warning(self) -> Optional[str]:
+        """What the time of a valid identifier says of it when no maker could have given it
+        ("SCRU128 of 1991, before SCRU128 existed (2021)"); None otherwise."""
+        return self._parts()[12]
+
+    @property
     def valid(self) -> bool:
         return self.kind != "invalid"
 
@@ -154,7 +160,7 @@ class _ReadingAttributes:
             obj["line"] = self.line
             obj["column"] = self.column
         obj.update(kind=parts[1], time=parts[10], until=parts[11], zone=parts[2],
-                   version=parts[3], variant=parts[4], fields=self.fields, error=parts[6])
+                   version=parts[3], variant=parts[4], fields=self.fields, error=parts[6], warning=parts[12])
         return obj
 
     def __reduce__(self) -> Any:

@@ -66,7 +66,7 @@ class MintidAccessor:
         """The object ``mintid-parse --json`` prints, a column a key (``fields`` as its JSON
         text), a row an item; every column None where there is no identifier."""
         columns = _mintid._objects(_texts(self._series), snowflake)
-        keys = ["id", "kind", "time", "until", "zone", "version", "variant", "fields", "error"]
+        keys = ["id", "kind", "time", "until", "zone", "version", "variant", "fields", "error", "warning"]
         return _pd.DataFrame(dict(zip(keys, columns)), index=self._series.index)
 
     def scan(self, kinds: Optional[str] = None, snowflake: Optional[str] = None) -> _pd.DataFrame:

@@ -246,7 +246,7 @@ static void read_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
 
 /* The members of mintid_parse's STRUCT, the keys of --json's object, in order. */
 enum { PARSE_ID, PARSE_KIND, PARSE_TIME, PARSE_UNTIL, PARSE_ZONE, PARSE_VERSION, PARSE_VARIANT, PARSE_FIELDS,
-       PARSE_ERROR, PARSE_MEMBERS };
+       PARSE_ERROR, PARSE_WARNING, PARSE_MEMBERS };
 
 /* Sets member `member` of row `row` to `size` bytes of text, or to NULL when `data` is. */
 static void put_member_text(duckdb_vector *members, idx_t member, idx_t row, const char *data, size_t size) {
@@ -303,6 +303,8 @@ static void parse_rows(duckdb_function_info info, duckdb_data_chunk input, duckd
         put_member_text(members, PARSE_VARIANT, row, parts.variant, parts.variant_size);
         put_member_text(members, PARSE_FIELDS, row, parts.fields_size > 0 ? parts.fields : NULL, parts.fields_size);
         put_member_text(members, PARSE_ERROR, row, parts.error_size > 0 ? parts.error : NULL, parts.error_size);
+        put_member_text(members, PARSE_WARNING, row, parts.warning_size > 0 ? parts.warning : NULL,
+                        parts.warning_size);
     }
 }
 
@@ -482,9 +484,10 @@ static duckdb_logical_type scan_type(void) {
     return list;
 }
 
-/* STRUCT(id, kind, time, until, zone VARCHAR, version INTEGER, variant, fields, error VARCHAR). */
+/* STRUCT(id, kind, time, until, zone VARCHAR, version INTEGER, variant, fields, error, warning VARCHAR). */
 static duckdb_logical_type parse_type(void) {
-    const char *names[PARSE_MEMBERS] = {"id", "kind", "time", "until", "zone", "version", "variant", "fields", "error"};
+    const char *names[PARSE_MEMBERS] = {"id",      "kind",   "time",  "until", "zone",
+                                        "version", "variant", "fields", "error", "warning"};
     duckdb_logical_type members[PARSE_MEMBERS];
     for (idx_t m = 0; m < PARSE_MEMBERS; ++m) {
         members[m] = type_of(m == PARSE_VERSION ? DUCKDB_TYPE_INTEGER : DUCKDB_TYPE_VARCHAR);
