@@ -28,6 +28,14 @@ def test_kinds_and_times_of_a_mixed_column():
     assert s.mintid.until()["e"].value == 1645557742000000600
 
 
+def test_a_str_that_is_no_unicode_stops_nothing():
+    s = pd.Series([ULID, "bad\udcff", json.loads('"\\ud800"'), ULID + " x"])
+    assert s.mintid.kind().tolist() == ["ulid", "invalid", "invalid", "invalid"]
+    assert s.mintid.time().isna().tolist() == [False, True, True, True]
+    assert s.mintid.read()["kind"].tolist() == ["ulid", "invalid", "invalid", "invalid"]
+    assert s.mintid.scan(kinds=["ulid"])["id"].tolist() == [ULID, ULID]
+
+
 def test_snowflake_ints_and_times_past_datetime64():
     s = pd.Series([1541815603606036480, 175928847299117063], dtype="int64")
     assert s.mintid.time(snowflake="twitter")[0] == pd.Timestamp("2022-06-28T16:07:40.105Z")
@@ -43,7 +51,8 @@ def test_read_is_the_commands_json(mintid_parse):
     expected = [json.loads(line) for line in subprocess.run(
         [mintid_parse, "--json", "--"] + ids, capture_output=True, check=False).stdout.splitlines()]
     frame = pd.Series(ids + [None]).mintid.read()
-    assert list(frame.columns) == ["id", "kind", "time", "until", "zone", "version", "variant", "fields", "error"]
+    assert list(frame.columns) == ["id", "kind", "time", "until", "zone", "version", "variant", "fields", "error",
+                                     "warning"]
     for (_, row), obj in zip(frame.iterrows(), expected):
         got = row.to_dict()
         got["fields"] = None if got["fields"] is None else json.loads(got["fields"])

@@ -99,6 +99,35 @@ def test_scan_is_the_commands_scan(mintid_parse):
     assert [r.kind for r in mintid.scan(text, kinds="ksuid")] == ["ksuid"]
 
 
+def test_strs_that_are_no_unicode_read_as_invalid(mintid_parse):
+    # A lone surrogate: what surrogateescape makes of bytes that are no UTF-8 (read as those
+    # bytes), and what a JSON escape gives (read as the bytes it would take).
+    escaped = b"01ARZ3NDEK\xffTSV4RRFFQ69G5FAV".decode("utf-8", "surrogateescape")
+    lone = json.loads('"01ARZ3NDEK\\ud800TSV4RRFFQ69G5FAV"')
+    for text, raw in ((escaped, b"01ARZ3NDEK\xffTSV4RRFFQ69G5FAV"), (lone, b"01ARZ3NDEK\xed\xa0\x80TSV4RRFFQ69G5FAV")):
+        expected = json.loads(subprocess.run([mintid_parse, "--json", "--", raw], capture_output=True).stdout)
+        assert mintid.read(text).as_dict() == expected
+        assert [r.kind for r in mintid.read_many([text, "01ARZ3NDEKTSV4RRFFQ69G5FAV"])] == ["invalid", "ulid"]
+        assert [r.id for r in mintid.scan(text + " 01ARZ3NDEKTSV4RRFFQ69G5FAV")] == ["01ARZ3NDEKTSV4RRFFQ69G5FAV"]
+
+
+def test_kinds_as_a_list_and_the_wrong_type_named():
+    text = "a 0ujtsYcgvSTl8PAuAdqWYSMnLOv b 01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4"
+    for kinds in (["ksuid", "ulid"], ("ksuid", "ulid"), iter(["ksuid", "ulid"]), "ksuid,ulid"):
+        assert [r.kind for r in mintid.scan(text, kinds=kinds)] == ["ksuid", "ulid"]
+    for wrong in (7, b"ulid", [b"ulid"]):
+        with pytest.raises(TypeError, match="kinds"):
+            mintid.scan(text, kinds=wrong)
+
+
+def test_implausible_times_are_warned_of():
+    r = mintid.read("01HQ4Z3K8Q2N6V7XW0Y1Z2A3B")
+    assert r.kind == "scru128" and r.time is not None
+    assert r.warning == "SCRU128 of 1994, before SCRU128 existed (2021); a ULID missing a character?"
+    assert r.as_dict()["warning"] == r.warning
+    assert mintid.read("01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4").warning is None
+
+
 def test_lowest_in_canonical_text_for_any_offset():
     at = datetime.datetime(2024, 3, 15, 19, 10, 30, 123456, tzinfo=datetime.timezone(datetime.timedelta(hours=5, minutes=45)))
     assert mintid.lowest("ulid", at) == "01HS14M0CB0000000000000000"

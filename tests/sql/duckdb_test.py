@@ -48,7 +48,7 @@ mismatches = f"""SELECT id, snowflake FROM cases
     OR epoch_us({call('mintid_time')} + {call('mintid_span')}) IS DISTINCT FROM until_us"""
 
 # mintid_parse's STRUCT, member by member, to be compared with the objects of --json.
-KEYS = ("id", "kind", "time", "until", "zone", "version", "variant", "fields", "error")
+KEYS = ("id", "kind", "time", "until", "zone", "version", "variant", "fields", "error", "warning")
 parsed = ("SELECT json, " + ", ".join(f"p.{key}" for key in KEYS) +
           f" FROM (SELECT json, {call('mintid_parse')} AS p FROM cases)")
 

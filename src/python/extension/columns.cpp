@@ -333,8 +333,15 @@ PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
         }
         return nullptr;
     }
-    return Py_BuildValue("(NNNNNNNNN)", lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
-                         lists[7], lists[8]);
+    PyObject* result = PyTuple_New(kKeys);
+    for (int key = 0; key < kKeys; ++key) {
+        if (result == nullptr) {
+            Py_DECREF(lists[key]);
+        } else {
+            PyTuple_SetItem(result, key, lists[key]);  // steals the list
+        }
+    }
+    return result;
 }
 
 PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {

@@ -216,11 +216,32 @@ def read_many(identifiers: Iterable[Identifier], *, snowflake: Optional[str] = N
     return _mintid._read_many(identifiers, snowflake)
 
 
-def scan(text: Union[str, bytes], *, kinds: Optional[str] = None, snowflake: Optional[str] = None) -> List[Reading]:
+Kinds = Union[str, Iterable[str]]
+
+
+def _kinds_text(kinds: Optional[Kinds]) -> Optional[str]:
+    """``--kinds``' list from one comma-separated str or an iterable of kind names."""
+    if kinds is None or isinstance(kinds, str):
+        return kinds
+    if isinstance(kinds, (bytes, bytearray)):
+        raise TypeError("kinds is a str of names separated by commas, or an iterable of names, not bytes")
+    try:
+        names = list(kinds)
+    except TypeError:
+        raise TypeError("kinds is a str of names separated by commas, or an iterable of names, "
+                        f"not {type(kinds).__name__}") from None
+    for name in names:
+        if not isinstance(name, str):
+            raise TypeError(f"each of kinds is a str, not {type(name).__name__}")
+    return ",".join(names)
+
+
+def scan(text: Union[str, bytes], *, kinds: Optional[Kinds] = None, snowflake: Optional[str] = None) -> List[Reading]:
     """Finds the identifiers inside ``text`` as ``mintid-parse --scan`` does, each with its
     ``line`` (from 1) and ``column`` (the byte of its line where it starts, from 1, also for
-    str); ``kinds`` as ``--kinds`` takes them ("ulid,ksuid")."""
-    return _mintid._scan(text, kinds, snowflake)
+    str); ``kinds`` as ``--kinds`` takes them, one str ("ulid,ksuid") or a list of names
+    (["ulid", "ksuid"])."""
+    return _mintid._scan(text, _kinds_text(kinds), snowflake)
 
 
 def _instant(at: _datetime.datetime) -> Tuple[int, int]:

@@ -15,7 +15,7 @@ from typing import Optional
 import numpy as _np
 import pandas as _pd
 
-from . import _mintid
+from . import Kinds, _kinds_text, _mintid
 
 __all__ = ["MintidAccessor"]
 
@@ -69,12 +69,13 @@ class MintidAccessor:
         keys = ["id", "kind", "time", "until", "zone", "version", "variant", "fields", "error", "warning"]
         return _pd.DataFrame(dict(zip(keys, columns)), index=self._series.index)
 
-    def scan(self, kinds: Optional[str] = None, snowflake: Optional[str] = None) -> _pd.DataFrame:
+    def scan(self, kinds: Optional[Kinds] = None, snowflake: Optional[str] = None) -> _pd.DataFrame:
         """The identifiers inside each item, as ``mintid-parse --scan`` finds them: a row each,
         with ``row`` (the item's index label), ``line``, ``column`` (the byte of its line where
         it starts, from 1, also for str), ``id``, ``kind``, and ``time`` and ``until``
         (``datetime64[ns, UTC]``)."""
-        positions, lines, columns, ids, found_kinds = _mintid._scan_column(_texts(self._series), kinds, snowflake)
+        positions, lines, columns, ids, found_kinds = _mintid._scan_column(_texts(self._series), _kinds_text(kinds),
+                                                                           snowflake)
         frame = _pd.DataFrame({
             "row": self._series.index.take(_np.asarray(positions, dtype=_np.intp)),
             "line": _np.asarray(lines, dtype=_np.int64),
