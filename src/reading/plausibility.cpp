@@ -30,11 +30,14 @@ constexpr std::array<std::int64_t, 10> kPowersOfTen = {1, 10, 100, 1'000, 10'000
 // a scan gives the same answer every day; to be moved on as 2050 nears.
 constexpr int kPlausibleUntilYear = 2050;
 
+// cppcheck reads the members' uses through kFamilyWindows.at() as none.
 struct FamilyWindow {
+    // cppcheck-suppress unusedStructMember
     int from_year;  // the first plausible year
     // Every text of the family's length and alphabet is one (a KSUID, a push ID), or names
     // of words and digits run together make one (an xid, a CUID, a TID, a TSID), or it is a
     // number: such a family is never suggested for a text a character off.
+    // cppcheck-suppress unusedStructMember
     bool chance_makes_it;
 };
 

@@ -55,7 +55,7 @@ bool utf8_of(PyObject* object, Utf8& text) {
     if (PyUnicode_Check(object)) {
         // The UTF-8 lives as long as the str: the caller holds it.
         text.data = PyUnicode_AsUTF8AndSize(object, &text.size);
-        if (text.data != nullptr || !PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
+        if (text.data != nullptr || PyErr_ExceptionMatches(PyExc_UnicodeEncodeError) == 0) {
             return text.data != nullptr;
         }
         // A lone surrogate: read as the bytes it stands for, which read as invalid. The
