@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reading/id_reader.hpp"
@@ -32,6 +33,23 @@ std::vector<std::string_view> fields_of(std::string_view line) {
             return fields;
         }
         start = tab + 1;
+    }
+}
+
+// The tables worked out when compiling name families by their places in kIdFamilies.
+TEST(FamiliesTest, EachPlaceHoldsItsFamily) {
+    const std::pair<FamilyPlace, const IdFamily*> places[] = {
+        {FamilyPlace::snowflake, &kSnowflakeFamily}, {FamilyPlace::type_id, &kTypeIdFamily},
+        {FamilyPlace::ulid, &kUlidFamily},           {FamilyPlace::ksuid, &kKsuidFamily},
+        {FamilyPlace::object_id, &kObjectIdFamily},  {FamilyPlace::xid, &kXidFamily},
+        {FamilyPlace::tid, &kTidFamily},             {FamilyPlace::tsid, &kTsidFamily},
+        {FamilyPlace::push_id, &kPushIdFamily},      {FamilyPlace::cuid, &kCuidFamily},
+        {FamilyPlace::scru128, &kScru128Family},     {FamilyPlace::datadog, &kDatadogFamily},
+        {FamilyPlace::xray, &kXrayFamily},
+    };
+    static_assert(std::size(places) == kIdFamilies.size());
+    for (const auto& [place, family] : places) {
+        EXPECT_EQ(kIdFamilies[static_cast<std::size_t>(place)], family) << family->kind;
     }
 }
 

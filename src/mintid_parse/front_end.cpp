@@ -60,14 +60,14 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
         }
     }
     InputEnd end = InputEnd::complete;
-    bool unreadable_file = false;
+    bool refused_input = false;
     // Standard input refused as binary is named, and the other inputs are still read.
     const auto read_standard_input = [&] {
         end = read_input_lines(session, in);
         if (end == InputEnd::binary) {
             flush(session.rows);
             err.write(err.context, binary_input_message("standard input", session.nul_offset));
-            unreadable_file = true;
+            refused_input = true;
             end = InputEnd::complete;
         }
     };
@@ -82,7 +82,7 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
             read_standard_input();
         } else if (input.file) {
             flush(session.rows);
-            unreadable_file = !read_input_file(session, input.text, err) || unreadable_file;
+            refused_input = !read_input_file(session, input.text, err) || refused_input;
         } else if (!read_argument(session, input.text)) {
             flush(session.rows);
             note_argument_naming_a_file(input.text, err);
@@ -93,5 +93,5 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
         err.write(err.context, kUtf16Message);
         return 2;
     }
-    return unreadable_file ? 2 : exit_status(session);
+    return refused_input ? 2 : exit_status(session);
 }

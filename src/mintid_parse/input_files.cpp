@@ -62,7 +62,10 @@ bool read_input_file(Session& session, std::string_view path, const OutputSink& 
         return false;
     }
     if (end == InputEnd::binary) {
-        write_error(err, binary_input_message("'" + shown_path(path) + "'", session.nul_offset));
+        std::string quoted(1, '\'');
+        quoted += shown_path(path);
+        quoted += '\'';
+        write_error(err, binary_input_message(quoted, session.nul_offset));
         return false;
     }
     if (open.error != 0) {

@@ -30,7 +30,7 @@ constexpr std::array<std::int64_t, 10> kPowersOfTen = {1, 10, 100, 1'000, 10'000
 // a scan gives the same answer every day; to be moved on as 2050 nears.
 constexpr int kPlausibleUntilYear = 2050;
 
-// cppcheck reads the members' uses through kFamilyWindows.at() as none.
+// cppcheck takes the members' uses through the table for none.
 struct FamilyWindow {
     // cppcheck-suppress unusedStructMember
     int from_year;  // the first plausible year
@@ -58,42 +58,58 @@ constexpr std::array<FamilyWindow, kIdFamilies.size()> kFamilyWindows = {{
     {2016, false},  // xray: AWS X-Ray, 2016
 }};
 
-// The family whose kind `reading` has, or null for a UUID, a form or an invalid reading.
-const IdFamily* family_of(const IdReading& reading) {
-    for (const IdFamily* family : kIdFamilies) {
-        if (family->kind == reading.kind) {
-            return family;
+// The first plausible instant of each family in Unix seconds, worked out when compiling: the
+// scan asks for it at every candidate.
+constexpr std::array<std::int64_t, kIdFamilies.size()> kWindowStarts = [] {
+    std::array<std::int64_t, kIdFamilies.size()> starts{};
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        starts[i] = year_start(kFamilyWindows[i].from_year);
+    }
+    return starts;
+}();
+constexpr std::int64_t kWindowEnd = year_start(kPlausibleUntilYear);
+
+// The place in kIdFamilies of the family whose kind `reading` has, or kIdFamilies.size() for
+// a UUID, a form or an invalid reading. A family's reader points the kind at the family's own
+// name, which is looked for first; the names are compared only when none is.
+std::size_t family_place(const IdReading& reading) {
+    constexpr std::size_t kNone = kIdFamilies.size();
+    if (reading.form != nullptr || reading.kind.starts_with("uuid")) {
+        return kNone;
+    }
+    for (std::size_t place = 0; place < kNone; ++place) {
+        if (kIdFamilies[place]->kind.data() == reading.kind.data()) {
+            return place;
         }
     }
-    return nullptr;
-}
-
-std::size_t place_of(const IdFamily* family) {
-    return static_cast<std::size_t>(std::find(kIdFamilies.begin(), kIdFamilies.end(), family) - kIdFamilies.begin());
-}
-
-// The first plausible instant of `family` in Unix seconds: a Snowflake layout's epoch, when
-// earlier than Snowflakes, starts its window.
-std::int64_t plausible_from(const IdFamily* family, const ReadOptions& options) {
-    const std::int64_t from = year_start(kFamilyWindows.at(place_of(family)).from_year);
-    if (family == &kSnowflakeFamily && !options.snowflake.every_layout) {
-        return std::min(from, options.snowflake.layout.epoch_ms / 1000);
+    std::size_t place = 0;
+    while (place < kNone && kIdFamilies[place]->kind != reading.kind) {
+        ++place;
     }
-    return from;
+    return place;
 }
 
-// Whether the time of `reading`, of `family`, is before its window (-1), in it (0) or at or
-// after its end (1).
-int place_in_window(const IdReading& reading, const IdFamily* family, const ReadOptions& options) {
-    if (family == nullptr || !reading.has_time || !reading.utc || reading.unix_digits < 0 ||
+// The first plausible instant of the family at `place` in Unix seconds: a Snowflake layout's
+// epoch, when earlier than Snowflakes, starts its window.
+std::int64_t plausible_from(std::size_t place, const ReadOptions& options) {
+    if (kIdFamilies[place] == &kSnowflakeFamily && !options.snowflake.every_layout) {
+        return std::min(kWindowStarts[place], options.snowflake.layout.epoch_ms / 1000);
+    }
+    return kWindowStarts[place];
+}
+
+// Whether the time of `reading`, of the family at `place`, is before its window (-1), in it
+// (0) or at or after its end (1); 0 for a reading of no family.
+int place_in_window(const IdReading& reading, std::size_t place, const ReadOptions& options) {
+    if (place == kIdFamilies.size() || !reading.has_time || !reading.utc || reading.unix_digits < 0 ||
         static_cast<std::size_t>(reading.unix_digits) >= kPowersOfTen.size()) {
         return 0;
     }
     const std::int64_t scale = kPowersOfTen[static_cast<std::size_t>(reading.unix_digits)];
-    if (reading.unix_count < plausible_from(family, options) * scale) {
+    if (reading.unix_count < plausible_from(place, options) * scale) {
         return -1;
     }
-    return reading.unix_count >= year_start(kPlausibleUntilYear) * scale ? 1 : 0;
+    return reading.unix_count >= kWindowEnd * scale ? 1 : 0;
 }
 
 // The year that a UTC span starts in.
@@ -126,36 +142,36 @@ const IdFamily* plausible_neighbour(std::string_view text, std::string_view kind
         size = text.size() + 1;
     }
     const IdReading neighbour = read_id(std::string_view(changed, size), options);
-    const IdFamily* family = family_of(neighbour);
-    if (!neighbour.valid() || family == nullptr || neighbour.kind == kind ||
-        kFamilyWindows.at(place_of(family)).chance_makes_it || place_in_window(neighbour, family, options) != 0) {
+    const std::size_t place = family_place(neighbour);
+    if (!neighbour.valid() || place == kIdFamilies.size() || neighbour.kind == kind ||
+        kFamilyWindows[place].chance_makes_it || place_in_window(neighbour, place, options) != 0) {
         return nullptr;
     }
-    return family;
+    return kIdFamilies[place];
 }
 
 }  // namespace
 
 bool has_plausible_time(const IdReading& reading, const ReadOptions& options) {
-    return place_in_window(reading, family_of(reading), options) == 0;
+    return place_in_window(reading, family_place(reading), options) == 0;
 }
 
-void warn_of_implausible_time(std::string_view text, const ReadOptions& options, IdReading& reading) {
-    reading.warning_size = 0;
+void warn_of_implausible_utc_time(std::string_view text, const ReadOptions& options, IdReading& reading) {
     if (!reading.valid()) {
         return;
     }
-    const IdFamily* family = family_of(reading);
-    const int place = place_in_window(reading, family, options);
-    if (place == 0) {
+    const std::size_t place = family_place(reading);
+    const int in_window = place_in_window(reading, place, options);
+    if (in_window == 0) {
         return;
     }
+    const IdFamily* family = kIdFamilies[place];
     // Notes and years are a few bytes each: the longest warning fits kMaxWarningBytes.
     char* out = put_year(put_bytes(put_bytes(reading.warning, family->note), " of "), start_year(reading));
-    if (place < 0) {
+    if (in_window < 0) {
         out = put_bytes(put_bytes(put_bytes(out, ", before "), family->note), " existed (");
         // A Snowflake is never before an earlier epoch of its layout: its count starts there.
-        out = put_bytes(put_year(out, kFamilyWindows.at(place_of(family)).from_year), ")");
+        out = put_bytes(put_year(out, kFamilyWindows[place].from_year), ")");
     } else {
         out = put_bytes(put_bytes(put_bytes(out, ", a time no "), family->note), " bears yet (2050 or later)");
     }

@@ -270,6 +270,25 @@ constexpr std::array<std::uint64_t, kHexRun + 1> kPlainRunKinds = [] {
     return kinds;
 }();
 
+// The lengths that kPlainRunKinds gives kinds, with those kinds: what a scan's filter goes
+// through once a line.
+struct PlainRun {
+    std::size_t length;
+    std::uint64_t kinds;
+};
+constexpr std::size_t kPlainRunLengths = static_cast<std::size_t>(
+    std::count_if(kPlainRunKinds.begin(), kPlainRunKinds.end(), [](std::uint64_t kinds) { return kinds != 0; }));
+constexpr std::array<PlainRun, kPlainRunLengths> kPlainRuns = [] {
+    std::array<PlainRun, kPlainRunLengths> runs{};
+    std::size_t n = 0;
+    for (std::size_t length = 0; length < kPlainRunKinds.size(); ++length) {
+        if (kPlainRunKinds[length] != 0) {
+            runs.at(n++) = {length, kPlainRunKinds[length]};
+        }
+    }
+    return runs;
+}();
+
 // Digits alone are a number as often as an identifier: they are read as mintid's digit
 // forms and Snowflakes only when asked for, and never as an xid, a TID or a TSID, whose
 // lengths numbers share; an ObjectId, a ULID or a KSUID may happen to be all digits.
@@ -292,8 +311,10 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
         // 32 hex digits are a UUID only where a list asks for one (an MD5 sum has that
         // shape), and a Datadog trace id where its zero bits say so.
         plain = (kinds.plain_hex_uuids && !is_decimal(word)) || (wanted != 0 && kDatadogFamily.has_shape(word, {}));
+    } else if ((wanted & ~(kNeverDigitsAlone | kDigitsAloneOnly)) != 0) {
+        plain = true;  // a ULID, an ObjectId, ...: its content is the reader's to judge
     } else if (wanted != 0) {
-        plain = (wanted & (is_decimal(word) ? ~kNeverDigitsAlone : ~kDigitsAloneOnly)) != 0;
+        plain = (wanted & (is_decimal(word) ? kDigitsAloneOnly : kNeverDigitsAlone)) != 0;
     }
     if (plain && bounded_after(text, run_end)) {
         spans[count++] = {start, run_end};
@@ -370,8 +391,8 @@ RunFilter run_filter(const ScanKinds& kinds) {
     const auto add = [&filter](std::uint64_t wanted, std::size_t length) {
         filter.plain_lengths |= wanted != 0 ? bit(length) : 0;
     };
-    for (std::size_t length = 0; length < kPlainRunKinds.size(); ++length) {
-        add(k & kPlainRunKinds[length], length);
+    for (const PlainRun& run : kPlainRuns) {
+        add(k & run.kinds, run.length);
     }
     add(kinds.plain_hex_uuids ? 1 : 0, kHexRun);
     return filter;

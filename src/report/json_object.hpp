@@ -49,14 +49,15 @@ inline constexpr std::size_t kMaxJsonFieldsBytes =
 inline char* put_note(char* out, const IdReading& reading) {
     const std::string_view warning = reading.warning_text();
     const std::string_view note = reading.description;
-    if (reading.note_prefix.empty() && warning.size() > note.size() && warning.starts_with(note) &&
-        warning.substr(note.size()).starts_with(" of ")) {
+    constexpr std::string_view kOf = " of ";
+    if (!warning.empty() && reading.note_prefix.empty() && warning.size() > note.size() + kOf.size() &&
+        warning.compare(0, note.size(), note) == 0 && warning.compare(note.size(), kOf.size(), kOf) == 0) {
         return put_bytes(out, warning);
     }
     if (!reading.note_prefix.empty()) {  // an empty view may have no data for memcpy
         out = put_bytes(out, reading.note_prefix);
     }
-    out = put_bytes(out, reading.description);
+    out = put_bytes(out, note);
     return warning.empty() ? out : put_bytes(put_bytes(out, "; "), warning);
 }
 
