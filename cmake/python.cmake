@@ -11,18 +11,18 @@ if(MINTID_PYTHON_PACKAGE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$" A
   # Probed away from the source tree, whose build/ folder would import as an empty namespace
   # package and pass for the build front end; probed again on every configure, so that what
   # is installed later is found.
-  set(python_probe_dir ${PROJECT_BINARY_DIR}/python)
-  file(MAKE_DIRECTORY ${python_probe_dir})
+  set(python_folder ${PROJECT_BINARY_DIR}/python)
+  file(MAKE_DIRECTORY ${python_folder})
   set(python_build_missing 1)
   if(EXISTS ${MINTID_PYTHON})
     execute_process(COMMAND ${MINTID_PYTHON} -I -c "import build, setuptools, wheel"
-      WORKING_DIRECTORY ${python_probe_dir} RESULT_VARIABLE python_build_missing OUTPUT_QUIET ERROR_QUIET)
+      WORKING_DIRECTORY ${python_folder} RESULT_VARIABLE python_build_missing OUTPUT_QUIET ERROR_QUIET)
   endif()
   if(python_build_missing EQUAL 0)
     set(python_wheel_built ON)
     # Its tests install it into a venv (Debian python3-venv) and run pytest there.
     execute_process(COMMAND ${MINTID_PYTHON} -I -c "import ensurepip, venv, pytest"
-      WORKING_DIRECTORY ${python_probe_dir} RESULT_VARIABLE python_test_missing OUTPUT_QUIET ERROR_QUIET)
+      WORKING_DIRECTORY ${python_folder} RESULT_VARIABLE python_test_missing OUTPUT_QUIET ERROR_QUIET)
     if(python_test_missing EQUAL 0)
       set(MINTID_PYTHON_TESTED ON)
     else()
@@ -52,7 +52,7 @@ add_custom_command(OUTPUT ${MINTID_PYTHON_WHEEL}
     MINTID_VERSION=${PROJECT_VERSION} MINTID_PLATFORM_TAG=${MINTID_PYTHON_PLATFORM_TAG}
     ${MINTID_PYTHON} -I -m build --wheel --no-isolation --outdir ${PROJECT_BINARY_DIR}/python ${python_copy}
     > ${PROJECT_BINARY_DIR}/python/build.log
-  WORKING_DIRECTORY ${python_probe_dir}
+  WORKING_DIRECTORY ${python_folder}
   DEPENDS ${python_package_files}
     ${PROJECT_SOURCE_DIR}/src/python/setup.py ${PROJECT_SOURCE_DIR}/src/python/pyproject.toml ${python_source_paths}
   COMMENT "Building the Python wheel mintid-${PROJECT_VERSION}-cp39-abi3-${MINTID_PYTHON_PLATFORM_TAG}.whl"

@@ -63,6 +63,7 @@ class Block:
 def blocks_of(path):
     lines = open(path, encoding="utf-8").read().split("\n")
     found, i, mark, reason = [], 0, None, ""
+    sql_end = -1  # the line of the last SQL block's closing fence
     while i < len(lines):
         m = MARK.match(lines[i].strip())
         if m:
@@ -75,18 +76,19 @@ def blocks_of(path):
                 mark = None
             i += 1
             continue
-        start, body = i + 1, []
+        opening, body = i, []
         i += 1
         while i < len(lines) and not lines[i].startswith("```"):
             body.append(lines[i])
             i += 1
-        i += 1
-        block = Block(path, start, fence.group(1), fence.group(2), "\n".join(body), mark, reason)
-        if block.language == "text" and found and found[-1].language == "sql" and found[-1].line + len(
-                found[-1].text.split("\n")) + 2 >= start - 2:
-            found[-1].expected = block.text
+        block = Block(path, opening + 1, fence.group(1), fence.group(2), "\n".join(body), mark, reason)
+        if block.language == "text" and opening == sql_end + 1:
+            found[-1].expected = block.text  # the output of the SQL block it follows
         else:
             found.append(block)
+        if block.language == "sql":
+            sql_end = i
+        i += 1
         mark = None
     return found
 

@@ -13,6 +13,7 @@ full.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -129,14 +130,17 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     check(page_json_lines(browser) == expected, f"every layout reads otherwise:\n{page_json_lines(browser)}")
     table = subprocess.run([MINTID_PARSE, "--fields", "--snowflake=all", "--"] + ids, stdout=subprocess.PIPE,
                            check=False).stdout.decode().splitlines()
-    at = table[0].index("FIELDS")
     for number, line in enumerate(table[1:], 1):
         event = "focus()" if number % 2 else "dispatchEvent(new MouseEvent('mouseover', {bubbles: true}))"
         shown = browser.evaluate(f"document.getElementById('row-{number}').{event},"
                                  " document.getElementById('row-fields').textContent")
-        want = line[at:] if line[at:] else "holds nothing besides its time"
+        # FIELDS is the last column, after two spaces at least; a note with a warning pushes
+        # it to the right of its heading.
+        fields = re.split(r" {2,}", line.rstrip())[-1]
+        fields = fields if "=" in fields else ""
+        want = fields if fields else "holds nothing besides its time"
         want = "is invalid" if " invalid " in line else want
-        check(shown == f"#{number}  {line.split()[0]}  {want}", f"row {number}'s fields: {shown} for {line[at:]}")
+        check(shown == f"#{number}  {line.split()[0]}  {want}", f"row {number}'s fields: {shown} for {fields}")
 
     # A scan at 1280 px: every column, NOTE the last, within the window.
     browser.command("Emulation.setDeviceMetricsOverride", width=1280, height=900, deviceScaleFactor=1, mobile=False)
