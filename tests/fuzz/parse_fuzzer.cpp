@@ -1,7 +1,7 @@
 // libFuzzer target: mintid-parse's front end on arbitrary input bytes, at a chunking, with
 // or without a Snowflake layout (or every one), and scanning with the default or every kind,
-// as the first byte chooses. Every output line must be a JSON object of the nine fields
-// (eleven in a scan), the table with its FIELDS column must hold printable ASCII only, every identifier of mintid's read as valid must
+// as the first byte chooses. Every output line must be a JSON object of the ten fields
+// (twelve in a scan; a warning only for a valid identifier, and none in a scan), the table with its FIELDS column must hold printable ASCII only, every identifier of mintid's read as valid must
 // be minted again, byte for byte, from what was read out of it, and every other family's
 // time, encoded back into its time bits, must give the bits the identifier holds. A scan's
 // rows must name valid identifiers of plausible times that stand in the input at their line
@@ -111,7 +111,7 @@ void require_scan_rows(std::string_view input, std::size_t chunk, const char* sn
     std::size_t last_end = 0;
     for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
         const auto row = json_check::parse_object(std::string_view(json).substr(start, end - start));
-        require(row.has_value() && row->size() == 11 && row->at("error") == "null");
+        require(row.has_value() && row->size() == 12 && row->at("error") == "null" && row->at("warning") == "null");
         const std::size_t line = std::stoul(row->at("line"));
         const std::size_t column = std::stoul(row->at("column"));
         const std::string& id = row->at("id");
@@ -188,15 +188,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string json;
     const int json_status = run(input, chunk, true, snowflake, json);
     require(json_status == 0 || json_status == 1 || json_status == 2);
-    if (json_status == 2) {  // UTF-16, refused before any row
+    if (json_status == 2) {  // UTF-16 or binary, refused before any row
         require(json.empty());
         return 0;
     }
     std::size_t rows = 0;
     for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1) {
         const auto row = json_check::parse_object(std::string_view(json).substr(start, end - start));
-        require(row.has_value() && row->size() == 9);
+        require(row.has_value() && row->size() == 10);
         require((row->at("kind") == "invalid") == (row->at("error") != "null"));
+        require(row->at("warning") == "null" || row->at("kind") != "invalid");
         ++rows;
     }
     require(json.empty() || json.back() == '\n');
