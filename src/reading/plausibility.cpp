@@ -62,7 +62,7 @@ constexpr std::array<FamilyWindow, kIdFamilies.size()> kFamilyWindows = {{
 // scan asks for it at every candidate.
 constexpr std::array<std::int64_t, kIdFamilies.size()> kWindowStarts = [] {
     std::array<std::int64_t, kIdFamilies.size()> starts{};
-    for (std::size_t i = 0; i < starts.size(); ++i) {
+    for (std::size_t i = 0; i != starts.size(); ++i) {
         starts[i] = year_start(kFamilyWindows[i].from_year);
     }
     return starts;
@@ -127,13 +127,15 @@ char* put_year(char* out, std::int64_t year) {
                     : put_unsigned_padded(out, static_cast<std::uint64_t>(year), 1);
 }
 
-// Which family `text` with a '0' added (`one_more`) or with its last character dropped
-// reads as, plausibly, other than `kind` and not one that chance makes; null for none.
-const IdFamily* plausible_neighbour(std::string_view text, std::string_view kind, bool one_more,
-                                    const ReadOptions& options) {
+// The place in kIdFamilies of the family that `text` with a '0' added (`one_more`) or with
+// its last character dropped reads as, plausibly, other than `kind` and not one that chance
+// makes; kIdFamilies.size() for none.
+std::size_t plausible_neighbour(std::string_view text, std::string_view kind, bool one_more,
+                                const ReadOptions& options) {
     char changed[kMaxWarningBytes];
+    constexpr std::size_t kNone = kIdFamilies.size();
     if (text.empty() || text.size() + 1 > sizeof changed) {
-        return nullptr;
+        return kNone;
     }
     std::size_t size = text.size() - 1;
     std::copy(text.begin(), text.end(), changed);
@@ -143,11 +145,11 @@ const IdFamily* plausible_neighbour(std::string_view text, std::string_view kind
     }
     const IdReading neighbour = read_id(std::string_view(changed, size), options);
     const std::size_t place = family_place(neighbour);
-    if (!neighbour.valid() || place == kIdFamilies.size() || neighbour.kind == kind ||
-        kFamilyWindows[place].chance_makes_it || place_in_window(neighbour, place, options) != 0) {
-        return nullptr;
+    if (!neighbour.valid() || place == kNone || neighbour.kind == kind || kFamilyWindows[place].chance_makes_it ||
+        place_in_window(neighbour, place, options) != 0) {
+        return kNone;
     }
-    return kIdFamilies[place];
+    return place;
 }
 
 }  // namespace
@@ -175,10 +177,12 @@ void warn_of_implausible_utc_time(std::string_view text, const ReadOptions& opti
     } else {
         out = put_bytes(put_bytes(put_bytes(out, ", a time no "), family->note), " bears yet (2050 or later)");
     }
-    if (const IdFamily* shorter = plausible_neighbour(text, reading.kind, true, options); shorter != nullptr) {
-        out = put_bytes(put_bytes(put_bytes(out, "; a "), shorter->note), " missing a character?");
-    } else if (const IdFamily* longer = plausible_neighbour(text, reading.kind, false, options); longer != nullptr) {
-        out = put_bytes(put_bytes(put_bytes(out, "; a "), longer->note), " with a character too many?");
+    if (const std::size_t shorter = plausible_neighbour(text, reading.kind, true, options);
+        shorter != kIdFamilies.size()) {
+        out = put_bytes(put_bytes(put_bytes(out, "; a "), kIdFamilies[shorter]->note), " missing a character?");
+    } else if (const std::size_t longer = plausible_neighbour(text, reading.kind, false, options);
+               longer != kIdFamilies.size()) {
+        out = put_bytes(put_bytes(put_bytes(out, "; a "), kIdFamilies[longer]->note), " with a character too many?");
     }
     reading.warning_size = static_cast<std::size_t>(out - reading.warning);
 }

@@ -281,7 +281,7 @@ constexpr std::size_t kPlainRunLengths = static_cast<std::size_t>(
 constexpr std::array<PlainRun, kPlainRunLengths> kPlainRuns = [] {
     std::array<PlainRun, kPlainRunLengths> runs{};
     std::size_t n = 0;
-    for (std::size_t length = 0; length < kPlainRunKinds.size(); ++length) {
+    for (std::size_t length = 0; length != kPlainRunKinds.size(); ++length) {
         if (kPlainRunKinds[length] != 0) {
             runs.at(n++) = {length, kPlainRunKinds[length]};
         }
