@@ -16,6 +16,8 @@ Session& fresh_session(const OutputSink& out) {
     session.lines_read = 0;
     session.at_input_start = true;
     session.heading_pending = false;
+    session.err = nullptr;
+    session.lines_converted = 0;
     return session;
 }
 
@@ -46,13 +48,14 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
                         const OutputSink& err) {
     // Options first, wherever they stand, so that a usage error prints nothing else.
     Session& session = fresh_session(out);
+    session.err = &err;
     if (const int status = parse_options(argc, argv, session.options, out, err); status >= 0) {
         return status;
     }
     // The parts besides the time are read only where they are printed.
     session.options.reading.fields = session.options.fields || session.options.format != Format::table;
     const Options& options = session.options;
-    if (options.format == Format::table && options.headings) {
+    if (options.format == Format::table && options.headings && !options.convert) {
         if (options.scan) {
             session.heading_pending = true;
         } else {

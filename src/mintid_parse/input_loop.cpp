@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "mintid_parse/conversions.hpp"
 #include "reading/families.hpp"
 #include "reading/given_id.hpp"
 #include "reading/plausibility.hpp"
@@ -52,6 +53,10 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
 
 // A given identifier's row says when its time is one no maker gave (a scan finds none such).
 void report_given(Session& session, GivenId& given) {
+    if (session.options.convert) {
+        convert_given(session, given);
+        return;
+    }
     warn_of_implausible_time(given.read, session.options.reading, given.reading);
     report(session, ShownId{given.shown, given.cut}, given.read, given.reading, nullptr);
 }
@@ -62,6 +67,8 @@ void read_one(Session& session, std::string_view text) {
     GivenId given = read_given_id(text, session.options.reading);
     if (given.cut || !given.shown.empty()) {
         report_given(session, given);
+    } else if (session.options.convert) {
+        convert_blank_line(session);
     }
 }
 

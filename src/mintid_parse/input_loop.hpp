@@ -33,6 +33,9 @@ struct Session {
     bool heading_pending = false;
     // Of an input refused as binary: the offset of its first NUL byte.
     std::uint64_t nul_offset = 0;
+    // Where --to says why a line did not convert, and how many lines it has answered.
+    const OutputSink* err = nullptr;
+    std::uint64_t lines_converted = 0;
 };
 
 enum class InputEnd { complete, utf16, binary };

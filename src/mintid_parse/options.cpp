@@ -49,6 +49,18 @@ constexpr std::string_view kHelp =
     "                     hyphenated UUIDs, typeid, ulid and scru128 in one case,\n"
     "                     objectid in lower case, datadog, xray, mintid's version\n"
     "                     strings with a letter, and snowflake with --snowflake\n"
+    "  --to=FORM          print each identifier in FORM instead, one line per line\n"
+    "                     given (an empty line where it does not convert, and why on\n"
+    "                     standard error); FORM, in any case, is one of uuid, ulid,\n"
+    "                     typeid, typeid:PREFIX, uuid7 (from a ULID: six random bits\n"
+    "                     become the version and variant), guid-le (the first three\n"
+    "                     groups' bytes reversed, as .NET stores them), hex, objectid,\n"
+    "                     xid, w3c, xray, datadog (the low 64 bits in decimal), and\n"
+    "                     unix-s, unix-ms, unix-us, unix-ns (the start of its time);\n"
+    "                     a time given as 2024-03-15T14:25:30Z (RFC 3339), @SECONDS\n"
+    "                     or @MILLISECONDSms converts to the lowest identifier of\n"
+    "                     uuid7, ulid, typeid, objectid, xid, ksuid, scru128, tsid,\n"
+    "                     tid or, with --snowflake, snowflake at that instant\n"
     "  -h, --help         print this help and exit\n"
     "  -V, --version      print the version and exit\n"
     "  --                 treat every later argument but - as an identifier\n"
@@ -140,6 +152,21 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
                 return usage_error(err, "option requires an argument", argument);
             }
             options.inputs.push_back({value, true});
+        } else if (takes_value("--to", argc, argv, i, value, missing)) {
+            if (missing) {
+                return usage_error(err, "option requires an argument", argument);
+            }
+            std::string_view why;
+            switch (parse_convert_target(value, options.target, why)) {
+                case TargetStatus::ok:
+                    options.convert = true;
+                    break;
+                case TargetStatus::unknown_form:
+                    return usage_error(err, "unknown form", value,
+                                       std::string("; --to takes ") + std::string(kConvertFormsTaken));
+                case TargetStatus::bad_prefix:
+                    return usage_error(err, "invalid TypeID prefix in", value, std::string(": ") + std::string(why));
+            }
         } else if (takes_value("--kinds", argc, argv, i, value, missing)) {
             if (missing) {
                 return usage_error(err, "option requires an argument", argument);
@@ -157,6 +184,12 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
         }
     }
 
+    if (options.convert && (options.scan || options.fields)) {
+        return usage_error(err, options.scan ? "--to does not work with --scan" : "--to does not work with --fields");
+    }
+    if (options.convert && options.reading.snowflake.every_layout) {
+        return usage_error(err, "--to needs one Snowflake layout, not all");
+    }
     // The kinds are read once every option is, so that --snowflake may follow --kinds.
     if (!kinds_given) {
         options.kinds = default_scan_kinds(options.reading.snowflake.given);

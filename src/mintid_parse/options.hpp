@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converting/conversion.hpp"
 #include "mintid_parse/printers.hpp"
 #include "output/output_sink.hpp"
 #include "reading/families.hpp"
@@ -27,6 +28,9 @@ struct Options {
     // Find identifiers inside each line instead of reading each line as one.
     bool scan = false;
     ScanKinds kinds;
+    // Print each identifier in another form instead (--to), one line per line given.
+    bool convert = false;
+    ConvertTarget target;
     ReadOptions reading;
     // The identifiers (or lines to scan) and the files given, in order; kStandardInputArgument
     // reads standard input there. Empty: standard input alone.

@@ -159,3 +159,33 @@ void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReadin
         write_json_row(rows, id, reading, at, format == Format::page);
     }
 }
+
+void write_converted_line(RowBuffer& rows, std::string_view text) {
+    end_row(rows, put(put_bytes(row_space(rows), text), '\n'));
+}
+
+void write_converted_json(RowBuffer& rows, const ShownId& from, std::string_view converted, const IdReading* reading,
+                          std::string_view reason) {
+    // Room for the given text and the converted identifier's object beside it.
+    if (sizeof rows.data - rows.size < 2 * kMaxRowBytes) {
+        flush(rows);
+    }
+    char* out = put_bytes(rows.data + rows.size, "{\"from\":");
+    if (from.cut) {
+        char shown[kMaxCutIdBytes + 3];
+        char* const end = put_bytes(put_bytes(shown, from.text.substr(0, kMaxCutIdBytes)), "...");
+        out = put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
+    } else {
+        out = put_json_string(out, from.text);
+    }
+    if (reading != nullptr) {
+        char* const object = out;
+        out = put_json_object(out, ShownId{converted, false}, *reading, nullptr);
+        *object = ',';  // its members follow "from" in one object
+    } else {
+        out = put_bytes(out, ",\"id\":null,\"kind\":\"invalid\",\"time\":null,\"until\":null,\"zone\":null,"
+                             "\"version\":null,\"variant\":null,\"fields\":null,\"error\":");
+        out = put_bytes(put_json_string(out, reason), ",\"warning\":null}");
+    }
+    end_row(rows, put(out, '\n'));
+}

@@ -30,3 +30,13 @@ void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields);
 // column to a table's row (JSON always has them).
 void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
                bool with_fields);
+
+// --to's line: the identifier in its new form, or an empty line where it did not convert.
+void write_converted_line(RowBuffer& rows, std::string_view text);
+
+// --to --json's object: `from` (what was given), then the members of the object --json
+// prints for `converted` read as `reading`; where it did not convert (`reading` null), a null
+// id, kind "invalid" and `reason` in "error".
+void write_converted_json(RowBuffer& rows, const ShownId& from, std::string_view converted, const IdReading* reading,
+                          std::string_view reason);
+

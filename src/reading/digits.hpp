@@ -202,3 +202,39 @@ inline bool is_alphanumeric(std::string_view text) {
 inline bool is_decimal(std::string_view text) {
     return !text.empty() && is_written_in(text, kDecimal);
 }
+
+// Writes the last `length` digits of `value` in the alphabet `digits` (its values in order),
+// most significant first, at `out`.
+template <std::size_t Limbs>
+void put_number(char* out, std::size_t length, WideNumber<Limbs> value, std::string_view digits) {
+    const auto base = static_cast<std::uint32_t>(digits.size());
+    for (std::size_t i = length; i-- > 0;) {
+        std::uint64_t remainder = 0;
+        for (std::uint32_t& limb : value) {
+            const std::uint64_t dividend = remainder << 32 | limb;
+            limb = static_cast<std::uint32_t>(dividend / base);
+            remainder = dividend % base;
+        }
+        out[i] = digits[remainder];
+    }
+}
+
+// The number whose big-endian bytes are `bytes[0, size)`, in the low bytes of the limbs.
+template <std::size_t Limbs>
+WideNumber<Limbs> number_from_bytes(const std::uint8_t* bytes, std::size_t size) {
+    WideNumber<Limbs> value{};
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t from_bottom = size - 1 - i;  // byte place, 0 the least significant
+        value[Limbs - 1 - from_bottom / 4] |= std::uint32_t{bytes[i]} << (8 * (from_bottom % 4));
+    }
+    return value;
+}
+
+// The low `size` bytes of `value`, big-endian, at `bytes`.
+template <std::size_t Limbs>
+void bytes_from_number(const WideNumber<Limbs>& value, std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t from_bottom = size - 1 - i;
+        bytes[i] = static_cast<std::uint8_t>(value[Limbs - 1 - from_bottom / 4] >> (8 * (from_bottom % 4)));
+    }
+}

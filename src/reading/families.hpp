@@ -84,6 +84,9 @@ struct IdFamily {
 
 extern const IdFamily kSnowflakeFamily;
 extern const IdFamily kTypeIdFamily;
+// Why `prefix` breaks TypeID's rules for a type prefix; empty when it keeps them. The
+// prefix is not echoed: it may hold any byte.
+std::string_view typeid_prefix_fault(std::string_view prefix);
 extern const IdFamily kUlidFamily;
 // Reads `text` as a ULID when it is a valid one (26 digits of Crockford's base 32, the first
 // 0-7); false, with `reading` untouched, otherwise.

@@ -26,23 +26,11 @@ Number shifted(std::uint64_t value, std::size_t shift) {
     return number;
 }
 
-// The last `length` digits of `value` in the alphabet `digits`, most significant first.
-void put_digits(char* out, std::size_t length, Number value, std::string_view digits) {
-    const auto base = static_cast<std::uint32_t>(digits.size());
-    for (std::size_t i = length; i-- > 0;) {
-        std::uint64_t remainder = 0;
-        for (std::uint32_t& limb : value) {
-            const std::uint64_t dividend = remainder << 32 | limb;
-            limb = static_cast<std::uint32_t>(dividend / base);
-            remainder = dividend % base;
-        }
-        out[i] = digits[remainder];
-    }
-}
-
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::string_view kCrockfordDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::string_view kBase36Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kBase32SortableDigits = "234567abcdefghijklmnopqrstuvwxyz";
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
@@ -79,7 +67,7 @@ constexpr std::uint32_t kVariantBits = 0x8000'0000;
 // The 128-bit `value` as a UUID's 8-4-4-4-12 hex digits.
 std::size_t put_uuid(char* out, const Number& value) {
     char hex[32];
-    put_digits(hex, sizeof hex, value, kHexDigits);
+    put_number(hex, sizeof hex, value, kHexDigits);
     std::size_t size = 0;
     for (std::size_t i = 0; i < sizeof hex; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) {
@@ -146,6 +134,9 @@ constexpr LowestForm kLowestForms[] = {
     {"ksuid", 1'400'000'000'000, 0, 32, 128, kTagDigits, 27, nullptr},  // from 2014-05-13 16:53:20
     {"objectid", 0, 0, 32, 64, kHexDigits, 24, nullptr},
     {"xid", 0, 0, 32, 68, kBase32HexDigits, 20, nullptr},  // four bits of padding at the end
+    {"scru128", 0, 3, 48, 80, kBase36Digits, 25, nullptr},
+    {"tsid", 1'577'836'800'000, 3, 42, 22, kCrockfordDigits, 13, nullptr},  // from 2020-01-01
+    {"tid", 0, 6, 53, 10, kBase32SortableDigits, 13, nullptr},
 };
 
 }  // namespace
@@ -170,7 +161,7 @@ LowestId lowest_id(std::string_view kind, const Instant& at, const ReadOptions& 
         if (form.put != nullptr) {
             lowest.size = form.put(lowest.text, count);
         } else {
-            put_digits(lowest.text, form.width, shifted(count, form.shift), form.alphabet);
+            put_number(lowest.text, form.width, shifted(count, form.shift), form.alphabet);
             lowest.size = form.width;
         }
         lowest.status = LowestStatus::ok;

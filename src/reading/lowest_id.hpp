@@ -25,7 +25,7 @@ enum class LowestStatus {
 
 // What is said of the kinds lowest_id refuses: every kind of its table is named.
 inline constexpr std::string_view kNoLowestIdMessage =
-    "no lowest identifier for this kind (uuid7, uuid-v6, ulid, ksuid, objectid, xid, snowflake)";
+    "no lowest identifier for this kind (uuid7, uuid-v6, ulid, ksuid, objectid, xid, scru128, tsid, tid, snowflake)";
 inline constexpr std::string_view kLowestNeedsEpochMessage =
     "the kind snowflake needs a Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or "
     "sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)";

@@ -12,6 +12,7 @@
 #include "reading/lowest_id.hpp"
 #include "reading/plausibility.hpp"
 #include "reading/scanner.hpp"
+#include "reading/time_text.hpp"
 #include "reading/uuid7_time.h"
 #include "reading/uuid_reader.hpp"
 #include "report/json_object.hpp"
@@ -51,11 +52,6 @@ bool read_options(mintid_sql_text snowflake, ReadOptions& options) {
     // A scalar function gives one reading, so "all" is refused as an unknown layout is.
     return snowflake.data == nullptr ||
            (parse_snowflake_layout(view(snowflake), options.snowflake) && !options.snowflake.every_layout);
-}
-
-std::int64_t unix_seconds_of(std::int64_t year, int month, int day, std::int64_t hour, std::int64_t minute,
-                             std::int64_t second) {
-    return ((days_from_civil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second;
 }
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
@@ -106,21 +102,6 @@ bool span_microseconds(const IdReading& reading, std::int64_t& time_us, std::int
 
 std::size_t put_time_text(char* out, const CivilTime& t, const IdReading& reading) {
     return static_cast<std::size_t>(put_iso_time(out, t, reading.precision, reading.utc) - out);
-}
-
-// Reads the `count` digits at `text[at]` into `value`; false if any is not a digit.
-bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-    if (at + count > text.size()) {
-        return false;
-    }
-    value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
 }
 
 // The C record of a reading: its kind, its UTC span in microseconds, and with `want_texts`
@@ -363,59 +344,12 @@ mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, m
 }
 
 int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std::int32_t* nanosecond) noexcept {
-    const std::string_view t = view(text);
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (!read_digits(t, 0, 4, year) || t.size() < 10 || t[4] != '-' || !read_digits(t, 5, 2, month) || t[7] != '-' ||
-        !read_digits(t, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) {
+    Instant at;
+    if (!parse_iso_time(view(text), false, at)) {
         return 0;
     }
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    std::int32_t fraction = 0;
-    std::size_t at = 10;
-    if (at < t.size() && (t[at] == 'T' || t[at] == ' ')) {
-        if (!read_digits(t, at + 1, 2, hour) || at + 3 >= t.size() || t[at + 3] != ':' ||
-            !read_digits(t, at + 4, 2, minute) || hour > 23 || minute > 59) {
-            return 0;
-        }
-        at += 6;
-        if (at < t.size() && t[at] == ':') {
-            if (!read_digits(t, at + 1, 2, second) || second > 59) {
-                return 0;
-            }
-            at += 3;
-            if (at + 1 < t.size() && t[at] == '.' && t[at + 1] >= '0' && t[at + 1] <= '9') {
-                // Nanoseconds from the first nine digits; the rest are below what an
-                // identifier holds and round down.
-                std::int32_t scale = 100'000'000;
-                for (++at; at < t.size() && t[at] >= '0' && t[at] <= '9'; ++at) {
-                    fraction += static_cast<std::int32_t>(t[at] - '0') * scale;
-                    scale /= 10;
-                }
-            }
-        }
-    }
-    int offset_minutes = 0;
-    if (at < t.size() && t[at] == 'Z') {
-        ++at;
-    } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
-        int offset_hours = 0;
-        int minutes = 0;
-        if (!read_digits(t, at + 1, 2, offset_hours) || at + 3 >= t.size() || t[at + 3] != ':' ||
-            !read_digits(t, at + 4, 2, minutes) || offset_hours > 23 || minutes > 59) {
-            return 0;
-        }
-        offset_minutes = (t[at] == '-' ? -1 : 1) * (offset_hours * 60 + minutes);
-        at += 6;
-    }
-    if (at != t.size()) {
-        return 0;
-    }
-    *unix_seconds = unix_seconds_of(year, month, day, hour, minute - offset_minutes, second);
-    *nanosecond = fraction;
+    *unix_seconds = at.unix_seconds;
+    *nanosecond = at.nanosecond;
     return 1;
 }
 

@@ -17,9 +17,9 @@ bool is_lower_letter(char c) {
     return c >= 'a' && c <= 'z';
 }
 
-// Why `prefix` breaks the rules; empty when it keeps them. The prefix is not echoed: it may
-// hold any byte.
-std::string_view prefix_fault(std::string_view prefix) {
+}  // namespace
+
+std::string_view typeid_prefix_fault(std::string_view prefix) {
     if (prefix.empty()) {
         return "empty prefix before _";
     }
@@ -37,10 +37,12 @@ std::string_view prefix_fault(std::string_view prefix) {
     return {};
 }
 
+namespace {
+
 void read_typeid(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
     const std::string_view family = reading.kind;
     const std::string_view suffix = text.substr(text.size() - kBase32IdLength);
-    if (const std::string_view fault = prefix_fault(text.substr(0, text.size() - kBase32IdLength - 1));
+    if (const std::string_view fault = typeid_prefix_fault(text.substr(0, text.size() - kBase32IdLength - 1));
         !fault.empty()) {
         set_invalid(reading, family, fault);
         return;
