@@ -620,3 +620,79 @@ TEST(ParseFrontEndTest, KindsOption) {
 }
 
 }  // namespace
+
+// --to: a line out for each line in (an empty one where it does not convert, and why on
+// standard error, naming the line), exit 1 when any did not, and usage errors for what it
+// does not work with.
+TEST(ParseFrontEndTest, ConvertOption) {
+    ScriptedInput in;
+    in.data = "01HRZPH300E008000000000000\n\n0ujtsYcgvSTl8PAuAdqWYSMnLOv\r\n\"01hrzph300e008000000000000\",\n";
+    const ParseRun run = parse({"--to=UUID", "-", "nonsense"}, in);
+    EXPECT_EQ(run.out, "018e3f68-8c00-7000-8000-000000000000\n\n\n018e3f68-8c00-7000-8000-000000000000\n\n");
+    EXPECT_EQ(run.err,
+              "mintid-parse: line 3: '0ujtsYcgvSTl8PAuAdqWYSMnLOv' is a ksuid (160 bits), which does not convert to uuid\n"
+              "mintid-parse: line 5: 'nonsense' is invalid: no known shape\n");
+    EXPECT_EQ(run.exit_code, 1);
+    const ParseRun all_converted = parse({"--to", "ulid", "2024-03-15T00:00:00Z", "@1710460800000ms"});
+    EXPECT_EQ(all_converted.out, "01HRZPH3000000000000000000\n01HRZPH3000000000000000000\n");
+    EXPECT_EQ(all_converted.exit_code, 0);
+
+    // X-Ray refuses trace ids whose time is not recent: converted, and said.
+    const ParseRun xray = parse({"--to=xray", "00000001000000000000000000000001"});
+    EXPECT_EQ(xray.out, "1-00000001-000000000000000000000001\n");
+    EXPECT_NE(xray.err.find("line 1: '1-00000001-000000000000000000000001' is an AWS X-Ray trace id of 1970"),
+              std::string::npos)
+        << xray.err;
+    EXPECT_EQ(xray.exit_code, 0);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } usage_errors[] = {
+        {{"--to=uuid4"}, "mintid-parse: unknown form 'uuid4'; --to takes uuid, ulid, typeid, typeid:PREFIX, "},
+        {{"--to=typeid:User"}, "mintid-parse: invalid TypeID prefix in 'typeid:User': prefix not of a-z and _\n"},
+        {{"--to=uuid", "--scan"}, "mintid-parse: --to does not work with --scan\n"},
+        {{"--fields", "--to=uuid"}, "mintid-parse: --to does not work with --fields\n"},
+        {{"--to=unix-ms", "--snowflake=all"}, "mintid-parse: --to needs one Snowflake layout, not all\n"},
+        {{"--to"}, "mintid-parse: option requires an argument '--to'\n"},
+    };
+    for (const auto& c : usage_errors) {
+        const ParseRun refused = parse(c.args);
+        EXPECT_EQ(refused.err.rfind(c.message, 0), 0U) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.exit_code, 2);
+    }
+}
+
+// --to --json: the converted identifier's object, with "from" first; a null id and the
+// reason where it did not convert; Unix counts and Datadog decimals, which no reading
+// describes, as what they hold.
+TEST(ParseFrontEndTest, ConvertOptionJson) {
+    ScriptedInput in;
+    in.data = "01HRZPH300E008000000000000\n\nnope\n";
+    const ParseRun run = parse({"--json", "--to=uuid7", "-", "--", "--to=unix-ms"}, in);
+    EXPECT_EQ(run.out,
+              "{\"from\":\"01HRZPH300E008000000000000\",\"id\":\"018e3f68-8c00-7000-8000-000000000000\",\"kind\":"
+              "\"uuid7\",\"time\":\"2024-03-15T00:00:00.000Z\",\"until\":\"2024-03-15T00:00:00.001Z\",\"zone\":"
+              "\"UTC\",\"version\":7,\"variant\":\"rfc9562\",\"fields\":{},\"error\":null,\"warning\":null}\n"
+              "{\"from\":\"nope\",\"id\":null,\"kind\":\"invalid\",\"time\":null,\"until\":null,\"zone\":null,"
+              "\"version\":null,\"variant\":null,\"fields\":null,\"error\":\"is invalid: no known shape\","
+              "\"warning\":null}\n"
+              "{\"from\":\"--to=unix-ms\",\"id\":null,\"kind\":\"invalid\",\"time\":null,\"until\":null,\"zone\":null,"
+              "\"version\":null,\"variant\":null,\"fields\":null,\"error\":\"is invalid: no known shape\","
+              "\"warning\":null}\n");
+    EXPECT_EQ(run.exit_code, 1);
+    const auto counts = json_rows(parse({"--json", "--to=unix-ns", "01HRZPH3000000000000000000"}).out, 11);
+    ASSERT_EQ(counts.size(), 1U);
+    EXPECT_EQ(counts[0].at("id"), "1710460800000000000");
+    EXPECT_EQ(counts[0].at("kind"), "unix-ns");
+    EXPECT_EQ(counts[0].at("time"), "2024-03-15T00:00:00.000000000Z");
+    const auto datadog = json_rows(parse({"--json", "--to=datadog", "1-58406520-a006649127e371903a2de979"}).out, 11);
+    ASSERT_EQ(datadog.size(), 1U);
+    EXPECT_EQ(datadog[0].at("id"), "2874265851457825145");
+    EXPECT_EQ(datadog[0].at("kind"), "datadog");
+    const auto hex = json_rows(parse({"--json", "--to=hex", "0ujtsYcgvSTl8PAuAdqWYSMnLOv"}).out, 11);
+    ASSERT_EQ(hex.size(), 1U);
+    EXPECT_EQ(hex[0].at("kind"), "hex");
+    EXPECT_EQ(hex[0].at("time"), "2017-10-10T04:00:47Z");
+}

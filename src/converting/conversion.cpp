@@ -545,7 +545,11 @@ Conversion convert_id(std::string_view text, const IdReading& reading, const Con
     const unsigned usable = sources & rule.takes;
     if (usable == 0) {
         if (!reading.valid() && sources == 0) {
-            refuse(conversion, "is invalid: ", reading.error_text());
+            if (is_decimal(text)) {
+                refuse(conversion, "is a number of more than 64 bits");
+            } else {
+                refuse(conversion, "is invalid: ", reading.error_text());
+            }
         } else if (rule.unix_digits >= 0) {
             refuse_kind(conversion, reading.kind, ", which holds no time");
         } else {
