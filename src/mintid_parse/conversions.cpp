@@ -12,11 +12,6 @@
 
 namespace {
 
-// mintid's local forms convert to Unix counts in the process's time zone, as date(1) would.
-int local_offset(std::int64_t unix_seconds) {
-    return platform::to_local_time(platform::WallTime{unix_seconds, 0}).utc_offset_seconds;
-}
-
 bool is_unix_count(ConvertForm form) {
     return form == ConvertForm::unix_s || form == ConvertForm::unix_ms || form == ConvertForm::unix_us ||
            form == ConvertForm::unix_ns;
@@ -85,7 +80,8 @@ void convert_given(Session& session, const GivenId& given) {
     if (given.cut) {
         conversion.reason_size = std::string_view("is longer than 1024 bytes").copy(conversion.reason, sizeof conversion.reason);
     } else {
-        conversion = convert_id(given.read, given.reading, options.target, options.reading, local_offset);
+        conversion = convert_id(given.read, given.reading, options.target, options.reading,
+                                platform::local_utc_offset);  // local forms as date(1) reads them
     }
     if (!conversion.converted) {
         session.any_invalid = true;

@@ -32,6 +32,11 @@ WallTime read_wall_clock();
 // Converts a wall-clock reading to local calendar fields under the host's time-zone rules.
 LocalTime to_local_time(WallTime instant);
 
+// The host's offset from UTC, in seconds, at a Unix second.
+inline int local_utc_offset(std::int64_t unix_seconds) {
+    return to_local_time(WallTime{unix_seconds, 0}).utc_offset_seconds;
+}
+
 // Fills `out` completely from the OS's cryptographic random source.
 // Returns false on failure and sets `error` to the system's description of it;
 // a partial fill is never reported as success.

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "converting/conversion.hpp"
 #include "minting/id_forms.hpp"
+#include "platform/platform.hpp"
 #include "reading/families/base32_ids.hpp"
 #include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
@@ -25,6 +27,7 @@ static_assert(MINTID_SQL_ID_MAX >= kMaxShownIdBytes * 3 + 3, "every shown identi
 static_assert(MINTID_SQL_ERROR_MAX >= sizeof(IdReading::error), "every error fits");
 static_assert(MINTID_SQL_WARNING_MAX >= sizeof(IdReading::warning), "every warning fits");
 static_assert(MINTID_SQL_LOWEST_MAX >= kMaxLowestIdBytes, "every lowest identifier fits");
+static_assert(MINTID_SQL_CONVERT_MAX >= kMaxConvertedBytes, "every conversion fits");
 
 std::string_view view(mintid_sql_text text) {
     return text.data == nullptr ? std::string_view() : std::string_view(text.data, text.size);
@@ -153,6 +156,12 @@ void hand_on(void* context, const ScanMatch& match) {
 }
 
 // What is said of a list of kinds that a scan refuses: every kind is named.
+const std::string& bad_form_message() {
+    static const std::string message = "no such form (the forms are " + std::string(kConvertFormsTaken) +
+                                       "; a TypeID prefix has 1 to 63 of a-z and _, a letter first and last)";
+    return message;
+}
+
 const std::string& bad_scan_kinds_message() {
     static const std::string message = "unknown kinds, or snowflake without a Snowflake layout (the kinds: " +
                                        std::string(kind_names()) + ")";
@@ -343,6 +352,46 @@ mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, m
     return MINTID_SQL_OK;
 }
 
+mintid_sql_status mintid_sql_convert(mintid_sql_text id, mintid_sql_text form, mintid_sql_text snowflake,
+                                     int local_time_zone, char* out, std::size_t* size) noexcept {
+    ConvertTarget target;
+    std::string_view why;
+    if (parse_convert_target(view(form), target, why) != TargetStatus::ok) {
+        return MINTID_SQL_BAD_FORM;
+    }
+    ReadOptions options;
+    if (!read_options(snowflake, options)) {
+        return MINTID_SQL_BAD_SNOWFLAKE;
+    }
+    options.fields = false;
+    options.civil_span = false;
+    const GivenId given = read_given_id(view(id), options);
+    if (given.cut) {
+        return MINTID_SQL_NULL;
+    }
+    const Conversion conversion =
+        convert_id(given.read, given.reading, target, options, local_time_zone != 0 ? platform::local_utc_offset : nullptr);
+    if (!conversion.converted) {
+        return MINTID_SQL_NULL;
+    }
+    std::memcpy(out, conversion.text, conversion.size);
+    *size = conversion.size;
+    return MINTID_SQL_OK;
+}
+
+mintid_sql_status mintid_sql_to_uuid(mintid_sql_text id, unsigned char* out) noexcept {
+    char text[MINTID_SQL_CONVERT_MAX];
+    std::size_t size = 0;
+    constexpr std::string_view kUuidForm = "uuid";
+    if (mintid_sql_convert(id, {kUuidForm.data(), kUuidForm.size()}, {nullptr, 0}, 0, text, &size) != MINTID_SQL_OK) {
+        return MINTID_SQL_NULL;
+    }
+    UuidBytes bytes{};
+    find_uuid(std::string_view(text, size), bytes);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return MINTID_SQL_OK;
+}
+
 int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std::int32_t* nanosecond) noexcept {
     Instant at;
     if (!parse_iso_time(view(text), false, at)) {
@@ -376,6 +425,8 @@ const char* mintid_sql_message(mintid_sql_status status) noexcept {
             return kNoLowestUuidMessage.data();
         case MINTID_SQL_BAD_SCAN_KINDS:
             return bad_scan_kinds_message().c_str();
+        case MINTID_SQL_BAD_FORM:
+            return bad_form_message().c_str();
         case MINTID_SQL_OK:
         case MINTID_SQL_NULL:
             break;

@@ -22,7 +22,8 @@ typedef enum {
     MINTID_SQL_BAD_KIND,           /* mintid_lowest: a kind with no lowest identifier */
     MINTID_SQL_NEEDS_SNOWFLAKE,    /* mintid_lowest: kind snowflake without its epoch */
     MINTID_SQL_BAD_UUID_KIND,      /* mintid_lowest_uuid: a kind that is not 128 bits */
-    MINTID_SQL_BAD_SCAN_KINDS      /* a scan's list of kinds names no kind, or snowflake without a layout */
+    MINTID_SQL_BAD_SCAN_KINDS,     /* a scan's list of kinds names no kind, or snowflake without a layout */
+    MINTID_SQL_BAD_FORM            /* mintid_convert: a form that mintid-parse --to does not take */
 } mintid_sql_status;
 
 /* A text argument; `data` NULL stands for an argument not given. */
@@ -142,6 +143,21 @@ mintid_sql_status mintid_sql_lowest(mintid_sql_text kind, int64_t unix_seconds, 
    `snowflake` is checked as mintid_sql_lowest checks it. */
 mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, int64_t unix_seconds, int32_t nanosecond,
                                          mintid_sql_text snowflake, unsigned char *out) MINTID_SQL_NOEXCEPT;
+
+/* `id` in `form` (as mintid-parse --to takes it, in any case) as mintid-parse --to gives it;
+   a time given (RFC 3339, @SECONDS, @MILLISECONDSms) converts to the lowest identifier of the
+   form at that instant. At `out` (MINTID_SQL_CONVERT_MAX bytes), its size in `*size`.
+   MINTID_SQL_NULL where it does not convert; MINTID_SQL_BAD_FORM or MINTID_SQL_BAD_SNOWFLAKE.
+   With `local_time_zone`, mintid's local forms convert to Unix counts in the process's time
+   zone; without it (the SQL functions, which depend on no setting) they do not. */
+#define MINTID_SQL_CONVERT_MAX 96
+mintid_sql_status mintid_sql_convert(mintid_sql_text id, mintid_sql_text form, mintid_sql_text snowflake,
+                                     int local_time_zone, char *out, size_t *size) MINTID_SQL_NOEXCEPT;
+
+/* The 16 bytes of `id` when it converts to a UUID (a UUID in any spelling, a ULID, a TypeID,
+   32 hex digits), at `out`: for storing ULIDs and TypeIDs in uuid columns. MINTID_SQL_OK or
+   MINTID_SQL_NULL. */
+mintid_sql_status mintid_sql_to_uuid(mintid_sql_text id, unsigned char *out) MINTID_SQL_NOEXCEPT;
 
 /* One identifier a scan found: where it starts in the text (a byte offset, from 0), its
    length, and its reading. */

@@ -146,9 +146,30 @@ errors = [
     ("SELECT mintid_scan('x', 'ulid', 'all')", "mintid_scan: invalid Snowflake layout"),
 ]
 
+# Every case in every form, as mintid-parse --to gives it, and the other argument types.
+conversions = sql_cases.conversion_rows(mintid_parse)
+conversion_values = ",\n".join("(" + ", ".join(sql_cases.sql_string(row[k]) for k in ("id", "snowflake", "form", "converted")) +
+                               ")" for row in conversions)
+conversion_table = f"""CREATE TABLE conversions AS SELECT * FROM (VALUES {conversion_values})
+  v(id, snowflake, form, converted)"""
+conversion_mismatches = f"""SELECT id, snowflake, form, {sql_cases.convert_call()}, converted FROM conversions
+ WHERE {sql_cases.convert_call()} IS DISTINCT FROM converted"""
+conversion_overloads = """SELECT mintid_convert('018e3f68-8c00-7000-8000-000000000000'::UUID, 'ulid'),
+  mintid_convert(1541815603606036480::BIGINT, 'unix-ms', 'twitter'),
+  mintid_convert(18446744073709551615::UBIGINT, 'w3c', 'twitter'),
+  mintid_to_uuid('01HRZPH300E008000000000000')::VARCHAR, mintid_to_uuid('user_01hrzph300e008000000000000')::VARCHAR,
+  mintid_to_uuid('0ujtsYcgvSTl8PAuAdqWYSMnLOv'), mintid_convert(NULL::VARCHAR, 'uuid'), mintid_convert('x', NULL),
+  mintid_convert('01HRZPH300E008000000000000', 'uuid', NULL)"""
+errors += [
+    ("SELECT mintid_convert('01HRZPH3000000000000000000', 'uuid4')",
+     "mintid_convert: no such form (the forms are uuid, ulid, typeid, typeid:PREFIX"),
+    ("SELECT mintid_convert('1', 'unix-ms', 'tweeter')", "mintid_convert: invalid Snowflake layout"),
+]
+
 for module, any_platform in ENGINES:
     statements = [table, mismatches, "SELECT count(*) FROM cases", overloads, lowest, large,
-                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed, write_parquet, window, uuid_column] + [e[0] for e in errors]
+                  "SET threads = 1", million, "SET threads = 2", million, scan, scan_named, parsed, write_parquet, window, uuid_column,
+                  conversion_table, conversion_mismatches, conversion_overloads] + [e[0] for e in errors]
     results = run(module, any_platform, statements)
     if len(results) != len(statements):
         check(module, False, f"{len(results)} results: {results}")
@@ -173,7 +194,12 @@ for module, any_platform in ENGINES:
           parse_mismatches(results[12])[:3] if "rows" in results[12] else results[12])
     check(label + "a window over Parquet", results[14] == {"rows": [["33325", "33325"]]}, results[13:15])
     check(label + "a column of UUIDs", results[15] == {"rows": [["10000", "7682"]]}, results[15])
-    for (statement, message), result in zip(errors, results[16:]):
+    check(label + "conversions", results[17] == {"rows": []}, f"rows that differ from mintid-parse --to: {results[17]}")
+    check(label + "mintid_convert's argument types and mintid_to_uuid", results[18] == {"rows": [[
+        "01HRZPH300E008000000000000", "1656432460105", "0000000000000000ffffffffffffffff",
+        "018e3f68-8c00-7000-8000-000000000000", "018e3f68-8c00-7000-8000-000000000000", None, None, None, None]]},
+        results[18])
+    for (statement, message), result in zip(errors, results[19:]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
 checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")

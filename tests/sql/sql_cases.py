@@ -107,6 +107,45 @@ def expected_rows(mintid_parse):
     return rows
 
 
+# The forms the conversion cases are converted to, and what is given beside the cases:
+# times, trace ids.
+CONVERT_FORMS = ["uuid", "ulid", "typeid", "typeid:user", "uuid7", "guid-le", "hex", "objectid", "xid", "w3c",
+                 "xray", "datadog", "unix-s", "unix-ms", "unix-us", "unix-ns", "ksuid", "scru128", "tsid", "tid",
+                 "snowflake"]
+CONVERT_MORE = ["2024-03-15T00:00:00Z", "2024-03-15T01:00:00.123456789+01:00", "@1710460800", "@-1", "@1710460800123ms",
+                "1969-12-31T23:59:59Z", "1-58406520-a006649127e371903a2de979", "0000000000000000bb5466e17373e7e5",
+                "bb5466e17373e7e5", "13498527101626869733", "036z951mhjikzik2gsl81gr7l", "3ld2xbnbs2a2a"]
+
+
+def conversion_rows(mintid_parse):
+    """Every case (and CONVERT_MORE) in every form of CONVERT_FORMS, with what mintid-parse --to
+    gives for it: None where it does not convert, and for mintid's local forms in Unix counts,
+    which the SQL functions leave to a time zone they do not depend on."""
+    rows = []
+    by_epoch = {}
+    for id, epoch in cases() + [(id, None) for id in CONVERT_MORE] + [(id, "twitter") for id in CONVERT_MORE]:
+        by_epoch.setdefault(epoch, []).append(id)
+    for epoch, ids in by_epoch.items():
+        layout = [f"--snowflake={epoch}"] if epoch else []
+        readings = subprocess.run([mintid_parse, "--json"] + layout + ["--"] + ids, capture_output=True,
+                                  check=False).stdout.decode().splitlines()
+        local = [json.loads(line)["zone"] == "local" for line in readings]
+        for form in CONVERT_FORMS:
+            lines = subprocess.run([mintid_parse, f"--to={form}"] + layout + ["--"] + ids, capture_output=True,
+                                   check=False).stdout.decode().split("\n")[:-1]
+            assert len(lines) == len(ids), (epoch, form, len(lines), len(ids))
+            for id, line, is_local in zip(ids, lines, local):
+                owed = line if line and not (is_local and form.startswith("unix-")) else None
+                rows.append({"id": id, "snowflake": epoch, "form": form, "converted": owed})
+    return rows
+
+
+def convert_call(column="id"):
+    """SQL that calls mintid_convert on a conversion case, with its layout when it has one."""
+    return (f"CASE WHEN snowflake IS NULL THEN mintid_convert({column}, form) "
+            f"ELSE mintid_convert({column}, form, snowflake) END")
+
+
 def sql_string(value):
     """A standard SQL string literal (or NULL) for any text without a zero byte."""
     if value is None:

@@ -42,6 +42,25 @@ SELECT quote(id), snowflake FROM cases
 SELECT count(*) FROM cases;""")
 check("cases", mismatches.strip() == str(len(rows)), f"rows that differ from mintid-parse --json:\n{mismatches}")
 
+# Every case in every form, as mintid-parse --to gives it.
+conversions = sql_cases.conversion_rows(mintid_parse)
+inserts = "".join("INSERT INTO conversions VALUES (" + ", ".join(
+    sql_cases.sql_string(row[k]) for k in ("id", "snowflake", "form", "converted")) + ");\n" for row in conversions)
+mismatches = run(f"""
+CREATE TABLE conversions (id TEXT, snowflake TEXT, form TEXT, converted TEXT);
+{inserts}
+SELECT quote(id), snowflake, form, {sql_cases.convert_call()}, converted FROM conversions
+ WHERE {sql_cases.convert_call()} IS NOT converted;
+SELECT count(*) FROM conversions;""")
+check("conversions", mismatches.strip() == str(len(conversions)),
+      f"rows that differ from mintid-parse --to:\n{mismatches}")
+# mintid_to_uuid: the 16 bytes of a UUID, ULID or TypeID; NULL for anything else.
+to_uuid = run("""SELECT hex(mintid_to_uuid('01HRZPH300E008000000000000')), hex(mintid_to_uuid('user_01hrzph300e008000000000000')),
+  hex(mintid_to_uuid(x'018e3f688c0070008000000000000000')), mintid_to_uuid('0ujtsYcgvSTl8PAuAdqWYSMnLOv'),
+  mintid_to_uuid(NULL), mintid_convert(1541815603606036480, 'unix-ms', 'twitter'), mintid_convert('x', 'uuid', NULL);""")
+check("mintid_to_uuid", to_uuid.strip() == "018E3F688C0070008000000000000000|018E3F688C0070008000000000000000|"
+      "018E3F688C0070008000000000000000|||1656432460105|", to_uuid)
+
 # UUIDs stored as 16-byte BLOBs are read as UUIDs; integers as their decimal.
 blobs = run("""SELECT mintid_kind(x'018e424a018b7540b10247b2e50b249a'), mintid_time(x'018e424a018b7540b10247b2e50b249a'),
   mintid_kind(x'0102'), mintid_time(1541815603606036480, 'twitter'), mintid_kind(NULL), mintid_kind('0', NULL);""")
@@ -57,7 +76,11 @@ check("mintid_lowest", lowest.strip() == "01HS14M0CB0000000000000000|01HS14M0CB0
 
 # Refused arguments are errors that name what is accepted, never NULL.
 for statement, message in [
-        ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
+        ("SELECT mintid_convert('01HRZPH3000000000000000000', 'uuid4');",
+     "mintid_convert: no such form (the forms are uuid, ulid, typeid, typeid:PREFIX, uuid7, guid-le, hex"),
+    ("SELECT mintid_convert('01HRZPH3000000000000000000', 'typeid:User');", "mintid_convert: no such form"),
+    ("SELECT mintid_convert('1', 'unix-ms', 'tweeter');", "mintid_convert: invalid Snowflake layout"),
+    ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
         ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake layout"),
         ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake layout"),
         ("SELECT mintid_lowest('ts', 0);", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid,"),

@@ -1,6 +1,6 @@
 /* The DuckDB extension: mintid_kind, mintid_time, mintid_until, mintid_span, mintid_parse,
-   mintid_lowest, mintid_lowest_uuid and mintid_scan over the reading core, vectorised over DuckDB's
-   chunks, against DuckDB's stable C API (v1.2.0) alone, so that one file loads in every
+   mintid_lowest, mintid_lowest_uuid, mintid_scan, mintid_convert and mintid_to_uuid over the
+   reading core, vectorised over DuckDB's chunks, against DuckDB's stable C API (v1.2.0) alone, so that one file loads in every
    DuckDB release from 1.2 on. Identifiers come as VARCHAR, UUID or, with a Snowflake layout,
    BIGINT and UBIGINT. */
 #define DUCKDB_EXTENSION_NAME mintid
@@ -366,6 +366,46 @@ static void lowest_rows(duckdb_function_info info, duckdb_data_chunk input, duck
     }
 }
 
+/* mintid_convert(id, form [, layout]): each identifier in the form, as mintid-parse --to gives
+   it, NULL where it does not convert; mintid_to_uuid(id): a UUID, ULID or TypeID as a UUID. */
+static void convert_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
+    const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
+    const idx_t rows = duckdb_data_chunk_get_size(input);
+    const call_arguments arguments = arguments_of(input);
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    for (idx_t row = 0; row < rows; ++row) {
+        if (!arguments_valid(&arguments, row)) {
+            set_row_invalid(out_validity, row);
+            continue;
+        }
+        char room[40];
+        const mintid_sql_text id = id_text(kind->from, arguments.data[0], row, room);
+        if (kind->answer == ANSWER_TIME) { /* mintid_to_uuid */
+            unsigned char bytes[16];
+            if (mintid_sql_to_uuid(id, bytes) == MINTID_SQL_OK) {
+                bytes_to_uuid(bytes, (duckdb_hugeint *)duckdb_vector_get_data(output) + row);
+            } else {
+                set_row_invalid(out_validity, row);
+            }
+            continue;
+        }
+        const mintid_sql_text form = text_argument(&arguments, 1, row);
+        const mintid_sql_text layout = text_argument(&arguments, 2, row);
+        char converted[MINTID_SQL_CONVERT_MAX];
+        size_t size = 0;
+        const mintid_sql_status status = mintid_sql_convert(id, form, layout, 0, converted, &size);
+        if (status == MINTID_SQL_OK) {
+            duckdb_vector_assign_string_element_len(output, row, converted, size);
+        } else if (status == MINTID_SQL_NULL) {
+            set_row_invalid(out_validity, row);
+        } else {
+            refuse(info, kind->name, status, status == MINTID_SQL_BAD_FORM ? form : layout);
+            return;
+        }
+    }
+}
+
 /* The identifiers a scan found in one row, gathered before they are written out. */
 typedef struct {
     mintid_sql_found *items;
@@ -548,6 +588,8 @@ static const reading_function kParse = READING_FUNCTION("mintid_parse", ANSWER_P
 static const function_kind kLowest = {"mintid_lowest", ANSWER_KIND, FROM_TEXT};
 static const function_kind kLowestUuid = {"mintid_lowest_uuid", ANSWER_TIME, FROM_TEXT};
 static const function_kind kScan = {"mintid_scan", ANSWER_KIND, FROM_TEXT};
+static const reading_function kConvert = READING_FUNCTION("mintid_convert", ANSWER_KIND, DUCKDB_TYPE_VARCHAR);
+static const function_kind kToUuid = {"mintid_to_uuid", ANSWER_TIME, FROM_TEXT};
 
 static int register_set(duckdb_connection connection, duckdb_scalar_function_set set) {
     const int registered = duckdb_register_scalar_function_set(connection, set) == DuckDBSuccess;
@@ -594,6 +636,21 @@ DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info 
         add_typed_overload(scans, &kScan, scan, count, scan_type(), scan_rows);
     }
     registered = registered && register_set(connection, scans);
+    /* mintid_convert: the identifier, the form, and a layout where the reading functions take one. */
+    const duckdb_type convert_text[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR};
+    const duckdb_type convert_uuid[] = {DUCKDB_TYPE_UUID, DUCKDB_TYPE_VARCHAR};
+    const duckdb_type convert_bigint[] = {DUCKDB_TYPE_BIGINT, DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR};
+    const duckdb_type convert_ubigint[] = {DUCKDB_TYPE_UBIGINT, DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_VARCHAR};
+    duckdb_scalar_function_set converts = duckdb_create_scalar_function_set(kConvert.text.name);
+    add_overload(converts, &kConvert.text, convert_text, 2, DUCKDB_TYPE_VARCHAR, convert_rows);
+    add_overload(converts, &kConvert.text, convert_text, 3, DUCKDB_TYPE_VARCHAR, convert_rows);
+    add_overload(converts, &kConvert.uuid, convert_uuid, 2, DUCKDB_TYPE_VARCHAR, convert_rows);
+    add_overload(converts, &kConvert.bigint, convert_bigint, 3, DUCKDB_TYPE_VARCHAR, convert_rows);
+    add_overload(converts, &kConvert.ubigint, convert_ubigint, 3, DUCKDB_TYPE_VARCHAR, convert_rows);
+    registered = registered && register_set(connection, converts);
+    duckdb_scalar_function_set to_uuid = duckdb_create_scalar_function_set(kToUuid.name);
+    add_overload(to_uuid, &kToUuid, text, 1, DUCKDB_TYPE_UUID, convert_rows);
+    registered = registered && register_set(connection, to_uuid);
     if (!registered) {
         access->set_error(info, "mintid: a function could not be registered");
     }

@@ -1,5 +1,6 @@
 /* The PostgreSQL extension: mintid_kind, mintid_time, mintid_until, mintid_span,
-   mintid_parse, mintid_lowest and mintid_lowest_uuid over the reading core, for text, uuid and bigint columns.
+   mintid_parse, mintid_lowest, mintid_lowest_uuid, mintid_convert and mintid_to_uuid over the
+   reading core, for text, uuid and bigint columns.
    The reader is called through its C face and has returned before any error is raised, so
    an error's jump out of a function never passes a C++ frame. */
 #include "postgres.h"
@@ -245,6 +246,37 @@ Datum mintid_lowest_uuid(PG_FUNCTION_ARGS) {
     const mintid_sql_status status = mintid_sql_lowest_uuid(kind, seconds, nanosecond, snowflake, uuid->data);
     refuse_lowest(fcinfo, status, kind, snowflake);
     if (status != MINTID_SQL_OK || !finite) {
+        PG_RETURN_NULL();
+    }
+    PG_RETURN_UUID_P(uuid);
+}
+
+/* mintid_convert(id, form text [, snowflake text]): the identifier in the form, as
+   mintid-parse --to gives it; NULL where it does not convert. */
+static Datum convert_of(FunctionCallInfo fcinfo, id_type type) {
+    id_buffer buffer;
+    const mintid_sql_text id = id_argument(fcinfo, type, &buffer);
+    const mintid_sql_text form = text_of(PG_GETARG_TEXT_PP(1));
+    const mintid_sql_text snowflake = snowflake_argument(fcinfo, 2);
+    char converted[MINTID_SQL_CONVERT_MAX];
+    size_t size = 0;
+    const mintid_sql_status status = mintid_sql_convert(id, form, snowflake, 0, converted, &size);
+    if (status == MINTID_SQL_BAD_FORM || status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(fcinfo, status, status == MINTID_SQL_BAD_FORM ? form : snowflake);
+    }
+    if (status != MINTID_SQL_OK) {
+        PG_RETURN_NULL();
+    }
+    PG_RETURN_TEXT_P(cstring_to_text_with_len(converted, (int)size));
+}
+
+MINTID_FUNCTION(mintid_convert, convert_of)
+
+/* mintid_to_uuid(id text): a UUID, ULID or TypeID as a uuid, for storing it in a uuid column. */
+PG_FUNCTION_INFO_V1(mintid_to_uuid);
+Datum mintid_to_uuid(PG_FUNCTION_ARGS) {
+    pg_uuid_t *uuid = (pg_uuid_t *)palloc(sizeof(pg_uuid_t));
+    if (mintid_sql_to_uuid(text_of(PG_GETARG_TEXT_PP(0)), uuid->data) != MINTID_SQL_OK) {
         PG_RETURN_NULL();
     }
     PG_RETURN_UUID_P(uuid);

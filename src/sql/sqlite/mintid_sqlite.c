@@ -1,5 +1,5 @@
-/* The SQLite extension: mintid_kind, mintid_time, mintid_until, mintid_parse, mintid_lowest
-   and mintid_lowest_uuid over the reading core. Loaded with `.load .../mintid` or
+/* The SQLite extension: mintid_kind, mintid_time, mintid_until, mintid_parse, mintid_lowest,
+   mintid_lowest_uuid, mintid_convert and mintid_to_uuid over the reading core. Loaded with `.load .../mintid` or
    sqlite3_load_extension; every function is deterministic and innocuous, so generated
    columns and expression indexes may use it, also with PRAGMA trusted_schema = OFF. */
 #include <math.h>
@@ -231,6 +231,37 @@ static void mintid_lowest_uuid(sqlite3_context *context, int argc, sqlite3_value
     }
 }
 
+/* mintid_convert(id, form [, snowflake]): the identifier in the form, as mintid-parse --to
+   gives it; NULL where it does not convert. */
+static void mintid_convert(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    char uuid_text[36];
+    const mintid_sql_text id = argument_text(argv, 0, uuid_text);
+    const mintid_sql_text form = argument_text(argv, 1, NULL);
+    const mintid_sql_text snowflake = argc > 2 ? argument_text(argv, 2, NULL) : (mintid_sql_text){NULL, 0};
+    if (id.data == NULL || form.data == NULL || (argc > 2 && snowflake.data == NULL)) {
+        return;
+    }
+    char converted[MINTID_SQL_CONVERT_MAX];
+    size_t size = 0;
+    const mintid_sql_status status = mintid_sql_convert(id, form, snowflake, 0, converted, &size);
+    if (status == MINTID_SQL_BAD_FORM || status == MINTID_SQL_BAD_SNOWFLAKE) {
+        refuse(context, "mintid_convert", status, status == MINTID_SQL_BAD_FORM ? form : snowflake);
+    } else if (status == MINTID_SQL_OK) {
+        sqlite3_result_text(context, converted, (int)size, SQLITE_TRANSIENT);
+    }
+}
+
+/* mintid_to_uuid(id): a UUID, ULID or TypeID as the 16-byte BLOB of its UUID. */
+static void mintid_to_uuid(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    (void)argc;
+    char uuid_text[36];
+    const mintid_sql_text id = argument_text(argv, 0, uuid_text);
+    unsigned char bytes[MINTID_UUID_BYTES];
+    if (id.data != NULL && mintid_sql_to_uuid(id, bytes) == MINTID_SQL_OK) {
+        sqlite3_result_blob(context, bytes, MINTID_UUID_BYTES, SQLITE_TRANSIENT);
+    }
+}
+
 #ifndef SQLITE_INNOCUOUS
 #define SQLITE_INNOCUOUS 0x000200000
 #endif
@@ -248,6 +279,7 @@ __attribute__((visibility("default"))) int sqlite3_mintid_init(sqlite3 *db, char
         {"mintid_kind", 1, 2, mintid_kind},       {"mintid_time", 1, 2, mintid_time},
         {"mintid_until", 1, 2, mintid_until},     {"mintid_parse", 1, 2, mintid_parse},
         {"mintid_lowest", 2, 3, mintid_lowest},   {"mintid_lowest_uuid", 2, 3, mintid_lowest_uuid},
+        {"mintid_convert", 2, 3, mintid_convert}, {"mintid_to_uuid", 1, 1, mintid_to_uuid},
     };
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (size_t i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
