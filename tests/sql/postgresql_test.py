@@ -57,7 +57,7 @@ INSERT INTO cases VALUES {', '.join(values)};""")
     # and parallel plans need.
     _, output = cluster.psql("""SELECT count(*), count(*) FILTER (WHERE provolatile = 'i' AND proisstrict AND proparallel = 's')
 FROM pg_proc WHERE proname LIKE 'mintid\\_%';""")
-    check("function properties", output.strip() == "24|24", output)
+    check("function properties", output.strip() == "29|29", output)
 
     # No answer depends on the session's time zone or date style.
     for settings in ("SET TimeZone = 'UTC';", "SET TimeZone = 'Asia/Kathmandu';",
@@ -75,9 +75,31 @@ FROM pg_proc WHERE proname LIKE 'mintid\\_%';""")
             ("SELECT mintid_lowest('ts', now())", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid"),
             ("SELECT mintid_lowest('snowflake', now())", "mintid_lowest: the kind snowflake needs a Snowflake layout"),
             ("SELECT mintid_lowest('snowflake', 'infinity', 'x')", "mintid_lowest: invalid Snowflake layout"),
-            ("SELECT mintid_time('1', 'all')", "mintid_time: invalid Snowflake layout")]:
+            ("SELECT mintid_time('1', 'all')", "mintid_time: invalid Snowflake layout"),
+            ("SELECT mintid_convert('01HRZPH3000000000000000000', 'uuid4')",
+             "mintid_convert: no such form (the forms are uuid, ulid, typeid, typeid:PREFIX"),
+            ("SELECT mintid_convert(1::bigint, 'unix-ms', 'tweeter')", "mintid_convert: invalid Snowflake layout")]:
         status, output = cluster.psql(statement + ";", check=False)
         check(f"error of {statement}", status != 0 and "ERROR:  22023: " + message in output, output)
+
+    # Every case in every form, as mintid-parse --to gives it, under a time zone of the session
+    # that no answer depends on; the uuid and bigint overloads; mintid_to_uuid.
+    conversions = sql_cases.conversion_rows(mintid_parse)
+    cluster.psql("CREATE TABLE conversions (id text, snowflake text, form text, converted text);\nINSERT INTO conversions VALUES " +
+                 ", ".join("(" + ", ".join(sql_cases.sql_string(row[k]) for k in ("id", "snowflake", "form", "converted")) +
+                           ")" for row in conversions) + ";")
+    _, output = cluster.psql(f"""SET TimeZone = 'Asia/Kathmandu';
+SELECT id, snowflake, form, {sql_cases.convert_call()}, converted FROM conversions
+ WHERE {sql_cases.convert_call()} IS DISTINCT FROM converted;
+SELECT count(*) FROM conversions;""")
+    check("conversions", output.strip() == str(len(conversions)), f"rows that differ from mintid-parse --to:\n{output}")
+    _, output = cluster.psql("""SELECT mintid_convert('018e3f68-8c00-7000-8000-000000000000'::uuid, 'ulid'),
+  mintid_convert(1541815603606036480::bigint, 'unix-ms', 'twitter'), mintid_to_uuid('01HRZPH300E008000000000000'),
+  mintid_to_uuid('user_01hrzph300e008000000000000'), mintid_to_uuid('0ujtsYcgvSTl8PAuAdqWYSMnLOv') IS NULL,
+  mintid_convert('2024-03-15 14:25:30', 'unix-s') IS NULL;""")
+    check("mintid_convert's argument types and mintid_to_uuid", output.strip() ==
+          "01HRZPH300E008000000000000|1656432460105|018e3f68-8c00-7000-8000-000000000000|"
+          "018e3f68-8c00-7000-8000-000000000000|t|t", output)
 
     # mintid_lowest: the bounds of windows, and NULL where no identifier holds the time.
     _, output = cluster.psql("""SET TimeZone = 'Asia/Kathmandu';
