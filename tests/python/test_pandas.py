@@ -91,3 +91,12 @@ def test_an_item_that_changes_its_column_while_it_is_taken():
     column = pd.Series(["".join([ULID[:10], ULID[10:]]), DropsTheFirst()], dtype=object)
     assert column.mintid.time()[0] == pd.Timestamp("2016-07-30T23:54:10.259Z")
     assert column.values[0] is None
+
+
+def test_convert_a_column_keeps_its_index():
+    column = pd.Series(["01HRZPH300E008000000000000", None, "junk", "user_01hrzph300e008000000000000"],
+                       index=[10, 11, 12, 13], name="id")
+    converted = column.mintid.convert("uuid")
+    assert list(converted.index) == [10, 11, 12, 13] and converted.name == "id"
+    assert converted.tolist() == ["018e3f68-8c00-7000-8000-000000000000", None, None,
+                                  "018e3f68-8c00-7000-8000-000000000000"]

@@ -162,3 +162,32 @@ def test_threads_read_at_once(rows):
     for thread in threads:
         thread.join()
     assert all(kinds == expected for kinds in results.values()) and len(results) == 4
+
+
+def test_convert_is_the_commands_to(mintid_parse):
+    import sql_cases
+    groups = {}
+    for row in sql_cases.conversion_rows(mintid_parse, local_counts=True):
+        groups.setdefault((row["form"], row["snowflake"]), []).append(row)
+    for (form, snowflake), rows in groups.items():
+        # Form names in any case; a TypeID prefix in its own.
+        got = mintid.convert_many([row["id"] for row in rows], form if ":" in form else form.upper(), snowflake=snowflake)
+        wrong = [(row["id"], g, row["converted"]) for row, g in zip(rows, got) if g != row["converted"]]
+        assert not wrong, (form, snowflake, wrong[:5])
+    assert mintid.convert(rows[0]["id"], form, snowflake=snowflake) == rows[0]["converted"]
+
+
+def test_convert_takes_what_read_takes_and_refuses_unknown_forms():
+    assert mintid.convert(uuid.UUID("018e3f68-8c00-7000-8000-000000000000"), "ulid") == "01HRZPH300E008000000000000"
+    assert mintid.convert(b"01HRZPH300E008000000000000", "typeid:user") == "user_01hrzph300e008000000000000"
+    assert mintid.convert(1541815603606036480, "unix-ms", snowflake="twitter") == "1656432460105"
+    assert mintid.convert(None, "uuid") is None
+    assert mintid.convert_many(iter(["\ud800", "x", "01HRZPH300E008000000000000"]), "uuid7") == \
+        [None, None, "018e3f68-8c00-7000-8000-000000000000"]
+    for form in ("uuid4", "typeid:User", ""):
+        with pytest.raises(ValueError, match="no such form"):
+            mintid.convert_many([], form)
+    with pytest.raises(ValueError, match="invalid Snowflake layout"):
+        mintid.convert("1", "unix-ms", snowflake="all")
+    with pytest.raises(TypeError):
+        mintid.convert("1", None)  # type: ignore[arg-type]

@@ -117,10 +117,10 @@ CONVERT_MORE = ["2024-03-15T00:00:00Z", "2024-03-15T01:00:00.123456789+01:00", "
                 "bb5466e17373e7e5", "13498527101626869733", "036z951mhjikzik2gsl81gr7l", "3ld2xbnbs2a2a"]
 
 
-def conversion_rows(mintid_parse):
+def conversion_rows(mintid_parse, local_counts=False):
     """Every case (and CONVERT_MORE) in every form of CONVERT_FORMS, with what mintid-parse --to
-    gives for it: None where it does not convert, and for mintid's local forms in Unix counts,
-    which the SQL functions leave to a time zone they do not depend on."""
+    gives for it: None where it does not convert, and, unless `local_counts`, for mintid's local
+    forms in Unix counts, which the SQL functions leave to a time zone they do not depend on."""
     rows = []
     by_epoch = {}
     for id, epoch in cases() + [(id, None) for id in CONVERT_MORE] + [(id, "twitter") for id in CONVERT_MORE]:
@@ -135,7 +135,7 @@ def conversion_rows(mintid_parse):
                                    check=False).stdout.decode().split("\n")[:-1]
             assert len(lines) == len(ids), (epoch, form, len(lines), len(ids))
             for id, line, is_local in zip(ids, lines, local):
-                owed = line if line and not (is_local and form.startswith("unix-")) else None
+                owed = line if line and (local_counts or not (is_local and form.startswith("unix-"))) else None
                 rows.append({"id": id, "snowflake": epoch, "form": form, "converted": owed})
     return rows
 

@@ -402,4 +402,53 @@ PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {
     return Py_BuildValue("(NNNNN)", lists[0], lists[1], lists[2], lists[3], lists[4]);
 }
 
+PyObject* convert_function(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* args[3];
+    Utf8 form;
+    ColumnCall call;
+    if (PyArg_UnpackTuple(arguments, "_convert", 3, 3, &args[0], &args[1], &args[2]) == 0 || !utf8_of(args[1], form) ||
+        !take_column(args[0], args[2], call)) {
+        return nullptr;
+    }
+    // The form and the layout are checked before any item, so that an empty column refuses
+    // them too; no item can be refused after.
+    struct Converted {
+        bool converted = false;
+        std::size_t size = 0;
+        char text[MINTID_SQL_CONVERT_MAX];
+    };
+    std::vector<Converted> chunk(static_cast<std::size_t>(kChunkSize));
+    const mintid_sql_status checked =
+        mintid_sql_convert({"", 0}, sql_text(form), call.snowflake, 1, chunk[0].text, &chunk[0].size);
+    if (checked != MINTID_SQL_OK && checked != MINTID_SQL_NULL) {
+        return refuse(checked);
+    }
+    PyObject* result = PyList_New(call.column.size);
+    const bool done = result != nullptr && for_each_chunk(call.column, [&](std::size_t first, const std::vector<Utf8>& texts) {
+        PyThreadState* unlocked = PyEval_SaveThread();
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            Converted& c = chunk[k];
+            c.converted = texts[k].data != nullptr &&
+                          mintid_sql_convert(sql_text(texts[k]), sql_text(form), call.snowflake, 1, c.text, &c.size) ==
+                              MINTID_SQL_OK;
+        }
+        PyEval_RestoreThread(unlocked);
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            PyObject* value = chunk[k].converted
+                                  ? PyUnicode_FromStringAndSize(chunk[k].text, static_cast<Py_ssize_t>(chunk[k].size))
+                                  : (Py_INCREF(Py_None), Py_None);
+            if (value == nullptr) {
+                return false;
+            }
+            PyList_SetItem(result, static_cast<Py_ssize_t>(first + k), value);
+        }
+        return true;
+    });
+    if (!done) {
+        Py_XDECREF(result);
+        return nullptr;
+    }
+    return result;
+}
+
 }  // namespace mintid_python

@@ -30,6 +30,11 @@ PyObject* objects_function(PyObject* module, PyObject* arguments);
 // identifier and its kind.
 PyObject* scan_column_function(PyObject* module, PyObject* arguments);
 
+// _convert(column, form, snowflake): each item in the form, as mintid-parse --to gives it,
+// None where it does not convert (and for no identifier); a form or layout that the reader
+// does not take raises ValueError, also for an empty column.
+PyObject* convert_function(PyObject* module, PyObject* arguments);
+
 }  // namespace mintid_python
 
 #endif

@@ -202,6 +202,7 @@ PyMethodDef module_functions[] = {
     {"_kinds", kinds_function, METH_VARARGS, nullptr},
     {"_objects", objects_function, METH_VARARGS, nullptr},
     {"_scan_column", scan_column_function, METH_VARARGS, nullptr},
+    {"_convert", convert_function, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -20,7 +20,7 @@ from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
 
 from . import _mintid
 
-__all__ = ["Reading", "read", "read_many", "scan", "lowest", "lowest_uuid"]
+__all__ = ["Reading", "read", "read_many", "scan", "lowest", "lowest_uuid", "convert", "convert_many"]
 
 Identifier = Union[str, bytes, _uuid.UUID, int]
 
@@ -266,3 +266,28 @@ def lowest_uuid(kind: str, at: _datetime.datetime, *, snowflake: Optional[str] =
     seconds, nanosecond = _instant(at)
     raw = _mintid._lowest(kind, seconds, nanosecond, snowflake, True)
     return None if raw is None else _uuid.UUID(bytes=raw)
+
+
+def convert(identifier: Optional[Identifier], to: str, *, snowflake: Optional[str] = None) -> Optional[str]:
+    """``identifier`` in the form ``to``, as ``mintid-parse --to`` gives it; None where it does
+    not convert (and for None). A time given (RFC 3339, ``@SECONDS``, ``@MILLISECONDSms``)
+    converts to the lowest identifier of the form at that instant. An unknown form or layout
+    raises ValueError, naming those there are.
+
+    >>> mintid.convert("01HRZPH300E008000000000000", "uuid")
+    '018e3f68-8c00-7000-8000-000000000000'
+    >>> mintid.convert("1-58406520-a006649127e371903a2de979", "datadog")
+    '2874265851457825145'
+    >>> mintid.convert("2024-03-15T00:00:00Z", "ulid")
+    '01HRZPH3000000000000000000'
+    >>> mintid.convert("0ujtsYcgvSTl8PAuAdqWYSMnLOv", "uuid") is None
+    True
+    """
+    return _mintid._convert((identifier,), to, snowflake)[0]
+
+
+def convert_many(identifiers: Iterable[Optional[Identifier]], to: str, *,
+                 snowflake: Optional[str] = None) -> List[Optional[str]]:
+    """``convert`` for each identifier, in order, in one call into the reader."""
+    return _mintid._convert(identifiers, to, snowflake)
+

@@ -62,6 +62,12 @@ class MintidAccessor:
         return _pd.Series(_mintid._kinds(_texts(self._series), snowflake), index=self._series.index,
                           name=self._series.name, dtype=object)
 
+    def convert(self, to: str, snowflake: Optional[str] = None) -> _pd.Series:
+        """Each identifier in the form ``to``, as ``mintid-parse --to`` gives it; None where it
+        does not convert."""
+        return _pd.Series(_mintid._convert(_texts(self._series), to, snowflake), index=self._series.index,
+                          name=self._series.name, dtype=object)
+
     def read(self, snowflake: Optional[str] = None) -> _pd.DataFrame:
         """The object ``mintid-parse --json`` prints, a column a key (``fields`` as its JSON
         text), a row an item; every column None where there is no identifier."""
