@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "reading/digits.hpp"
+#include "reading/given_id.hpp"
 #include "reading/lowest_id.hpp"
 #include "reading/time_text.hpp"
 #include "reading/uuid_reader.hpp"
@@ -567,3 +568,16 @@ Conversion convert_id(std::string_view text, const IdReading& reading, const Con
     convert_bits(bytes_of_source(text, reading, usable), usable, target, conversion);
     return conversion;
 }
+
+Conversion convert_given_text(std::string_view text, const ConvertTarget& target, const ReadOptions& options,
+                              LocalOffset local_offset) {
+    const GivenId given = read_given_id(text, options);
+    if (given.cut) {
+        Conversion conversion;
+        refuse(conversion, kTooLongToConvert);
+        static_assert(kMaxIdBytes == 1024, "the reason names the limit");
+        return conversion;
+    }
+    return convert_id(given.read, given.reading, target, options, local_offset);
+}
+

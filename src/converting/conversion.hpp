@@ -59,10 +59,6 @@ struct Conversion {
     // shape" (said of the text given).
     std::size_t reason_size = 0;
     char reason[224];
-    // Whether the result is a Unix count or a Datadog decimal, which no reading of its text
-    // describes: the source's reading (or the time given) says what it holds.
-    bool is_count = false;
-
     std::string_view view() const { return {text, size}; }
     std::string_view reason_text() const { return {reason, reason_size}; }
 };
@@ -71,3 +67,12 @@ struct Conversion {
 // (read with `options`) read, or a time (parse_given_time), to `target`.
 Conversion convert_id(std::string_view text, const IdReading& reading, const ConvertTarget& target,
                       const ReadOptions& options, LocalOffset local_offset);
+
+// Why a text longer than the reader reads is not converted.
+inline constexpr std::string_view kTooLongToConvert = "is longer than 1024 bytes";
+
+// Converts `text` as one identifier given (blanks and export punctuation around it dropped,
+// as a line of mintid-parse's input), or a time.
+Conversion convert_given_text(std::string_view text, const ConvertTarget& target, const ReadOptions& options,
+                              LocalOffset local_offset);
+

@@ -78,10 +78,10 @@ void convert_given(Session& session, const GivenId& given) {
     const ShownId shown{given.shown, given.cut};
     Conversion conversion;
     if (given.cut) {
-        conversion.reason_size = std::string_view("is longer than 1024 bytes").copy(conversion.reason, sizeof conversion.reason);
+        conversion.reason_size = kTooLongToConvert.copy(conversion.reason, sizeof conversion.reason);
     } else {
-        conversion = convert_id(given.read, given.reading, options.target, options.reading,
-                                platform::local_utc_offset);  // local forms as date(1) reads them
+        // mintid's local forms convert as date(1) would read them, in the process's time zone.
+        conversion = convert_id(given.read, given.reading, options.target, options.reading, platform::local_utc_offset);
     }
     if (!conversion.converted) {
         session.any_invalid = true;

@@ -365,12 +365,8 @@ mintid_sql_status mintid_sql_convert(mintid_sql_text id, mintid_sql_text form, m
     }
     options.fields = false;
     options.civil_span = false;
-    const GivenId given = read_given_id(view(id), options);
-    if (given.cut) {
-        return MINTID_SQL_NULL;
-    }
     const Conversion conversion =
-        convert_id(given.read, given.reading, target, options, local_time_zone != 0 ? platform::local_utc_offset : nullptr);
+        convert_given_text(view(id), target, options, local_time_zone != 0 ? platform::local_utc_offset : nullptr);
     if (!conversion.converted) {
         return MINTID_SQL_NULL;
     }

@@ -61,6 +61,41 @@ function readBlock(bytes, epoch, linesBefore = 0) {
   return found;
 }
 
+// The form of the "Convert to" column, as --to takes it; empty for no column.
+function formText() {
+  const choice = $("to").value;
+  return choice === "typeid:" ? choice + $("to-prefix").value.trim() : choice;
+}
+
+let converted = null;  // each entry's identifier in formText(), "" where it does not convert
+let convertedKey = null;
+
+// Converts every entry's identifier as mintid-parse --to does; null for a form, or a layout,
+// that the reader does not convert with. Worked out once for each list, form and layout.
+function conversions() {
+  const key = [entries, formText(), epochText()];
+  if (convertedKey && key.every((part, i) => part === convertedKey[i])) {
+    return converted;
+  }
+  const ids = encoder.encode(entries.map((entry) => entry.reading.id).join("\n"));
+  const form = encoder.encode(formText() + "\0");
+  const epoch = encoder.encode(epochText() + "\0");
+  const data = reader._mintid_page_alloc(ids.length);
+  const formAt = reader._mintid_page_alloc(form.length);
+  const epochAt = reader._mintid_page_alloc(epoch.length);
+  reader.HEAPU8.set(ids, data);
+  reader.HEAPU8.set(form, formAt);
+  reader.HEAPU8.set(epoch, epochAt);
+  const at = reader._mintid_page_convert(data, ids.length, formAt, epochAt);
+  reader._free(data);
+  reader._free(formAt);
+  reader._free(epochAt);
+  converted = at === 0 ? null
+    : decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size())).split("\n").slice(0, entries.length);
+  convertedKey = key;
+  return converted;
+}
+
 // ---- Times ------------------------------------------------------------------------------
 
 const kIsoTime = /^([+-]\d{6}|\d{4})(?:-(\d\d)(?:-(\d\d)(?:T(\d\d):(\d\d)(?::(\d\d)(?:\.(\d+))?)?)?)?)?Z?$/;
@@ -165,8 +200,9 @@ function rowEntered(event) {
 function renderTable() {
   const scan = entries.some((entry) => "line" in entry.reading);
   const head = document.createElement("thead");
+  const converting = formText() !== "" && conversions() !== null;
   const headings = ["#", ...(scan ? ["LINE", "COL"] : []), "ID", "KIND", "TIME", "UNTIL", "ZONE",
-    "In your time zone", "NOTE"];
+    "In your time zone", "NOTE", ...(converting ? [formText().toUpperCase()] : [])];
   const headRow = head.insertRow();
   for (const heading of headings) {
     const th = document.createElement("th");
@@ -196,6 +232,9 @@ function renderTable() {
     cell(row, r.zone ?? "-", "ZONE");
     cell(row, browserTime(r), "yours", "time yours");
     cell(row, r.error ?? entry.note, "NOTE", "note");
+    if (converting) {
+      cell(row, converted[index], formText(), "converted");
+    }
   }
   body.addEventListener("mouseover", rowEntered);
   body.addEventListener("focusin", rowEntered);
@@ -441,8 +480,16 @@ function show() {
   const rows = renderTable();
   renderJsonLines();
   const invalid = entries.filter((e) => e.reading.kind === "invalid").length;
+  let conversion = "";
+  if (formText() !== "") {
+    const all = conversions();
+    conversion = all === null ? " Nothing is converted: a TypeID prefix has 1 to 63 of a-z and _, a letter first " +
+      "and last, and Snowflakes convert with one layout, not all."
+      : " " + all.filter((text) => text !== "").length + " converted to " + formText() + ".";
+  }
+  $("copy-converted").hidden = formText() === "";
   $("status").textContent = entries.length + " identifiers" + (scanning() ? " found" : "") + ", " + invalid +
-    " invalid" + (rows > kTableRowsShown ? "; the table shows the first " + kTableRowsShown : "") + ".";
+    " invalid" + (rows > kTableRowsShown ? "; the table shows the first " + kTableRowsShown : "") + "." + conversion;
 }
 
 const kUtf16Status = "This text is UTF-16, which the reader does not read: save it as UTF-8 " +
@@ -478,6 +525,11 @@ function writeChoicesToAddress() {
     query.set("scan", "1");
   } else {
     query.delete("scan");
+  }
+  if (formText()) {
+    query.set("to", formText());
+  } else {
+    query.delete("to");
   }
   const search = query.toString();
   history.replaceState(null, "", location.pathname + (search ? "?" + search : "") + location.hash);
@@ -589,18 +641,41 @@ async function readFile(file, fresh = true) {
   $("status").textContent += " Read from " + file.name + " (not kept in the address).";
 }
 
+// Another form needs no new reading: the column is worked out again.
+function formChanged() {
+  $("to-prefix").hidden = $("to").value !== "typeid:";
+  writeChoicesToAddress();
+  show();
+}
+
+// The conversions, one a line in the rows' order, as mintid-parse --to prints them.
+async function copyConversions() {
+  const all = conversions() ?? [];
+  await copyText(all.map((text) => text + "\n").join(""));
+  $("status").textContent = all.length + " lines of conversions copied.";
+}
+
 async function copyJsonLines() {
-  const text = jsonLines();
+  await copyText(jsonLines());
+  $("status").textContent = entries.length + " JSON lines copied.";
+}
+
+// Where the clipboard's API is refused (a page opened from a file, in some browsers), the
+// text is copied from a hidden box of its own.
+async function copyText(text) {
   try {
     await navigator.clipboard.writeText(text);
   } catch {
-    const box = $("jsonl");
-    $("jsonl-box").open = true;
-    box.textContent = text;
+    const box = document.createElement("textarea");
+    box.value = text;
+    box.setAttribute("readonly", "");
+    box.style.position = "fixed";
+    box.style.opacity = "0";
+    document.body.appendChild(box);
     box.select();
     document.execCommand("copy");
+    box.remove();
   }
-  $("status").textContent = entries.length + " JSON lines copied.";
 }
 
 // A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them as a
@@ -642,6 +717,9 @@ async function start() {
   });
   $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
   $("copy-json").addEventListener("click", copyJsonLines);
+  $("copy-converted").addEventListener("click", copyConversions);
+  $("to").addEventListener("change", formChanged);
+  $("to-prefix").addEventListener("input", formChanged);
   $("jsonl-box").addEventListener("toggle", renderJsonLines);
   $("timeline-whole").addEventListener("click", () => {
     timelineWhole = !timelineWhole;
@@ -661,6 +739,13 @@ async function start() {
     $("epoch-ms").hidden = $("epoch").value !== "custom";
   }
   $("scan").checked = query.get("scan") === "1";
+  if (query.has("to")) {
+    const to = query.get("to");
+    const prefixed = to.toLowerCase().startsWith("typeid:");
+    $("to").value = prefixed ? "typeid:" : to.toLowerCase();
+    $("to-prefix").value = prefixed ? to.slice(7) : "";
+    $("to-prefix").hidden = !prefixed;
+  }
   if (query.has("benchmark")) {
     await benchmark(Number(query.get("benchmark")));
   } else {

@@ -9,7 +9,9 @@
 
 #include <emscripten.h>
 
+#include "converting/conversion.hpp"
 #include "mintid_parse/front_end.hpp"
+#include "platform/platform.hpp"
 #include "reading/families.hpp"
 
 namespace {
@@ -66,6 +68,32 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
     if (run_parse_for_page(InputSource{read_bytes, &bytes}, OutputSink{append, &rows}, page) == 2) {
         rows.clear();
         return kUtf16;
+    }
+    return rows.c_str();
+}
+
+// Converts each line of the `size` bytes at `data` (the identifiers of the page's rows) to
+// `form`, as mintid-parse --to does, with Snowflakes of `epoch` (empty for none), and local
+// times in the browser's time zone. Returns the results, one a line (an empty line where one
+// does not convert), NUL-terminated, valid until the next call; NULL for a form or an epoch
+// that --to and --snowflake do not take, or for "all", which is no one layout.
+EMSCRIPTEN_KEEPALIVE const char* mintid_page_convert(const char* data, std::size_t size, const char* form,
+                                                     const char* epoch) {
+    ConvertTarget target;
+    std::string_view why;
+    ReadOptions options;
+    if (parse_convert_target(form, target, why) != TargetStatus::ok ||
+        (*epoch != '\0' && !parse_snowflake_layout(epoch, options.snowflake)) || options.snowflake.every_layout) {
+        return nullptr;
+    }
+    rows.clear();
+    for (std::string_view text(data, size); !text.empty();) {
+        const std::size_t end = text.find('\n');
+        const Conversion conversion =
+            convert_given_text(text.substr(0, end), target, options, platform::local_utc_offset);
+        rows.append(conversion.converted ? conversion.view() : std::string_view{});
+        rows += '\n';
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     }
     return rows.c_str();
 }

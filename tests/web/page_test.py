@@ -72,6 +72,13 @@ def command_json(lines, epoch):
     return subprocess.run(args, input=b"\n".join(lines) + b"\n", stdout=subprocess.PIPE, check=False).stdout
 
 
+def command_conversions(lines, epoch, to):
+    args = [MINTID_PARSE, "--to", to] + (["--snowflake", epoch] if epoch else [])
+    out = subprocess.run(args, input=b"\n".join(lines) + b"\n", stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         check=False).stdout
+    return out.decode("utf-8").split("\n")[:-1]
+
+
 def command_notes(lines, epoch):
     args = [MINTID_PARSE, "--noheadings"] + (["--snowflake", epoch] if epoch else [])
     out = subprocess.run(args, input=b"\n".join(lines) + b"\n", stdout=subprocess.PIPE, check=False).stdout
@@ -160,8 +167,9 @@ def page_requests(net_log):
                    and not event["params"]["url"].startswith(("file:", "data:"))})
 
 
-def check_reading(lines, epoch, label):
-    query = "?" + urllib.parse.urlencode({"epoch": epoch}) if epoch else ""
+def check_reading(lines, epoch, label, to=None):
+    choices = {key: value for key, value in (("epoch", epoch), ("to", to)) if value}
+    query = "?" + urllib.parse.urlencode(choices) if choices else ""
     url = "file://" + os.path.abspath(PAGE) + query + "#" + fragment(lines)
     # Chromium's virtual time can run out while it still compiles the page's WebAssembly,
     # which is the browser's doing, not the page's: such a dump is taken again, twice at most.
@@ -189,6 +197,10 @@ def check_reading(lines, epoch, label):
         check(row[7] == note and cli_row.rstrip().endswith(note),
               f"{label}: row {number}'s note [{row[7]}] is not the command's [{cli_row}]")
         check((row[6] != "") == (reading["zone"] == "UTC"), f"{label}: row {number}'s own-zone time [{row[6]}]")
+    if to:
+        conversions = command_conversions(lines, epoch, to)
+        shown = [row[8] if len(row) > 8 else None for row in dom.rows]
+        check(shown == conversions, f"{label}: the page converts to {shown}, the command to {conversions}")
     check(dom.scripts == 2, f"{label}: {dom.scripts} script elements: an identifier became markup")
     check(dom.tags_in_body_rows <= {"tr", "td"}, f"{label}: markup inside the table: {dom.tags_in_body_rows}")
     timed = [n for n, r in enumerate(readings, 1) if r["time"]]
@@ -201,6 +213,11 @@ def check_reading(lines, epoch, label):
 
 check_reading(IDENTIFIERS, None, "every kind")
 check_reading(IDENTIFIERS, "discord", "every kind, Discord epoch")
+# The "Convert to" column, kept in the address: as mintid-parse --to converts the same lines.
+CONVERTIBLE = IDENTIFIERS + [b"1-58406520-a006649127e371903a2de979", b"2024-03-15T00:00:00Z", b"@1710460800123ms"]
+check_reading(CONVERTIBLE, None, "converted to ULIDs", to="ulid")
+check_reading(CONVERTIBLE, "discord", "converted to Unix milliseconds, Discord epoch", to="unix-ms")
+check_reading(CONVERTIBLE, None, "converted to TypeIDs", to="typeid:user")
 # More identifiers with a time than the timeline draws one by one: a histogram.
 many = [b"0.2024%02d.0DhguK" % (n % 12 + 1) for n in range(150)] + \
        [b"01ARZ3NDEKTSV4RRFFQ69G5F%02d" % n for n in range(100)] + [b"not an id"]
