@@ -28,7 +28,7 @@ fi
 if [ "$static" = ON ]; then
   installed_files=$(printf 'LICENSE\nREADME.md\n%s' "$installed_files" | LC_ALL=C sort)
 fi
-parse_options="--fields --file --help --json --kinds --noheadings --scan --snowflake --version"
+parse_options="--fields --file --help --json --kinds --noheadings --scan --snowflake --to --version"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
@@ -67,7 +67,7 @@ case $check in
     # shellcheck disable=SC1090
     source "$source_dir/docs/completions/mintid-parse.bash"
     COMP_WORDS=(mintid-parse 202403 --); COMP_CWORD=2; _mintid_parse
-    [ "${COMPREPLY[*]}" = "--file --json --fields --noheadings --snowflake --scan --kinds --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    [ "${COMPREPLY[*]}" = "--file --json --fields --noheadings --snowflake --scan --kinds --to --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
     read -ra COMP_WORDS <<<"mintid-parse --file $source_dir/docs/completions/mintid-parse.b"; COMP_CWORD=2; _mintid_parse
     [ "${COMPREPLY[*]}" = "$source_dir/docs/completions/mintid-parse.bash" ] || fail "bash completes a file to ${COMPREPLY[*]}"
     for words in "--snowflake d" "--snowflake = d"; do
@@ -78,6 +78,8 @@ case $check in
       read -ra COMP_WORDS <<<"mintid-parse --scan $words"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mintid_parse
       [ "${COMPREPLY[*]}" = "ulid,uuid-nil" ] || fail "bash completes the kinds of [$words] to ${COMPREPLY[*]}"
     done
+    read -ra COMP_WORDS <<<"mintid-parse --to unix-m"; COMP_CWORD=2; _mintid_parse
+    [ "${COMPREPLY[*]}" = "unix-ms" ] || fail "bash completes the form of --to unix-m to ${COMPREPLY[*]}"
     COMP_WORDS=(mintid-parse -- --j); COMP_CWORD=2; _mintid_parse
     [ "${#COMPREPLY[@]}" -eq 0 ] || fail "bash offers options after --: ${COMPREPLY[*]}"
     ;;
