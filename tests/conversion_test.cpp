@@ -260,3 +260,38 @@ TEST(ConversionTest, FormNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick road by shape gives what the road through a reading gives, for every form.
+TEST(ConversionTest, ShapesDecideAsReadingsDo) {
+    std::vector<std::string> texts = {
+        "13498527101626869733", "0", "18446744073709551615", "1234567890123456", "bb5466e17373e7e5",
+        "0000000000000000bb5466e17373e7e5", "65f45d6a000000002f1e4c3b2a190807", "00000000000000000000000000000000",
+        "018e3f688c0070008000000000000000", "01HRZPH300E008000000000000", "01hrzph300e008000000000000",
+        "7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "{018E3F68-8C00-7000-8000-000000000000}", "00000000-0000-0000-0000-000000000000",
+        "urn:uuid:9b2f6c1e-3d4a-4f0b-8e27-5c1d9a7b3e60", "c232ab00-9414-11ec-b3c8-9f6bdeced846",
+    };
+    for (const Vector& v : reference_vectors()) {
+        texts.push_back(v.given);
+    }
+    for (const std::string_view form :
+         {"uuid", "ulid", "typeid", "typeid:user", "uuid7", "guid-le", "hex", "objectid", "xid", "w3c", "xray",
+          "datadog", "unix-ms", "ksuid"}) {
+        ConvertTarget target;
+        std::string_view why;
+        ASSERT_EQ(parse_convert_target(form, target, why), TargetStatus::ok);
+        for (const std::string& text : texts) {
+            Conversion by_shape;
+            if (!convert_by_shape(text, target, by_shape)) {
+                continue;
+            }
+            const Converted by_reading = convert(form, text);
+            EXPECT_EQ(by_shape.converted, by_reading.converted) << form << " " << text;
+            EXPECT_EQ(std::string(by_shape.converted ? by_shape.view() : by_shape.reason_text()), by_reading.text)
+                << form << " " << text;
+        }
+    }
+}
+
+}  // namespace

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "reading/digits.hpp"
+#include "reading/families/base32_ids.hpp"
 #include "reading/given_id.hpp"
+#include "reading/id_reader.hpp"
 #include "reading/lowest_id.hpp"
 #include "reading/time_text.hpp"
 #include "reading/uuid_reader.hpp"
@@ -123,13 +125,29 @@ bool equal_in_any_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A number of up to 20 decimal digits below 2^64.
+// A number of up to 20 decimal digits below 2^64, in one pass.
 bool read_decimal(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 20 || !is_decimal(text)) {
+    if (text.empty() || text.size() > 20) {
         return false;
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
+    // Nineteen digits stay below 2^64; only a twentieth can overflow.
+    std::uint64_t number = 0;
+    const std::size_t unchecked = text.size() < 20 ? text.size() : 19;
+    for (std::size_t i = 0; i < unchecked; ++i) {
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        if (digit > 9) {
+            return false;
+        }
+        number = number * 10 + digit;
+    }
+    if (text.size() == 20) {
+        const auto digit = static_cast<unsigned>(text[19] - '0');
+        if (digit > 9 || __builtin_mul_overflow(number, 10U, &number) || __builtin_add_overflow(number, digit, &number)) {
+            return false;
+        }
+    }
+    value = number;
+    return true;
 }
 
 unsigned sources_of(std::string_view text, const IdReading& reading) {
@@ -188,6 +206,16 @@ IdBytes read_bytes(std::string_view text, const Alphabet& alphabet, std::size_t 
     return bytes_of(value, size);
 }
 
+// A decimal trace id: the low 64 bits of 128.
+IdBytes bytes_of_decimal(std::uint64_t number) {
+    IdBytes id;
+    id.size = 16;
+    for (std::size_t i = 0; i < 8; ++i) {
+        id.bytes[15 - i] = static_cast<std::uint8_t>(number >> (8 * i));
+    }
+    return id;
+}
+
 // The bits a source holds, read from its text or its reading.
 IdBytes bytes_of_source(std::string_view text, const IdReading& reading, unsigned sources) {
     if ((sources & (from_uuid | from_type_id | from_uuid_v7)) != 0) {
@@ -229,14 +257,9 @@ IdBytes bytes_of_source(std::string_view text, const IdReading& reading, unsigne
     if ((sources & from_hex_16) != 0) {
         return read_bytes<2>(text, kHex, 8);
     }
-    IdBytes id;  // a decimal, as the low 64 bits of 128
     std::uint64_t number = 0;
     read_decimal(text, number);
-    id.size = 16;
-    for (std::size_t i = 0; i < 8; ++i) {
-        id.bytes[15 - i] = static_cast<std::uint8_t>(number >> (8 * i));
-    }
-    return id;
+    return bytes_of_decimal(number);
 }
 
 constexpr std::string_view kLowerHex = "0123456789abcdef";
@@ -262,9 +285,30 @@ char* put_uuid(char* out, const std::uint8_t* bytes) {
     return out;
 }
 
+// The 128 bits of `high` and `low`, `count` digits of 5 bits from bit `top` down, in the
+// 32 `digits`: shifts, where a general base would divide.
+char* put_base32_bits(char* out, std::uint64_t high, std::uint64_t low, int count, int top, std::string_view digits) {
+    for (int i = 0; i < count; ++i) {
+        const int shift = top - 5 * i;
+        const std::uint64_t bits = shift >= 64 ? high >> (shift - 64)
+                                   : shift == 0 ? low
+                                                : low >> shift | high << (64 - shift);
+        *out++ = digits[bits & 31];
+    }
+    return out;
+}
+
+std::uint64_t big_endian_64(const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+// 128 bits in 26 digits: the first holds the top 3 bits.
 char* put_base32(char* out, const std::uint8_t* bytes, std::string_view digits) {
-    put_number(out, 26, number_from_bytes<5>(bytes, 16), digits);
-    return out + 26;
+    return put_base32_bits(out, big_endian_64(bytes), big_endian_64(bytes + 8), 26, 125, digits);
 }
 
 char* put_typeid(char* out, const ConvertTarget& target, const std::uint8_t* bytes) {
@@ -467,13 +511,10 @@ void convert_bits(const IdBytes& id, unsigned sources, const ConvertTarget& targ
         case ConvertForm::objectid:
             out = put_hex(out, bytes, 12);
             break;
-        case ConvertForm::xid: {
-            WideNumber<4> value = number_from_bytes<4>(bytes, 12);
-            for (std::size_t limb = 0; limb < value.size(); ++limb) {  // shifted left by 4
-                value[limb] = value[limb] << 4 | (limb + 1 < value.size() ? value[limb + 1] >> 28 : 0);
-            }
-            put_number(out, 20, value, kBase32HexDigits);
-            out += 20;
+        case ConvertForm::xid: {  // 96 bits and four of padding in 20 digits
+            const std::uint64_t high = big_endian_64(bytes) >> 32;  // the top 32 bits
+            const std::uint64_t low = big_endian_64(bytes + 4);      // the other 64
+            out = put_base32_bits(out, high << 4 | low >> 60, low << 4, 20, 95, kBase32HexDigits);
             break;
         }
         case ConvertForm::w3c:
@@ -504,7 +545,51 @@ void convert_bits(const IdBytes& id, unsigned sources, const ConvertTarget& targ
     conversion.converted = true;
 }
 
+constexpr unsigned form_bit(ConvertForm form) {
+    return 1U << static_cast<unsigned>(form);
+}
+
+// The forms that take any 128 bits of a source: UUIDs of every kind, 32 hex digits.
+constexpr unsigned kFormsOfAnyUuid = form_bit(ConvertForm::uuid) | form_bit(ConvertForm::ulid) |
+                                     form_bit(ConvertForm::type_id) | form_bit(ConvertForm::guid_le) |
+                                     form_bit(ConvertForm::hex) | form_bit(ConvertForm::w3c) | form_bit(ConvertForm::xray);
+constexpr unsigned kFormsOfHex32 = form_bit(ConvertForm::uuid) | form_bit(ConvertForm::hex) |
+                                   form_bit(ConvertForm::w3c) | form_bit(ConvertForm::xray) |
+                                   form_bit(ConvertForm::datadog);
+constexpr unsigned kFormsOfUlid = form_bit(ConvertForm::uuid) | form_bit(ConvertForm::ulid) |
+                                  form_bit(ConvertForm::type_id) | form_bit(ConvertForm::uuid7) |
+                                  form_bit(ConvertForm::hex);
+
 }  // namespace
+
+bool convert_by_shape(std::string_view text, const ConvertTarget& target, Conversion& conversion) {
+    const unsigned form = form_bit(target.form);
+    std::uint64_t number = 0;
+    unsigned sources = 0;
+    IdBytes id;
+    if ((form & form_bit(ConvertForm::w3c)) != 0 && read_decimal(text, number)) {
+        convert_bits(bytes_of_decimal(number), from_decimal, target, conversion);
+        return true;
+    }
+    if ((form & form_bit(ConvertForm::datadog)) != 0 && text.size() == 16 && is_written_in(text, kHex)) {
+        sources = from_hex_16;
+    } else if ((form & kFormsOfHex32) != 0 && text.size() == 32 && is_written_in(text, kHex)) {
+        sources = from_hex_32;  // a bare UUID or a Datadog trace id: the same bits to these forms
+    } else if (std::uint64_t head = 0; (form & kFormsOfUlid) != 0 && base32_id_head(text, head)) {
+        sources = from_ulid;
+    } else if (UuidBytes bytes{}; (form & kFormsOfAnyUuid) != 0 && text.size() != 32 && find_uuid(text, bytes)) {
+        // Hyphenated, braced or a URN: a UUID whatever its version.
+        id.size = bytes.size();
+        std::memcpy(id.bytes, bytes.data(), bytes.size());
+        convert_bits(id, from_uuid, target, conversion);
+        return true;
+    } else {
+        return false;
+    }
+    IdReading unread;
+    convert_bits(bytes_of_source(text, unread, sources), sources, target, conversion);
+    return true;
+}
 
 TargetStatus parse_convert_target(std::string_view text, ConvertTarget& target, std::string_view& why) {
     constexpr std::string_view kTypeIdWithPrefix = "typeid:";
@@ -571,13 +656,16 @@ Conversion convert_id(std::string_view text, const IdReading& reading, const Con
 
 Conversion convert_given_text(std::string_view text, const ConvertTarget& target, const ReadOptions& options,
                               LocalOffset local_offset) {
-    const GivenId given = read_given_id(text, options);
-    if (given.cut) {
-        Conversion conversion;
-        refuse(conversion, kTooLongToConvert);
+    Conversion conversion;
+    GivenId given = take_given_id(text);
+    if (given.cut || convert_by_shape(given.read, target, conversion)) {
+        if (given.cut) {
+            refuse(conversion, kTooLongToConvert);
+        }
         static_assert(kMaxIdBytes == 1024, "the reason names the limit");
         return conversion;
     }
+    given.reading = read_id(given.read, options);
     return convert_id(given.read, given.reading, target, options, local_offset);
 }
 

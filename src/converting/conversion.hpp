@@ -68,6 +68,12 @@ struct Conversion {
 Conversion convert_id(std::string_view text, const IdReading& reading, const ConvertTarget& target,
                       const ReadOptions& options, LocalOffset local_offset);
 
+// Converts `text` (as convert_id takes it) when its shape alone decides the conversion to
+// `target`, with no reading made: digits to w3c and datadog, 32 hex digits and UUIDs to the
+// forms that take any 128 bits, a ULID to the forms that take one. False, with `conversion`
+// untouched, when it takes a reading; convert_id then gives the same answer as this would.
+bool convert_by_shape(std::string_view text, const ConvertTarget& target, Conversion& conversion);
+
 // Why a text longer than the reader reads is not converted.
 inline constexpr std::string_view kTooLongToConvert = "is longer than 1024 bytes";
 

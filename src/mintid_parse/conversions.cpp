@@ -72,14 +72,17 @@ void say(Session& session, const ShownId& text, std::string_view what) {
 
 }  // namespace
 
-void convert_given(Session& session, const GivenId& given) {
+bool convert_given(Session& session, GivenId& given) {
     ++session.lines_converted;
     const Options& options = session.options;
     const ShownId shown{given.shown, given.cut};
     Conversion conversion;
+    bool read = false;
     if (given.cut) {
         conversion.reason_size = kTooLongToConvert.copy(conversion.reason, sizeof conversion.reason);
-    } else {
+    } else if (!convert_by_shape(given.read, options.target, conversion)) {
+        given.reading = read_id(given.read, options.reading);
+        read = true;
         // mintid's local forms convert as date(1) would read them, in the process's time zone.
         conversion = convert_id(given.read, given.reading, options.target, options.reading, platform::local_utc_offset);
     }
@@ -91,12 +94,15 @@ void convert_given(Session& session, const GivenId& given) {
             write_converted_line(session.rows, {});
         }
         say(session, shown, conversion.reason_text());
-        return;
+        return false;
     }
     if (options.format == Format::json) {
+        if (!read && options.target.form == ConvertForm::hex) {  // hex keeps the source's time
+            given.reading = read_id(given.read, options.reading);
+        }
         const IdReading reading = reading_of_converted(conversion, options.target, given.reading, options.reading);
         write_converted_json(session.rows, shown, conversion.view(), &reading, {});
-        return;
+        return true;
     }
     write_converted_line(session.rows, conversion.view());
     // X-Ray takes only trace ids of its own time; the others convert and are named.
@@ -108,6 +114,7 @@ void convert_given(Session& session, const GivenId& given) {
                 "is an " + std::string(reading.warning_text()) + "; X-Ray refuses a trace id whose first 8 digits are not a recent time");
         }
     }
+    return true;
 }
 
 void convert_blank_line(Session& session) {

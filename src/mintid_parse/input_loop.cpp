@@ -53,10 +53,6 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
 
 // A given identifier's row says when its time is one no maker gave (a scan finds none such).
 void report_given(Session& session, GivenId& given) {
-    if (session.options.convert) {
-        convert_given(session, given);
-        return;
-    }
     warn_of_implausible_time(given.read, session.options.reading, given.reading);
     report(session, ShownId{given.shown, given.cut}, given.read, given.reading, nullptr);
 }
@@ -64,11 +60,18 @@ void report_given(Session& session, GivenId& given) {
 // One line of input (without its LF); a line that is blank is no identifier. Lines longer
 // than kMaxIdBytes are dropped as they arrive, and only their start is kept for the row.
 void read_one(Session& session, std::string_view text) {
+    if (session.options.convert) {
+        GivenId given = take_given_id(text);
+        if (given.cut || !given.shown.empty()) {
+            convert_given(session, given);
+        } else {
+            convert_blank_line(session);
+        }
+        return;
+    }
     GivenId given = read_given_id(text, session.options.reading);
     if (given.cut || !given.shown.empty()) {
         report_given(session, given);
-    } else if (session.options.convert) {
-        convert_blank_line(session);
     }
 }
 
@@ -136,7 +139,11 @@ struct LineReader {
             column_base = 0;
         } else if (dropping) {
             GivenId too_long = too_long_id(std::string_view(dropped_start, kMaxCutIdBytes));
-            report_given(session, too_long);
+            if (session.options.convert) {
+                convert_given(session, too_long);
+            } else {
+                report_given(session, too_long);
+            }
             dropping = false;
         } else {
             read_one(session, line);
@@ -231,6 +238,10 @@ bool read_argument(Session& session, std::string_view text) {
         const bool found = session.any_found;
         session.any_found = found_before || found;
         return found;
+    }
+    if (session.options.convert) {
+        GivenId given = take_given_id(text);
+        return convert_given(session, given);
     }
     GivenId given = read_given_id(text, session.options.reading);
     report_given(session, given);

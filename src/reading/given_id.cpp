@@ -56,6 +56,17 @@ GivenId too_long_id(std::string_view start) {
     return given;
 }
 
+GivenId take_given_id(std::string_view text) {
+    if (text.size() > kMaxIdBytes) {
+        return too_long_id(text);
+    }
+    // The reading made as read_id makes one, without clearing its arrays.
+    GivenId given;
+    given.shown = without_blanks(text);
+    given.read = without_export_punctuation(given.shown);
+    return given;
+}
+
 GivenId read_given_id(std::string_view text, const ReadOptions& options) {
     if (text.size() > kMaxIdBytes) {
         return too_long_id(text);

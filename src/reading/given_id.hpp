@@ -27,6 +27,10 @@ std::string_view without_blanks(std::string_view text);
 // The reading of an over-long text, whose start is `start`.
 GivenId too_long_id(std::string_view start);
 
+// `text` taken apart as read_given_id takes it, without reading it: `reading` is left as a
+// reading is made, for a caller that may need none.
+GivenId take_given_id(std::string_view text);
+
 // Reads `text` as one identifier: blanks around it are dropped, then a trailing ',' or ';',
 // then up to two matching pairs of quotes or brackets, as in ('...') or "...",.
 GivenId read_given_id(std::string_view text, const ReadOptions& options);
