@@ -267,22 +267,32 @@ constexpr std::string_view kCrockfordUpperDigits = "0123456789ABCDEFGHJKMNPQRSTV
 constexpr std::string_view kCrockfordLowerDigits = "0123456789abcdefghjkmnpqrstvwxyz";
 constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
 
+// The two hex digits of each byte, so that a byte costs one look-up.
+constexpr std::array<char, 512> kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        pairs[2 * byte] = kLowerHex[byte >> 4];
+        pairs[2 * byte + 1] = kLowerHex[byte & 0x0F];
+    }
+    return pairs;
+}();
+
 char* put_hex(char* out, const std::uint8_t* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
-        *out++ = kLowerHex[bytes[i] >> 4];
-        *out++ = kLowerHex[bytes[i] & 0x0F];
+        std::memcpy(out + 2 * i, &kHexPairs[2 * std::size_t{bytes[i]}], 2);
     }
-    return out;
+    return out + 2 * size;
 }
 
+// 8-4-4-4-12.
 char* put_uuid(char* out, const std::uint8_t* bytes) {
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            *out++ = '-';
-        }
-        out = put_hex(out, bytes + i, 1);
+    out = put_hex(out, bytes, 4);
+    for (std::size_t group = 4; group < 10; group += 2) {
+        *out = '-';
+        out = put_hex(out + 1, bytes + group, 2);
     }
-    return out;
+    *out = '-';
+    return put_hex(out + 1, bytes + 10, 6);
 }
 
 // The 128 bits of `high` and `low`, `count` digits of 5 bits from bit `top` down, in the
@@ -619,14 +629,17 @@ std::string_view form_name(ConvertForm form) {
     return rule_of(form).name;
 }
 
-Conversion convert_id(std::string_view text, const IdReading& reading, const ConvertTarget& target,
-                      const ReadOptions& options, LocalOffset local_offset) {
-    Conversion conversion;
+namespace {
+
+// convert_id into `conversion`, so that each caller returns one object of its own, made in
+// its caller's place.
+void convert_reading(std::string_view text, const IdReading& reading, const ConvertTarget& target,
+                     const ReadOptions& options, LocalOffset local_offset, Conversion& conversion) {
     const FormRule& rule = rule_of(target.form);
     const unsigned sources = sources_of(text, reading);
     if (Instant at; !reading.valid() && (sources & (from_decimal | from_hex_16)) == 0 && parse_given_time(text, at)) {
         convert_time_given(at, target, options, conversion);
-        return conversion;
+        return;
     }
     const unsigned usable = sources & rule.takes;
     if (usable == 0) {
@@ -644,13 +657,21 @@ Conversion convert_id(std::string_view text, const IdReading& reading, const Con
                                                                     : std::string_view("number");
             refuse_kind(conversion, what, ", which does not convert to ", rule.name);
         }
-        return conversion;
+        return;
     }
     if (rule.unix_digits >= 0) {
         convert_time(reading, rule.unix_digits, local_offset, conversion);
-        return conversion;
+        return;
     }
     convert_bits(bytes_of_source(text, reading, usable), usable, target, conversion);
+}
+
+}  // namespace
+
+Conversion convert_id(std::string_view text, const IdReading& reading, const ConvertTarget& target,
+                      const ReadOptions& options, LocalOffset local_offset) {
+    Conversion conversion;
+    convert_reading(text, reading, target, options, local_offset, conversion);
     return conversion;
 }
 
@@ -658,14 +679,13 @@ Conversion convert_given_text(std::string_view text, const ConvertTarget& target
                               LocalOffset local_offset) {
     Conversion conversion;
     GivenId given = take_given_id(text);
-    if (given.cut || convert_by_shape(given.read, target, conversion)) {
-        if (given.cut) {
-            refuse(conversion, kTooLongToConvert);
-        }
+    if (given.cut) {
+        refuse(conversion, kTooLongToConvert);
         static_assert(kMaxIdBytes == 1024, "the reason names the limit");
-        return conversion;
+    } else if (!convert_by_shape(given.read, target, conversion)) {
+        given.reading = read_id(given.read, options);
+        convert_reading(given.read, given.reading, target, options, local_offset, conversion);
     }
-    given.reading = read_id(given.read, options);
-    return convert_id(given.read, given.reading, target, options, local_offset);
+    return conversion;
 }
 

@@ -5,6 +5,9 @@
 
 namespace {
 
+constexpr std::string_view kTooLongReason = "longer than 1024 bytes";
+static_assert(kMaxIdBytes == 1024, "the reason names the limit");
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -51,19 +54,22 @@ std::string_view without_blanks(std::string_view text) {
 
 GivenId too_long_id(std::string_view start) {
     GivenId given{start.substr(0, kMaxCutIdBytes), true, {}, {}};
-    set_invalid(given.reading, "longer than 1024 bytes");
-    static_assert(kMaxIdBytes == 1024, "the reason names the limit");
+    set_invalid(given.reading, kTooLongReason);
     return given;
 }
 
 GivenId take_given_id(std::string_view text) {
-    if (text.size() > kMaxIdBytes) {
-        return too_long_id(text);
-    }
-    // The reading made as read_id makes one, without clearing its arrays.
+    // One object returned, made in the caller's place; its reading made as read_id makes
+    // one, without clearing its arrays.
     GivenId given;
-    given.shown = without_blanks(text);
-    given.read = without_export_punctuation(given.shown);
+    if (text.size() > kMaxIdBytes) {
+        given.shown = text.substr(0, kMaxCutIdBytes);
+        given.cut = true;
+        set_invalid(given.reading, kTooLongReason);
+    } else {
+        given.shown = without_blanks(text);
+        given.read = without_export_punctuation(given.shown);
+    }
     return given;
 }
 

@@ -156,6 +156,16 @@ void hand_on(void* context, const ScanMatch& match) {
 }
 
 // What is said of a list of kinds that a scan refuses: every kind is named.
+// A conversion's text at `out`, or NULL where there is none.
+mintid_sql_status hand_out(const Conversion& conversion, char* out, std::size_t* size) {
+    if (!conversion.converted) {
+        return MINTID_SQL_NULL;
+    }
+    std::memcpy(out, conversion.text, conversion.size);
+    *size = conversion.size;
+    return MINTID_SQL_OK;
+}
+
 const std::string& bad_form_message() {
     static const std::string message = "no such form (the forms are " + std::string(kConvertFormsTaken) +
                                        "; a TypeID prefix has 1 to 63 of a-z and _, a letter first and last)";
@@ -359,20 +369,18 @@ mintid_sql_status mintid_sql_convert(mintid_sql_text id, mintid_sql_text form, m
     if (parse_convert_target(view(form), target, why) != TargetStatus::ok) {
         return MINTID_SQL_BAD_FORM;
     }
+    const LocalOffset local_offset = local_time_zone != 0 ? platform::local_utc_offset : nullptr;
+    // Without a layout, the options made once: a conversion is called a row.
+    if (snowflake.data == nullptr) {
+        return hand_out(convert_given_text(view(id), target, kLeanOptions, local_offset), out, size);
+    }
     ReadOptions options;
     if (!read_options(snowflake, options)) {
         return MINTID_SQL_BAD_SNOWFLAKE;
     }
     options.fields = false;
     options.civil_span = false;
-    const Conversion conversion =
-        convert_given_text(view(id), target, options, local_time_zone != 0 ? platform::local_utc_offset : nullptr);
-    if (!conversion.converted) {
-        return MINTID_SQL_NULL;
-    }
-    std::memcpy(out, conversion.text, conversion.size);
-    *size = conversion.size;
-    return MINTID_SQL_OK;
+    return hand_out(convert_given_text(view(id), target, options, local_offset), out, size);
 }
 
 mintid_sql_status mintid_sql_to_uuid(mintid_sql_text id, unsigned char* out) noexcept {
