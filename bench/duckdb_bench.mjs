@@ -62,6 +62,8 @@ for (const [table, label, sql] of [
   ["ulids", "count(id) (baseline)", "count(id)"],
   ["ulids", "mintid_time(id), ULIDs", "count(mintid_time(id))"],
   ["ulids", "the SQL macro ulid_time(id), ULIDs", "count(ulid_time(id))"],
+  ["ulids", "mintid_convert(id, 'uuid'), ULIDs", "count(mintid_convert(id, 'uuid'))"],
+  ["ulids", "mintid_to_uuid(id), ULIDs", "count(mintid_to_uuid(id))"],
   ["uuids", "count(id) (baseline)", "count(id)"],
   ["uuids", "mintid_time(id), v7 UUIDs", "count(mintid_time(id))"],
   ["uuids", "uuid_extract_timestamp(id), v7 UUIDs", "count(uuid_extract_timestamp(id))"],

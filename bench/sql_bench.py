@@ -69,7 +69,12 @@ VACUUM ANALYZE ulids; VACUUM ANALYZE uuids; VACUUM ANALYZE families;""")
     print("| ULID text column | ns per row | times mintid_time |\n|---|---|---|")
     print(f"| mintid_time(id) | {per_row_ns(ours, base):.0f} | 1 |")
     print(f"| PL/pgSQL decoder (bench/ulid_decoder_plpgsql.sql) | {per_row_ns(theirs, base):.0f} | "
-          f"{per_row_ns(theirs, base) / per_row_ns(ours, base):.0f} |\n")
+          f"{per_row_ns(theirs, base) / per_row_ns(ours, base):.0f} |")
+    for query in ("mintid_convert(id, 'uuid')", "mintid_to_uuid(id)"):
+        converted = execution_ms(cluster, f"SELECT count({query}) FROM ulids", serial)
+        print(f"| {query} | {per_row_ns(converted, base):.0f} | "
+              f"{per_row_ns(converted, base) / per_row_ns(ours, base):.2f} |")
+    print()
 
     one_liner = "to_timestamp(('x' || substr(replace(id::text, '-', ''), 1, 12))::bit(48)::bigint / 1000.0)"
     agree(cluster, f"SELECT count(*) FROM uuids WHERE {one_liner} IS DISTINCT FROM mintid_time(id);")

@@ -206,6 +206,33 @@ IdBytes read_bytes(std::string_view text, const Alphabet& alphabet, std::size_t 
     return bytes_of(value, size);
 }
 
+// Twelve digits of a valid ULID as a 60-bit number.
+std::uint64_t base32_digits_12(const char* text) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 12; ++i) {
+        value = value << 5 | kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
+    }
+    return value;
+}
+
+// The 128 bits of a valid ULID (base32_id_head took it): its first two digits, then two runs
+// of twelve read apart, so that neither waits on the other.
+IdBytes bytes_of_ulid(std::string_view text) {
+    const std::uint64_t top = std::uint64_t{kCrockfordBase32.values[static_cast<unsigned char>(text[0])]} << 5 |
+                              kCrockfordBase32.values[static_cast<unsigned char>(text[1])];
+    const std::uint64_t middle = base32_digits_12(text.data() + 2);  // bits 60 to 119
+    const std::uint64_t bottom = base32_digits_12(text.data() + 14);  // bits 0 to 59
+    const std::uint64_t high = top << 56 | middle >> 4;
+    const std::uint64_t low = middle << 60 | bottom;
+    IdBytes id;
+    id.size = 16;
+    for (std::size_t i = 0; i < 8; ++i) {
+        id.bytes[i] = static_cast<std::uint8_t>(high >> (56 - 8 * i));
+        id.bytes[8 + i] = static_cast<std::uint8_t>(low >> (56 - 8 * i));
+    }
+    return id;
+}
+
 // A decimal trace id: the low 64 bits of 128.
 IdBytes bytes_of_decimal(std::uint64_t number) {
     IdBytes id;
@@ -228,7 +255,7 @@ IdBytes bytes_of_source(std::string_view text, const IdReading& reading, unsigne
         return read_bytes<4>(text, kHex, 16);
     }
     if ((sources & from_ulid) != 0) {
-        return read_bytes<4>(text, kCrockfordBase32, 16);
+        return bytes_of_ulid(text);
     }
     if ((sources & from_xray) != 0) {  // "1-" 8 digits "-" 24 digits
         char digits[32];
