@@ -1,7 +1,9 @@
 // libFuzzer target: mintid-parse's front end on arbitrary input bytes, at a chunking, with
 // or without a Snowflake layout (or every one), and scanning with the default or every kind,
-// as the first byte chooses. Every output line must be a JSON object of the ten fields
-// (twelve in a scan; a warning only for a valid identifier, and none in a scan), the table with its FIELDS column must hold printable ASCII only, every identifier of mintid's read as valid must
+// as the first byte chooses; and converted (--to), in the form the last byte chooses. Every
+// output line must be a JSON object of the ten fields (twelve in a scan; a warning only for
+// a valid identifier, and none in a scan), the table with its FIELDS column must hold
+// printable ASCII only, every identifier of mintid's read as valid must
 // be minted again, byte for byte, from what was read out of it, and every other family's
 // time, encoded back into its time bits, must give the bits the identifier holds. A scan's
 // rows must name valid identifiers of plausible times that stand in the input at their line
@@ -95,6 +97,39 @@ std::vector<std::string_view> lines_of(std::string_view input) {
 }
 
 void require_minted_again(std::string_view text, const ReadOptions& options);
+
+// --to, in a form the last byte chooses: a line out for each line in, at every chunking; and
+// what a form writes converts to itself again (guid-le, its own inverse, twice), blank lines
+// to blank lines.
+void require_conversions(std::string_view input, std::size_t chunk, const char* snowflake, std::uint8_t choice) {
+    constexpr const char* kForms[] = {"uuid", "ulid", "typeid:t", "uuid7", "hex", "objectid", "xid",
+                                      "w3c", "xray", "guid-le", "datadog", "unix-ns"};
+    const std::string form = kForms[choice % std::size(kForms)];
+    const char* const layout = std::string_view(snowflake) == "all" ? "" : snowflake;
+    std::string converted;
+    const int status = run(input, chunk, false, layout, converted, {"--to=" + form});
+    require(status == 0 || status == 1 || status == 2);
+    if (status == 2) {  // UTF-16 or binary, refused before any line
+        require(converted.empty());
+        return;
+    }
+    std::string_view lines = input.starts_with("\xef\xbb\xbf") ? input.substr(3) : input;
+    const std::size_t expected = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) +
+                                 (lines.empty() || lines.back() == '\n' ? 0 : 1);
+    require(static_cast<std::size_t>(std::count(converted.begin(), converted.end(), '\n')) == expected);
+    require(converted.empty() || converted.back() == '\n');
+    if (form == "datadog" || form == "unix-ns" || form == "hex" || form == "xray") {
+        return;  // decimals, 40 hex digits (a KSUID's) and X-Ray's form, which the form does not take
+    }
+    std::string again;
+    run(converted, 1 << 20, false, layout, again, {"--to=" + form});
+    if (form == "guid-le") {
+        std::string back;
+        run(again, 1 << 20, false, layout, back, {"--to=guid-le"});
+        again.swap(back);
+    }
+    require(again == converted);
+}
 
 void require_scan_rows(std::string_view input, std::size_t chunk, const char* snowflake, bool all_kinds,
                        const ReadOptions& options) {
@@ -227,5 +262,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     require_scan_rows(input, chunk, snowflake, all_kinds, options);
+    require_conversions(input, chunk, snowflake, data[size - 1]);
     return 0;
 }
