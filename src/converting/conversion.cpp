@@ -372,7 +372,9 @@ void refuse(Conversion& conversion, std::string_view a, std::string_view b = {},
     std::size_t size = 0;
     for (const std::string_view part : {a, b, c, d}) {
         const std::size_t n = std::min(part.size(), sizeof conversion.reason - size);
-        std::memcpy(conversion.reason + size, part.data(), n);
+        if (n > 0) {  // an empty view may have no data for memcpy
+            std::memcpy(conversion.reason + size, part.data(), n);
+        }
         size += n;
     }
     conversion.reason_size = size;

@@ -161,7 +161,9 @@ void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReadin
 }
 
 void write_converted_line(RowBuffer& rows, std::string_view text) {
-    end_row(rows, put(put_bytes(row_space(rows), text), '\n'));
+    char* const out = row_space(rows);
+    // An empty view may have no data for memcpy.
+    end_row(rows, put(text.empty() ? out : put_bytes(out, text), '\n'));
 }
 
 void write_converted_json(RowBuffer& rows, const ShownId& from, std::string_view converted, const IdReading* reading,
