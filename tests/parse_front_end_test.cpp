@@ -654,6 +654,7 @@ TEST(ParseFrontEndTest, ConvertOption) {
         {{"--to=uuid", "--scan"}, "mintid-parse: --to does not work with --scan\n"},
         {{"--fields", "--to=uuid"}, "mintid-parse: --to does not work with --fields\n"},
         {{"--to=unix-ms", "--snowflake=all"}, "mintid-parse: --to needs one Snowflake layout, not all\n"},
+        {{"--to=Snowflake", "@0"}, "mintid-parse: --to=snowflake needs --snowflake=LAYOUT\n"},
         {{"--to"}, "mintid-parse: option requires an argument '--to'\n"},
     };
     for (const auto& c : usage_errors) {

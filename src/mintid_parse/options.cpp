@@ -190,6 +190,9 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
     if (options.convert && options.reading.snowflake.every_layout) {
         return usage_error(err, "--to needs one Snowflake layout, not all");
     }
+    if (options.convert && options.target.form == ConvertForm::snowflake && !options.reading.snowflake.given) {
+        return usage_error(err, "--to=snowflake needs --snowflake=LAYOUT");
+    }
     // The kinds are read once every option is, so that --snowflake may follow --kinds.
     if (!kinds_given) {
         options.kinds = default_scan_kinds(options.reading.snowflake.given);

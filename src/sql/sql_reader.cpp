@@ -372,6 +372,9 @@ mintid_sql_status mintid_sql_convert(mintid_sql_text id, mintid_sql_text form, m
     const LocalOffset local_offset = local_time_zone != 0 ? platform::local_utc_offset : nullptr;
     // Without a layout, the options made once: a conversion is called a row.
     if (snowflake.data == nullptr) {
+        if (target.form == ConvertForm::snowflake) {
+            return MINTID_SQL_NEEDS_SNOWFLAKE;
+        }
         return hand_out(convert_given_text(view(id), target, kLeanOptions, local_offset), out, size);
     }
     ReadOptions options;

@@ -20,7 +20,7 @@ typedef enum {
     MINTID_SQL_NULL,               /* no answer: SQL NULL */
     MINTID_SQL_BAD_SNOWFLAKE,      /* the snowflake argument is not one --snowflake takes */
     MINTID_SQL_BAD_KIND,           /* mintid_lowest: a kind with no lowest identifier */
-    MINTID_SQL_NEEDS_SNOWFLAKE,    /* mintid_lowest: kind snowflake without its epoch */
+    MINTID_SQL_NEEDS_SNOWFLAKE,    /* mintid_lowest, mintid_convert: kind snowflake without its epoch */
     MINTID_SQL_BAD_UUID_KIND,      /* mintid_lowest_uuid: a kind that is not 128 bits */
     MINTID_SQL_BAD_SCAN_KINDS,     /* a scan's list of kinds names no kind, or snowflake without a layout */
     MINTID_SQL_BAD_FORM            /* mintid_convert: a form that mintid-parse --to does not take */
@@ -147,7 +147,8 @@ mintid_sql_status mintid_sql_lowest_uuid(mintid_sql_text kind, int64_t unix_seco
 /* `id` in `form` (as mintid-parse --to takes it, in any case) as mintid-parse --to gives it;
    a time given (RFC 3339, @SECONDS, @MILLISECONDSms) converts to the lowest identifier of the
    form at that instant. At `out` (MINTID_SQL_CONVERT_MAX bytes), its size in `*size`.
-   MINTID_SQL_NULL where it does not convert; MINTID_SQL_BAD_FORM or MINTID_SQL_BAD_SNOWFLAKE.
+   MINTID_SQL_NULL where it does not convert; MINTID_SQL_BAD_FORM, MINTID_SQL_BAD_SNOWFLAKE, or
+   MINTID_SQL_NEEDS_SNOWFLAKE for the form snowflake without a layout.
    With `local_time_zone`, mintid's local forms convert to Unix counts in the process's time
    zone; without it (the SQL functions, which depend on no setting) they do not. */
 #define MINTID_SQL_CONVERT_MAX 96

@@ -484,7 +484,7 @@ function show() {
   if (formText() !== "") {
     const all = conversions();
     conversion = all === null ? " Nothing is converted: a TypeID prefix has 1 to 63 of a-z and _, a letter first " +
-      "and last, and Snowflakes convert with one layout, not all."
+      "and last, and Snowflakes convert with one layout chosen, not all."
       : " " + all.filter((text) => text !== "").length + " converted to " + formText() + ".";
   }
   $("copy-converted").hidden = formText() === "";

@@ -76,14 +76,16 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
 // `form`, as mintid-parse --to does, with Snowflakes of `epoch` (empty for none), and local
 // times in the browser's time zone. Returns the results, one a line (an empty line where one
 // does not convert), NUL-terminated, valid until the next call; NULL for a form or an epoch
-// that --to and --snowflake do not take, or for "all", which is no one layout.
+// that --to and --snowflake do not take, for "all", which is no one layout, and for the form
+// snowflake without a layout.
 EMSCRIPTEN_KEEPALIVE const char* mintid_page_convert(const char* data, std::size_t size, const char* form,
                                                      const char* epoch) {
     ConvertTarget target;
     std::string_view why;
     ReadOptions options;
     if (parse_convert_target(form, target, why) != TargetStatus::ok ||
-        (*epoch != '\0' && !parse_snowflake_layout(epoch, options.snowflake)) || options.snowflake.every_layout) {
+        (*epoch != '\0' && !parse_snowflake_layout(epoch, options.snowflake)) || options.snowflake.every_layout ||
+        (target.form == ConvertForm::snowflake && !options.snowflake.given)) {
         return nullptr;
     }
     rows.clear();

@@ -189,5 +189,7 @@ def test_convert_takes_what_read_takes_and_refuses_unknown_forms():
             mintid.convert_many([], form)
     with pytest.raises(ValueError, match="invalid Snowflake layout"):
         mintid.convert("1", "unix-ms", snowflake="all")
+    with pytest.raises(ValueError, match="the kind snowflake needs a Snowflake layout"):
+        mintid.convert("@0", "snowflake")
     with pytest.raises(TypeError):
         mintid.convert("1", None)  # type: ignore[arg-type]

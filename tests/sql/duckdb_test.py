@@ -164,6 +164,7 @@ errors += [
     ("SELECT mintid_convert('01HRZPH3000000000000000000', 'uuid4')",
      "mintid_convert: no such form (the forms are uuid, ulid, typeid, typeid:PREFIX"),
     ("SELECT mintid_convert('1', 'unix-ms', 'tweeter')", "mintid_convert: invalid Snowflake layout"),
+    ("SELECT mintid_convert('@0', 'snowflake')", "mintid_convert: the kind snowflake needs a Snowflake layout"),
 ]
 
 for module, any_platform in ENGINES:

@@ -78,7 +78,8 @@ FROM pg_proc WHERE proname LIKE 'mintid\\_%';""")
             ("SELECT mintid_time('1', 'all')", "mintid_time: invalid Snowflake layout"),
             ("SELECT mintid_convert('01HRZPH3000000000000000000', 'uuid4')",
              "mintid_convert: no such form (the forms are uuid, ulid, typeid, typeid:PREFIX"),
-            ("SELECT mintid_convert(1::bigint, 'unix-ms', 'tweeter')", "mintid_convert: invalid Snowflake layout")]:
+            ("SELECT mintid_convert(1::bigint, 'unix-ms', 'tweeter')", "mintid_convert: invalid Snowflake layout"),
+            ("SELECT mintid_convert('@0', 'snowflake')", "mintid_convert: the kind snowflake needs a Snowflake layout")]:
         status, output = cluster.psql(statement + ";", check=False)
         check(f"error of {statement}", status != 0 and "ERROR:  22023: " + message in output, output)
 

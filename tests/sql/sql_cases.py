@@ -131,6 +131,8 @@ def conversion_rows(mintid_parse, local_counts=False):
                                   check=False).stdout.decode().splitlines()
         local = [json.loads(line)["zone"] == "local" for line in readings]
         for form in CONVERT_FORMS:
+            if form == "snowflake" and not epoch:
+                continue  # a usage error of the command, an error of the functions
             lines = subprocess.run([mintid_parse, f"--to={form}"] + layout + ["--"] + ids, capture_output=True,
                                    check=False).stdout.decode().split("\n")[:-1]
             assert len(lines) == len(ids), (epoch, form, len(lines), len(ids))

@@ -80,6 +80,7 @@ for statement, message in [
      "mintid_convert: no such form (the forms are uuid, ulid, typeid, typeid:PREFIX, uuid7, guid-le, hex"),
     ("SELECT mintid_convert('01HRZPH3000000000000000000', 'typeid:User');", "mintid_convert: no such form"),
     ("SELECT mintid_convert('1', 'unix-ms', 'tweeter');", "mintid_convert: invalid Snowflake layout"),
+    ("SELECT mintid_convert('@0', 'snowflake');", "mintid_convert: the kind snowflake needs a Snowflake layout"),
     ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
         ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake layout"),
         ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake layout"),

@@ -400,7 +400,7 @@ static void convert_rows(duckdb_function_info info, duckdb_data_chunk input, duc
         } else if (status == MINTID_SQL_NULL) {
             set_row_invalid(out_validity, row);
         } else {
-            refuse(info, kind->name, status, status == MINTID_SQL_BAD_FORM ? form : layout);
+            refuse(info, kind->name, status, status == MINTID_SQL_BAD_SNOWFLAKE ? layout : form);
             return;
         }
     }

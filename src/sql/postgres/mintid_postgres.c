@@ -261,8 +261,8 @@ static Datum convert_of(FunctionCallInfo fcinfo, id_type type) {
     char converted[MINTID_SQL_CONVERT_MAX];
     size_t size = 0;
     const mintid_sql_status status = mintid_sql_convert(id, form, snowflake, 0, converted, &size);
-    if (status == MINTID_SQL_BAD_FORM || status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(fcinfo, status, status == MINTID_SQL_BAD_FORM ? form : snowflake);
+    if (status == MINTID_SQL_BAD_FORM || status == MINTID_SQL_BAD_SNOWFLAKE || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
+        refuse(fcinfo, status, status == MINTID_SQL_BAD_SNOWFLAKE ? snowflake : form);
     }
     if (status != MINTID_SQL_OK) {
         PG_RETURN_NULL();

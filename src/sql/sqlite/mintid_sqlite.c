@@ -244,8 +244,8 @@ static void mintid_convert(sqlite3_context *context, int argc, sqlite3_value **a
     char converted[MINTID_SQL_CONVERT_MAX];
     size_t size = 0;
     const mintid_sql_status status = mintid_sql_convert(id, form, snowflake, 0, converted, &size);
-    if (status == MINTID_SQL_BAD_FORM || status == MINTID_SQL_BAD_SNOWFLAKE) {
-        refuse(context, "mintid_convert", status, status == MINTID_SQL_BAD_FORM ? form : snowflake);
+    if (status == MINTID_SQL_BAD_FORM || status == MINTID_SQL_BAD_SNOWFLAKE || status == MINTID_SQL_NEEDS_SNOWFLAKE) {
+        refuse(context, "mintid_convert", status, status == MINTID_SQL_BAD_SNOWFLAKE ? snowflake : form);
     } else if (status == MINTID_SQL_OK) {
         sqlite3_result_text(context, converted, (int)size, SQLITE_TRANSIENT);
     }
