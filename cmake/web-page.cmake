@@ -19,3 +19,5 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mintid-parse.html
   COMMENT "Putting mintid-parse.html together"
   VERBATIM)
 add_custom_target(mintid_parse_page ALL DEPENDS ${PROJECT_BINARY_DIR}/mintid-parse.html)
+
+include(cmake/javascript-package.cmake)

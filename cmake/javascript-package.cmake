@@ -1,0 +1,29 @@
+# The npm package mintid: the reader compiled to WebAssembly (src/javascript/js_reader.cpp over
+# the reading core's C face), its module holding the WebAssembly as base64, followed by the
+# package's functions (src/javascript/package/api.mjs) in one ES module, mintid.mjs; then
+# `npm pack` makes mintid-VERSION.tgz. Built by the web preset, beside the page.
+add_executable(mintid_js_reader src/javascript/js_reader.cpp src/sql/sql_reader.cpp)
+target_link_libraries(mintid_js_reader PRIVATE mintid_core)
+set_target_properties(mintid_js_reader PROPERTIES SUFFIX .js)
+target_link_options(mintid_js_reader PRIVATE
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createMintidReader -sENVIRONMENT=web,worker
+  -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sSTRICT=1 --no-entry
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  "-sEXPORTED_FUNCTIONS=_mintid_js_alloc,_mintid_js_answer_size,_mintid_js_message,_mintid_js_read,_mintid_js_times_ms,_mintid_js_kinds,_mintid_js_kind_names,_mintid_js_run,_mintid_js_lowest,_mintid_js_parse_time,_mintid_js_convert,_free")
+
+find_program(MINTID_NPM npm)
+if(NOT MINTID_NPM)
+  message(STATUS "npm package: skipped (Debian npm, or Node.js with npm, brings it)")
+  return()
+endif()
+set(js_package_dir ${PROJECT_BINARY_DIR}/npm/mintid)
+set(js_package_sources src/javascript/package/api.mjs src/javascript/package/mintid.d.ts
+  src/javascript/package/README.md src/javascript/package/package.json.in)
+configure_file(src/javascript/package/package.json.in ${js_package_dir}/package.json @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mintid-${PROJECT_VERSION}.tgz
+  COMMAND ${CMAKE_COMMAND} -DREADER=$<TARGET_FILE:mintid_js_reader> -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DPACKAGE_DIR=${js_package_dir} -DOUTPUT_DIR=${PROJECT_BINARY_DIR} -DNPM=${MINTID_NPM} -P ${PROJECT_SOURCE_DIR}/cmake/pack-javascript.cmake
+  DEPENDS mintid_js_reader ${js_package_sources} ${PROJECT_SOURCE_DIR}/cmake/pack-javascript.cmake
+  COMMENT "Packing the npm package mintid"
+  VERBATIM)
+add_custom_target(mintid_npm_package ALL DEPENDS ${PROJECT_BINARY_DIR}/mintid-${PROJECT_VERSION}.tgz)

@@ -1,0 +1,63 @@
+// Types of the npm package mintid: mintid-parse's reader in WebAssembly.
+
+/** A Snowflake layout as mintid-parse --snowflake takes it: twitter, discord, instagram,
+ * threads, mastodon, sony, sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS. */
+export interface ReadOptions {
+  snowflake?: string | null;
+}
+
+export interface ScanOptions extends ReadOptions {
+  /** The kinds to look for, as mintid-parse --kinds takes them: one string of names
+   * separated by commas, or the names. */
+  kinds?: string | Iterable<string> | null;
+}
+
+/** What mintid-parse --json prints for one identifier, with the span in nanoseconds. */
+export interface Reading {
+  id: string;
+  kind: string;
+  time: string | null;
+  until: string | null;
+  zone: "UTC" | "local" | null;
+  version: number | null;
+  variant: string | null;
+  fields: Record<string, number | boolean | string> | null;
+  error: string | null;
+  warning: string | null;
+  /** The start of the span in nanoseconds since 1970 (a local time's in its own calendar). */
+  timeNs: bigint | null;
+  /** The end of the span, excluded. */
+  untilNs: bigint | null;
+}
+
+/** One identifier a scan found, as mintid-parse --scan --json gives it. */
+export interface Found {
+  id: string;
+  /** The line, from 1. */
+  line: number;
+  /** The byte of the line's UTF-8 where the identifier starts, from 1. */
+  column: number;
+  kind: string;
+  time: string | null;
+  until: string | null;
+  zone: "UTC" | "local" | null;
+  version: number | null;
+  variant: string | null;
+  fields: Record<string, number | boolean | string> | null;
+  error: null;
+  warning: null;
+}
+
+/** Reads one identifier; junk reads as kind "invalid". Null for null or undefined. */
+export function read(id: unknown, options?: ReadOptions): Reading | null;
+export function readMany(ids: Iterable<unknown>, options?: ReadOptions): (Reading | null)[];
+/** The identifiers inside a text. */
+export function scan(text: string, options?: ScanOptions): Found[];
+/** The lowest identifier of `kind` whose span holds `at`; null where none does. */
+export function lowest(kind: string, at: Date | string, options?: ReadOptions): string | null;
+/** `id` in the form `to`, as mintid-parse --to gives it; null where it does not convert. */
+export function convert(id: unknown, to: string, options?: ReadOptions): string | null;
+/** The start of each span in Unix milliseconds; NaN where there is none (and for local times). */
+export function timesMs(ids: Iterable<unknown>, options?: ReadOptions): Float64Array;
+/** Each identifier's kind, "invalid" for junk, null for null or undefined. */
+export function kinds(ids: Iterable<unknown>, options?: ReadOptions): (string | null)[];
