@@ -2,14 +2,15 @@
 # Builds every release artifact of the current commit into dist/ (or the folder given):
 # the .deb and the RPM of each Linux architecture, the fully static tarball of each, the
 # Windows .zip, the web page mintid-parse.html (which each of them holds too), the DuckDB
-# extension duckdb/linux_amd64/mintid.duckdb_extension and the Python wheel, with a SHA256SUMS
-# file. Each is packed by one CMake workflow preset
+# extension duckdb/linux_amd64/mintid.duckdb_extension, the Python wheel and the npm package
+# mintid-VERSION.tgz, with a SHA256SUMS file. Each is packed by one CMake workflow preset
 # (configure, build, package; the .deb and the RPM by the same one); this script runs their
 # steps from scratch and collects what they pack.
 # The bytes depend on the commit alone: times come from the last commit
 # (SOURCE_DATE_EPOCH), no build path or build time reaches a binary, and every archive
 # lists its members sorted by name and owned by root. Needs GNU tar, zip, rpmbuild,
-# Emscripten, npm for the DuckDB extension's header, and Debian's python3-build.
+# Emscripten, npm for the DuckDB extension's header and the npm package, and Debian's
+# python3-build.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=$(realpath -m "${1:-dist}")
@@ -32,7 +33,7 @@ echo "== web"
 cmake --preset web --fresh >/dev/null
 cmake --build --preset web >/dev/null
 page=$PWD/build-web/mintid-parse.html
-cp "$page" "$out"/
+cp "$page" build-web/mintid-*.tgz "$out"/
 for preset in $presets; do
   echo "== $preset"
   cmake --preset "$preset" --fresh -DMINTID_WEB_PAGE="$page" >/dev/null
@@ -73,5 +74,5 @@ repack() {  # archive
 for archive in "$out"/*.tar.gz "$out"/*.zip; do
   repack "$archive"
 done
-(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.whl *.html duckdb/*/*.duckdb_extension >SHA256SUMS)
+(cd "$out" && sha256sum -- *.deb *.rpm *.tar.gz *.tgz *.zip *.whl *.html duckdb/*/*.duckdb_extension >SHA256SUMS)
 cat "$out/SHA256SUMS"

@@ -1,10 +1,10 @@
 // The npm package as a user gets it: installed from its tarball into a fresh folder, read
 // against mintid-parse on the shared table of cases, scans against --scan --json, the
 // conversions against --to, the column functions against read, and the errors.
-// Run by tests/javascript/run.sh, which sets MINTID_PARSE and MINTID_CASES.
+// Run by tests/javascript/run.sh, which sets MINTID_PARSE, MINTID_CASES and MINTID_DOCS.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { test } from "node:test";
 
 import { convert, kinds, lowest, read, readMany, scan, timesMs } from "mintid";
@@ -113,4 +113,19 @@ test("lowest and convert", () => {
   assert.equal(convert("01HRZPH300E008000000000000", "uuid"), "018e3f68-8c00-7000-8000-000000000000");
   assert.equal(convert("0ujtsYcgvSTl8PAuAdqWYSMnLOv", "uuid"), null);
   assert.equal(convert(null, "uuid"), null);
+});
+
+// Each js block of docs/javascript.md runs as written; what a console.log line is marked to
+// print ("// ..." after it) is what it prints.
+test("the examples of docs/javascript.md", () => {
+  const page = readFileSync(process.env.MINTID_DOCS, "utf8");
+  const blocks = [...page.matchAll(/^```js\n([\s\S]*?)^```$/gm)].map((match) => match[1]);
+  assert.ok(blocks.length >= 5);
+  blocks.forEach((block, i) => {
+    const expected = [...block.matchAll(/console\.log\(.*\);\s*\/\/ (.*)$/gm)].map((match) => match[1]);
+    const file = `docs-example-${i}.mjs`;
+    writeFileSync(file, block);
+    const printed = execFileSync(process.execPath, [file]).toString().trimEnd().split("\n");
+    assert.deepEqual(printed, expected, `block ${i + 1}:\n${block}`);
+  });
 });
