@@ -16,3 +16,8 @@ npm install --offline --no-audit --no-fund --silent "$tarball"
 python3 "$here/cases.py" "$parse" >cases.json
 cp "$here"/*.test.mjs .
 MINTID_PARSE=$parse MINTID_CASES=$work/cases.json MINTID_DOCS=$here/../../docs/javascript.md node --test ./*.test.mjs
+if command -v chromium >/dev/null; then
+  python3 "$here/browser_test.py" "$work"
+else
+  echo "npm package in a browser: skipped (Debian chromium brings it)"
+fi
