@@ -9,39 +9,49 @@ const decoder = new TextDecoder();
 const OK = 0;
 const NULL = 1;
 
-// Copies each of `texts` (strings, or null for none) into the module's memory, calls `use`
-// with [address, size] of each (0 for none) and frees them after.
-function withTexts(texts, use) {
-  const held = [];
-  try {
-    const args = [];
-    for (const text of texts) {
-      if (text === null || text === undefined) {
-        args.push(0, 0);
-        continue;
-      }
-      const bytes = encoder.encode(text);
-      const at = reader._mintid_js_alloc(bytes.length);
-      held.push(at);
-      reader.HEAPU8.set(bytes, at);
-      args.push(at, bytes.length);
+// One region of the module's memory, kept and grown as needed, for the texts of a call: a
+// call costs no allocation in the module. Calls are synchronous, so one is enough.
+let scratchAt = 0;
+let scratchSize = 0;
+function scratch(size) {
+  if (size > scratchSize) {
+    if (scratchAt !== 0) {
+      reader._free(scratchAt);
     }
-    return use(...args);
-  } finally {
-    for (const at of held) {
-      reader._free(at);
-    }
+    scratchSize = Math.max(size, 2 * scratchSize, 1 << 16);
+    scratchAt = reader._mintid_js_alloc(scratchSize);
   }
+  return scratchAt;
+}
+const statusAt = reader._mintid_js_alloc(8);
+
+// Copies each of `texts` (strings, or null for none) into the module's memory, one after
+// another, and calls `use` with [address, size] of each (0, 0 for none).
+function withTexts(texts, use) {
+  let room = 0;
+  for (const text of texts) {
+    room += text === null || text === undefined ? 0 : text.length * 3;
+  }
+  const base = scratch(room);
+  const heap = reader.HEAPU8;
+  const args = [];
+  let at = base;
+  for (const text of texts) {
+    if (text === null || text === undefined) {
+      args.push(0, 0);
+      continue;
+    }
+    const written = encoder.encodeInto(text, heap.subarray(at, base + room)).written;
+    args.push(at, written);
+    at += written;
+  }
+  return use(...args);
 }
 
+// `use(statusAddress)`'s result and the status it left there.
 function withStatus(use) {
-  const at = reader._mintid_js_alloc(4);
-  try {
-    const result = use(at);
-    return [result, reader.HEAP32[at >> 2]];
-  } finally {
-    reader._free(at);
-  }
+  const result = use(statusAt);
+  return [result, reader.HEAP32[statusAt >> 2]];
 }
 
 function answerAt(at) {
@@ -171,39 +181,56 @@ export function convert(id, to, options = {}) {
 }
 
 // A column of identifiers in the module's memory, one crossing for all: their bytes end to
-// end and where each ends.
-function withColumn(ids, options, elementBytes, use) {
-  const texts = Array.from(ids, (id) => idText(id) ?? "");
+// end and where each ends; `use` writes `elementBytes` an id at its last argument, whose
+// address is returned (the caller frees it). ASCII, the common case, is copied a unit a byte
+// as it is checked; a string with more is encoded on its own.
+function withColumn(list, options, elementBytes, use) {
+  const count = list.length;
   let length = 0;
-  for (const text of texts) {
-    length += text.length;
+  for (let i = 0; i < count; ++i) {
+    const id = list[i];
+    length += (typeof id === "string" ? id : idText(id) ?? "").length;
   }
+  const layout = layoutOf(options);
   // Each UTF-16 unit takes at most three bytes of UTF-8.
-  const room = new Uint8Array(length * 3);
-  const ends = new Uint32Array(texts.length);
-  let end = 0;
-  for (let i = 0; i < texts.length; ++i) {
-    end += encoder.encodeInto(texts[i], room.subarray(end)).written;
-    ends[i] = end;
-  }
-  const bytes = room.subarray(0, end);
-  return withTexts([layoutOf(options)], (layoutAt, layoutSize) => {
-    const bytesAt = reader._mintid_js_alloc(bytes.length);
-    const endsAt = reader._mintid_js_alloc(ends.byteLength);
-    const outAt = reader._mintid_js_alloc(texts.length * elementBytes);
-    try {
-      reader.HEAPU8.set(bytes, bytesAt);
-      reader.HEAPU32.set(ends, endsAt >> 2);
-      const status = use(bytesAt, endsAt, texts.length, layoutAt, layoutSize, outAt);
-      if (status !== OK) {
-        throw refused(status, layoutOf(options));
+  const room = length * 3 + (layout === null ? 0 : layout.length * 3);
+  const base = scratch(room);
+  const endsAt = reader._mintid_js_alloc(4 * count);
+  const outAt = reader._mintid_js_alloc(elementBytes * count);
+  try {
+    const heap = reader.HEAPU8;
+    const ends = reader.HEAPU32.subarray(endsAt >> 2, (endsAt >> 2) + count);
+    let at = base;
+    for (let i = 0; i < count; ++i) {
+      const id = list[i];
+      const text = typeof id === "string" ? id : idText(id) ?? "";
+      let ascii = true;
+      for (let j = 0; j < text.length; ++j) {
+        const unit = text.charCodeAt(j);
+        if (unit >= 0x80) {
+          ascii = false;
+          break;
+        }
+        heap[at + j] = unit;
       }
-      return outAt;
-    } finally {
-      reader._free(bytesAt);
-      reader._free(endsAt);
+      at += ascii ? text.length : encoder.encodeInto(text, heap.subarray(at, base + room)).written;
+      ends[i] = at - base;
     }
-  });
+    let layoutSize = 0;
+    if (layout !== null) {
+      layoutSize = encoder.encodeInto(layout, heap.subarray(at, base + room)).written;
+    }
+    const status = use(base, endsAt, count, layout === null ? 0 : at, layoutSize, outAt);
+    if (status !== OK) {
+      throw refused(status, layout);
+    }
+    return outAt;
+  } catch (error) {
+    reader._free(outAt);
+    throw error;
+  } finally {
+    reader._free(endsAt);
+  }
 }
 
 /** The start of each identifier's span in Unix milliseconds; NaN where there is none. */

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The npm package's benchmark (bench/javascript_bench.mjs): builds the package (the web
+# preset), installs it from its tarball into a scratch folder, installs the pinned peers of
+# bench/javascript/package.json (from the npm registry; bench only), and times both. Prints a
+# table; judges nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset web >/dev/null
+cmake --build --preset web >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && printf '{"private": true}\n' >package.json &&
+  npm install --no-audit --no-fund --silent "$OLDPWD"/build-web/mintid-*.tgz)
+(cd bench/javascript && npm install --no-audit --no-fund --silent)
+node bench/javascript_bench.mjs "$PWD/bench/javascript/node_modules" "$work"
