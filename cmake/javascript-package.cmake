@@ -4,6 +4,10 @@
 # `npm pack` makes mintid-VERSION.tgz. Built by the web preset, beside the page.
 add_executable(mintid_js_reader src/javascript/js_reader.cpp src/sql/sql_reader.cpp)
 target_link_libraries(mintid_js_reader PRIVATE mintid_core)
+# WebAssembly's SIMD (Node 16.4, Chrome 91, Firefox 89, Safari 16.4 and later) in the package's
+# own code, where the quick roads of the column functions check sixteen characters at once.
+# The shared reader stays without: clang 14 does not finish uuid_reader.cpp with it.
+target_compile_options(mintid_js_reader PRIVATE -msimd128)
 set_target_properties(mintid_js_reader PROPERTIES SUFFIX .js)
 target_link_options(mintid_js_reader PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createMintidReader -sENVIRONMENT=web,worker
