@@ -702,35 +702,49 @@ document.addEventListener("securitypolicyviolation", () => {
   document.body.dataset.blocked = String(blocked);
 });
 
+// What arrives before the reader is ready (a drop, a chosen file, typing, a choice) waits for
+// it: the latest such action runs once the reader is there. A drop is taken from the browser
+// at once, so that it never leaves the page to show the file.
+let pendingAction = null;
+function whenReady(action) {
+  return (...args) => {
+    if (reader) {
+      action(...args);
+    } else {
+      pendingAction = () => action(...args);
+    }
+  };
+}
+
 async function start() {
-  reader = await createPageReader();
-  $("ids").addEventListener("input", listEdited);
-  $("epoch").addEventListener("change", choicesChanged);
-  $("epoch-ms").addEventListener("input", choicesChanged);
-  $("scan").addEventListener("change", choicesChanged);
-  $("only-invalid").addEventListener("change", show);
-  $("order").addEventListener("change", show);
+  $("ids").addEventListener("input", whenReady(listEdited));
+  $("epoch").addEventListener("change", whenReady(choicesChanged));
+  $("epoch-ms").addEventListener("input", whenReady(choicesChanged));
+  $("scan").addEventListener("change", whenReady(choicesChanged));
+  $("only-invalid").addEventListener("change", whenReady(show));
+  $("order").addEventListener("change", whenReady(show));
   let resizeTimer = 0;
   window.addEventListener("resize", () => {
     clearTimeout(resizeTimer);
-    resizeTimer = setTimeout(renderTimeline, 100);
+    resizeTimer = setTimeout(whenReady(renderTimeline), 100);
   });
-  $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
-  $("copy-json").addEventListener("click", copyJsonLines);
-  $("copy-converted").addEventListener("click", copyConversions);
-  $("to").addEventListener("change", formChanged);
-  $("to-prefix").addEventListener("input", formChanged);
-  $("jsonl-box").addEventListener("toggle", renderJsonLines);
-  $("timeline-whole").addEventListener("click", () => {
+  $("file").addEventListener("change", (e) => { if (e.target.files[0]) whenReady(readFile)(e.target.files[0]); });
+  $("copy-json").addEventListener("click", whenReady(copyJsonLines));
+  $("copy-converted").addEventListener("click", whenReady(copyConversions));
+  $("to").addEventListener("change", whenReady(formChanged));
+  $("to-prefix").addEventListener("input", whenReady(formChanged));
+  $("jsonl-box").addEventListener("toggle", whenReady(renderJsonLines));
+  $("timeline-whole").addEventListener("click", whenReady(() => {
     timelineWhole = !timelineWhole;
     renderTimeline();
-  });
+  }));
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
-    if (e.dataTransfer.files[0]) readFile(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0]) whenReady(readFile)(e.dataTransfer.files[0]);
   });
-  window.addEventListener("hashchange", readFragment);
+  window.addEventListener("hashchange", whenReady(readFragment));
+  reader = await createPageReader();
   const query = new URLSearchParams(location.search);
   if (query.has("epoch")) {
     const named = [...$("epoch").options].map((option) => option.value).filter((value) => value !== "custom");
@@ -748,9 +762,12 @@ async function start() {
   }
   if (query.has("benchmark")) {
     await benchmark(Number(query.get("benchmark")));
+  } else if (pendingAction) {
+    pendingAction();  // what the reader was given while it loaded, rather than the address's list
   } else {
     readFragment();
   }
+  pendingAction = null;
   document.body.dataset.ready = "true";
 }
 
