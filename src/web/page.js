@@ -345,7 +345,9 @@ let timelineWhole = false;
 
 // The readings the timeline keeps to: all of them, or, when a few lie so far from the rest
 // that the rest would shrink into one blob, those within ten times the middle half's spread
-// of it. Returns the kept ones; the others are counted.
+// of it, provided that leaves out no more than one reading in a hundred: a group of real
+// readings (a quarter of them from another year) is never "far from the rest". Returns the
+// kept ones; the others are counted.
 function bulkOf(timed) {
   if (timelineWhole || timed.length < 4) {
     return timed;
@@ -357,7 +359,8 @@ function bulkOf(timed) {
   const kept = timed.filter((t) => t.start >= q1 - reach && t.until <= q3 + reach);
   const span = (list) => list.reduce((most, t) => Math.max(most, t.until), -Infinity) -
     list.reduce((least, t) => Math.min(least, t.start), Infinity);
-  return kept.length < timed.length && span(timed) > 5 * Math.max(span(kept), kSecond) ? kept : timed;
+  const left = timed.length - kept.length;
+  return left > 0 && left * 100 <= timed.length && span(timed) > 5 * Math.max(span(kept), kSecond) ? kept : timed;
 }
 
 function showOutside(outside, total) {

@@ -153,21 +153,29 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
       .filter(c => c.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5).length""")
     check(overflow == 0, f"{overflow} cells of a scan's table lie outside a 1280 px window")
 
-    # A few readings far from the rest do not squeeze the timeline: they are counted, and a
-    # click draws them too. A second's bar is drawn before the millisecond's point at its
-    # instant, which stays on top.
+    # Readings far from the rest are left out of the timeline only when they are at most one in
+    # a hundred: then they are counted, and a click draws them too. Three of 23 are drawn, and a
+    # second's bar is drawn before the millisecond's point at its instant, which stays on top.
     bulk = [f"01J00CF{c}3VV3RS3DTR98H6BCFN" for c in "0123456789ABCDEFGHJK"]
-    browser.open(f"file://{PAGE}#" + ",".join(bulk + ["7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "507f1f77bcf86cd799439011",
-                                                   "507f1f77-0000-7000-8000-000000000000"]))
+    far = ["7ZZZZZZZZZZZZZZZZZZZZZZZZZ", "507f1f77bcf86cd799439011", "507f1f77-0000-7000-8000-000000000000"]
+    browser.open(f"file://{PAGE}#" + ",".join(bulk + far))
     browser.wait_for("document.body && document.body.dataset.ready === 'true'")
     outside = browser.evaluate("document.getElementById('timeline-outside').dataset.outside")
     marks = browser.evaluate("document.querySelectorAll('#timeline .mark').length")
-    check(outside == "3" and marks == 20, f"the bulk of 20 readings and 3 far ones: {outside} outside, {marks} marks")
-    browser.evaluate("document.getElementById('timeline-whole').click()")
-    marks = browser.evaluate("document.querySelectorAll('#timeline .mark').length")
     order = browser.evaluate("[...document.querySelectorAll('#timeline .mark')].map(m => m.dataset.row)")
-    check(marks == 23 and order.index("22") < order.index("23"),
-          f"all drawn: {marks} marks, the second's bar (row 22) before the point (row 23): {order}")
+    check(outside in (None, "0") and marks == 23 and order.index("22") < order.index("23"),
+          f"3 far of 23 all drawn: {outside} outside, {marks} marks, the second's bar (row 22) before the point "
+          f"(row 23): {order}")
+    many = [f"01J00CF{a}{b}VV3RS3DTR98H6BCFN" for a in "0123456789A" for b in "0123456789ABCDEFGHJKMNPQRSTV"][:300]
+    browser.open(f"file://{PAGE}#" + ",".join(many + far))
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    counted = "[...document.querySelectorAll('#timeline [data-count]')].reduce((n, b) => n + Number(b.dataset.count), 0)"
+    outside = browser.evaluate("document.getElementById('timeline-outside').dataset.outside")
+    drawn = browser.evaluate(counted)
+    check(outside == "3" and drawn == 300, f"300 readings and 3 far ones: {outside} outside, {drawn} drawn")
+    browser.evaluate("document.getElementById('timeline-whole').click()")
+    drawn = browser.evaluate(counted)
+    check(drawn == 303, f"all drawn after the click: {drawn}")
 
     # A phone's screen: the layout menu in full, two years or more on the axis.
     browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
