@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "converting/spellings.hpp"
 #include "reading/digits.hpp"
 #include "reading/families/base32_ids.hpp"
 #include "reading/given_id.hpp"
@@ -125,31 +126,6 @@ bool equal_in_any_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A number of up to 20 decimal digits below 2^64, in one pass.
-bool read_decimal(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 20) {
-        return false;
-    }
-    // Nineteen digits stay below 2^64; only a twentieth can overflow.
-    std::uint64_t number = 0;
-    const std::size_t unchecked = text.size() < 20 ? text.size() : 19;
-    for (std::size_t i = 0; i < unchecked; ++i) {
-        const auto digit = static_cast<unsigned>(text[i] - '0');
-        if (digit > 9) {
-            return false;
-        }
-        number = number * 10 + digit;
-    }
-    if (text.size() == 20) {
-        const auto digit = static_cast<unsigned>(text[19] - '0');
-        if (digit > 9 || __builtin_mul_overflow(number, 10U, &number) || __builtin_add_overflow(number, digit, &number)) {
-            return false;
-        }
-    }
-    value = number;
-    return true;
-}
-
 unsigned sources_of(std::string_view text, const IdReading& reading) {
     unsigned sources = 0;
     if ((text.size() == 32 || text.size() == 16) && is_written_in(text, kHex)) {
@@ -182,65 +158,6 @@ unsigned sources_of(std::string_view text, const IdReading& reading) {
         sources |= from_xray;
     }
     return sources | (reading.has_time ? from_timed : 0U);
-}
-
-// The bytes of an identifier, most significant first: 8, 12, 16 or 20 of them.
-struct IdBytes {
-    std::size_t size = 0;
-    std::uint8_t bytes[20] = {};
-};
-
-template <std::size_t Limbs>
-IdBytes bytes_of(const WideNumber<Limbs>& value, std::size_t size) {
-    IdBytes id;
-    id.size = size;
-    bytes_from_number(value, id.bytes, size);
-    return id;
-}
-
-// The digits of `text` in `alphabet`, as `size` bytes (the caller knows they are digits).
-template <std::size_t Limbs>
-IdBytes read_bytes(std::string_view text, const Alphabet& alphabet, std::size_t size) {
-    WideNumber<Limbs> value{};
-    read_number(text, alphabet, value);
-    return bytes_of(value, size);
-}
-
-// Twelve digits of a valid ULID as a 60-bit number.
-std::uint64_t base32_digits_12(const char* text) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 12; ++i) {
-        value = value << 5 | kCrockfordBase32.values[static_cast<unsigned char>(text[i])];
-    }
-    return value;
-}
-
-// The 128 bits of a valid ULID (base32_id_head took it): its first two digits, then two runs
-// of twelve read apart, so that neither waits on the other.
-IdBytes bytes_of_ulid(std::string_view text) {
-    const std::uint64_t top = std::uint64_t{kCrockfordBase32.values[static_cast<unsigned char>(text[0])]} << 5 |
-                              kCrockfordBase32.values[static_cast<unsigned char>(text[1])];
-    const std::uint64_t middle = base32_digits_12(text.data() + 2);  // bits 60 to 119
-    const std::uint64_t bottom = base32_digits_12(text.data() + 14);  // bits 0 to 59
-    const std::uint64_t high = top << 56 | middle >> 4;
-    const std::uint64_t low = middle << 60 | bottom;
-    IdBytes id;
-    id.size = 16;
-    for (std::size_t i = 0; i < 8; ++i) {
-        id.bytes[i] = static_cast<std::uint8_t>(high >> (56 - 8 * i));
-        id.bytes[8 + i] = static_cast<std::uint8_t>(low >> (56 - 8 * i));
-    }
-    return id;
-}
-
-// A decimal trace id: the low 64 bits of 128.
-IdBytes bytes_of_decimal(std::uint64_t number) {
-    IdBytes id;
-    id.size = 16;
-    for (std::size_t i = 0; i < 8; ++i) {
-        id.bytes[15 - i] = static_cast<std::uint8_t>(number >> (8 * i));
-    }
-    return id;
 }
 
 // The bits a source holds, read from its text or its reading.
@@ -287,65 +204,6 @@ IdBytes bytes_of_source(std::string_view text, const IdReading& reading, unsigne
     std::uint64_t number = 0;
     read_decimal(text, number);
     return bytes_of_decimal(number);
-}
-
-constexpr std::string_view kLowerHex = "0123456789abcdef";
-constexpr std::string_view kCrockfordUpperDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-constexpr std::string_view kCrockfordLowerDigits = "0123456789abcdefghjkmnpqrstvwxyz";
-constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
-
-// The two hex digits of each byte, so that a byte costs one look-up.
-constexpr std::array<char, 512> kHexPairs = [] {
-    std::array<char, 512> pairs{};
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        pairs[2 * byte] = kLowerHex[byte >> 4];
-        pairs[2 * byte + 1] = kLowerHex[byte & 0x0F];
-    }
-    return pairs;
-}();
-
-char* put_hex(char* out, const std::uint8_t* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        std::memcpy(out + 2 * i, &kHexPairs[2 * std::size_t{bytes[i]}], 2);
-    }
-    return out + 2 * size;
-}
-
-// 8-4-4-4-12.
-char* put_uuid(char* out, const std::uint8_t* bytes) {
-    out = put_hex(out, bytes, 4);
-    for (std::size_t group = 4; group < 10; group += 2) {
-        *out = '-';
-        out = put_hex(out + 1, bytes + group, 2);
-    }
-    *out = '-';
-    return put_hex(out + 1, bytes + 10, 6);
-}
-
-// The 128 bits of `high` and `low`, `count` digits of 5 bits from bit `top` down, in the
-// 32 `digits`: shifts, where a general base would divide.
-char* put_base32_bits(char* out, std::uint64_t high, std::uint64_t low, int count, int top, std::string_view digits) {
-    for (int i = 0; i < count; ++i) {
-        const int shift = top - 5 * i;
-        const std::uint64_t bits = shift >= 64 ? high >> (shift - 64)
-                                   : shift == 0 ? low
-                                                : low >> shift | high << (64 - shift);
-        *out++ = digits[bits & 31];
-    }
-    return out;
-}
-
-std::uint64_t big_endian_64(const std::uint8_t* bytes) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
-
-// 128 bits in 26 digits: the first holds the top 3 bits.
-char* put_base32(char* out, const std::uint8_t* bytes, std::string_view digits) {
-    return put_base32_bits(out, big_endian_64(bytes), big_endian_64(bytes + 8), 26, 125, digits);
 }
 
 char* put_typeid(char* out, const ConvertTarget& target, const std::uint8_t* bytes) {
@@ -395,49 +253,6 @@ void refuse_kind(Conversion& conversion, std::string_view kind, std::string_view
     std::copy_n(form.data(), std::min(form.size(), sizeof said - std::min(sizeof said, what.size())),
                 std::copy_n(what.data(), std::min(what.size(), sizeof said), said));
     refuse(conversion, "is a ", kind, std::string_view(bits, size), std::string_view(said, said_size));
-}
-
-std::int64_t power_of_ten(int digits) {
-    std::int64_t power = 1;
-    for (int i = 0; i < digits; ++i) {
-        power *= 10;
-    }
-    return power;
-}
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    return a / b - (a % b < 0 ? 1 : 0);
-}
-
-// `count` units of 10^-`from` s in units of 10^-`to` s, rounded down; false when it does not
-// fit 64 bits.
-bool rescale(std::int64_t count, int from, int to, std::int64_t& result) {
-    if (to <= from) {
-        result = floor_div(count, power_of_ten(from - to));
-        return true;
-    }
-    return !__builtin_mul_overflow(count, power_of_ten(to - from), &result);
-}
-
-// The Unix second of a local calendar time, where the zone gives it exactly one.
-enum class LocalFit { one, none, two };
-
-LocalFit local_unix_seconds(const CivilTime& t, LocalOffset local_offset, std::int64_t& unix_seconds) {
-    const std::int64_t as_utc = ((days_from_civil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
-    // Offsets change at most a few times a year: those a day around are all that may apply.
-    std::int64_t found[3];
-    std::size_t count = 0;
-    for (const std::int64_t probe : {as_utc - 86'400, as_utc, as_utc + 86'400}) {
-        const std::int64_t candidate = as_utc - local_offset(probe);
-        if (local_offset(candidate) == as_utc - candidate &&
-            std::find(found, found + count, candidate) == found + count) {
-            found[count++] = candidate;
-        }
-    }
-    if (count == 1) {
-        unix_seconds = found[0];
-    }
-    return count == 0 ? LocalFit::none : count == 1 ? LocalFit::one : LocalFit::two;
 }
 
 void put_count(Conversion& conversion, std::int64_t count) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "converting/unix_counts.hpp"
 #include "reading/families.hpp"
 #include "reading/reading.hpp"
 
@@ -45,11 +46,6 @@ TargetStatus parse_convert_target(std::string_view text, ConvertTarget& target, 
 
 // The form's name as parse_convert_target takes it ("typeid" for both TypeID forms).
 std::string_view form_name(ConvertForm form);
-
-// The offset from UTC, in seconds, of the local time zone at a Unix second: how mintid's
-// local forms become Unix counts. Null where they do not (the SQL functions, which depend on
-// no setting).
-using LocalOffset = int (*)(std::int64_t unix_seconds);
 
 struct Conversion {
     bool converted = false;

@@ -57,10 +57,6 @@ bool read_options(mintid_sql_text snowflake, ReadOptions& options) {
            (parse_snowflake_layout(view(snowflake), options.snowflake) && !options.snowflake.every_layout);
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    return a / b - (a % b < 0 ? 1 : 0);
-}
-
 // The commonest identifiers of a column with nothing around them, read with no reading made:
 // a valid ULID (read_id's first road) and a hyphenated version 7 UUID (the UUIDs' road, which
 // only a Datadog trace id's 32 bare digits go before). True, with their Unix milliseconds and
