@@ -225,10 +225,10 @@ bool all_zero(const IdBytes& id) {
 }
 
 void refuse(Conversion& conversion, std::string_view a, std::string_view b = {}, std::string_view c = {},
-            std::string_view d = {}) {
+            std::string_view d = {}, std::string_view e = {}) {
     conversion.converted = false;
     std::size_t size = 0;
-    for (const std::string_view part : {a, b, c, d}) {
+    for (const std::string_view part : {a, b, c, d, e}) {
         const std::size_t n = std::min(part.size(), sizeof conversion.reason - size);
         if (n > 0) {  // an empty view may have no data for memcpy
             std::memcpy(conversion.reason + size, part.data(), n);
@@ -248,11 +248,7 @@ void refuse_kind(Conversion& conversion, std::string_view kind, std::string_view
         end = std::copy_n(" bits)", 6, end);
         size = static_cast<std::size_t>(end - bits);
     }
-    char said[80];
-    const std::size_t said_size = std::min(sizeof said, what.size() + form.size());
-    std::copy_n(form.data(), std::min(form.size(), sizeof said - std::min(sizeof said, what.size())),
-                std::copy_n(what.data(), std::min(what.size(), sizeof said), said));
-    refuse(conversion, "is a ", kind, std::string_view(bits, size), std::string_view(said, said_size));
+    refuse(conversion, "is a ", kind, std::string_view(bits, size), what, form);
 }
 
 void put_count(Conversion& conversion, std::int64_t count) {
@@ -471,6 +467,10 @@ TargetStatus parse_convert_target(std::string_view text, ConvertTarget& target, 
 
 std::string_view form_name(ConvertForm form) {
     return rule_of(form).name;
+}
+
+int unix_count_digits(ConvertForm form) {
+    return rule_of(form).unix_digits;
 }
 
 namespace {

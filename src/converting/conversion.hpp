@@ -47,6 +47,9 @@ TargetStatus parse_convert_target(std::string_view text, ConvertTarget& target, 
 // The form's name as parse_convert_target takes it ("typeid" for both TypeID forms).
 std::string_view form_name(ConvertForm form);
 
+// The unit of a Unix count form (unix-s ... unix-ns), 10^-digits s; -1 for the other forms.
+int unix_count_digits(ConvertForm form);
+
 struct Conversion {
     bool converted = false;
     std::size_t size = 0;

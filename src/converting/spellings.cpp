@@ -6,14 +6,12 @@
 
 namespace {
 
-constexpr std::string_view kLowerHex = "0123456789abcdef";
-
 // The two hex digits of each byte, so that a byte costs one look-up.
 constexpr std::array<char, 512> kHexPairs = [] {
     std::array<char, 512> pairs{};
     for (std::size_t byte = 0; byte < 256; ++byte) {
-        pairs[2 * byte] = kLowerHex[byte >> 4];
-        pairs[2 * byte + 1] = kLowerHex[byte & 0x0F];
+        pairs[2 * byte] = kHexDigits[byte >> 4];
+        pairs[2 * byte + 1] = kHexDigits[byte & 0x0F];
     }
     return pairs;
 }();

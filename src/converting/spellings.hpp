@@ -40,10 +40,6 @@ IdBytes bytes_of_ulid(std::string_view text);
 // A 64-bit number as the low 64 bits of 128 (a Datadog trace id's).
 IdBytes bytes_of_decimal(std::uint64_t number);
 
-inline constexpr std::string_view kCrockfordUpperDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-inline constexpr std::string_view kCrockfordLowerDigits = "0123456789abcdefghjkmnpqrstvwxyz";
-inline constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
-
 // The `size` bytes at `bytes` in lower-case hex at `out`; returns the end.
 char* put_hex(char* out, const std::uint8_t* bytes, std::size_t size);
 

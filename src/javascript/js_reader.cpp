@@ -99,24 +99,6 @@ mintid_sql_status each_id(const char* bytes, const std::uint32_t* ends, std::siz
     return MINTID_SQL_OK;
 }
 
-void collect(void* context, std::string_view text) {
-    static_cast<std::string*>(context)->append(text);
-}
-
-struct Bytes {
-    const char* data;
-    std::size_t size;
-    std::size_t taken = 0;
-};
-
-std::size_t read_bytes(void* context, char* buffer, std::size_t size) {
-    auto& bytes = *static_cast<Bytes*>(context);
-    const std::size_t count = bytes.size - bytes.taken < size ? bytes.size - bytes.taken : size;
-    std::memcpy(buffer, bytes.data + bytes.taken, count);
-    bytes.taken += count;
-    return count;
-}
-
 }  // namespace
 
 extern "C" {
@@ -194,9 +176,9 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_js_run(const char* text, std::size_t siz
     }
     std::string out;
     std::string err;
-    Bytes bytes{text, size};
-    *status = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{read_bytes, &bytes},
-                                  OutputSink{collect, &out}, OutputSink{collect, &err});
+    MemoryInput bytes{text, size};
+    *status = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), memory_input(bytes),
+                                  OutputSink{append_to_string, &out}, OutputSink{append_to_string, &err});
     answer = std::move(out);
     answer += '\0';
     answer += err;

@@ -12,17 +12,13 @@
 
 namespace {
 
-bool is_unix_count(ConvertForm form) {
-    return form == ConvertForm::unix_s || form == ConvertForm::unix_ms || form == ConvertForm::unix_us ||
-           form == ConvertForm::unix_ns;
-}
-
 // What --json says of a converted identifier: the reading of its text, but for the forms
 // that no reading describes: hex (the bits of the source, which keep its time), a Datadog
 // decimal (no time) and Unix counts (the instant of the count).
 IdReading reading_of_converted(const Conversion& conversion, const ConvertTarget& target, const IdReading& source,
                                const ReadOptions& options) {
     IdReading reading;
+    const int unix_digits = unix_count_digits(target.form);
     if (target.form == ConvertForm::hex) {
         reading = source;
         reading.form = nullptr;
@@ -31,23 +27,18 @@ IdReading reading_of_converted(const Conversion& conversion, const ConvertTarget
         reading.variant = UuidVariant::none;
         reading.field_count = 0;
         reading.warning_size = 0;
-    } else if (target.form == ConvertForm::datadog) {
-        reading.warning_size = 0;
-    } else if (is_unix_count(target.form)) {
+    } else if (unix_digits >= 0) {
         std::int64_t count = 0;
         std::from_chars(conversion.text, conversion.text + conversion.size, count);
-        reading.warning_size = 0;
-        reading.kind = {};
-        constexpr struct {
-            int digits;
-            TimePrecision precision;
-        } kUnits[] = {{0, TimePrecision::second}, {3, TimePrecision::millisecond}, {6, TimePrecision::microsecond},
-                      {9, TimePrecision::eighth}};  // an eighth's text shows nanoseconds
-        const auto unit = kUnits[static_cast<int>(target.form) - static_cast<int>(ConvertForm::unix_s)];
+        // Seconds, milliseconds, microseconds, and nanoseconds as an eighth's text shows them.
+        const TimePrecision precision = unix_digits == 0   ? TimePrecision::second
+                                        : unix_digits == 3 ? TimePrecision::millisecond
+                                        : unix_digits == 6 ? TimePrecision::microsecond
+                                                           : TimePrecision::eighth;
         if (count < INT64_MAX) {
-            set_utc_span(reading, count, unit.digits, unit.precision);
+            set_utc_span(reading, count, unix_digits, precision);
         }
-    } else {
+    } else if (target.form != ConvertForm::datadog) {  // a Datadog decimal holds no time
         reading = read_id(conversion.view(), options);
         warn_of_implausible_time(conversion.view(), options, reading);
         return reading;

@@ -252,3 +252,11 @@ std::string binary_input_message(std::string_view name, std::uint64_t nul_offset
     return "mintid-parse: " + std::string(name) + " is binary (a NUL byte at offset " + std::to_string(nul_offset) +
            "); --scan finds identifiers inside it\n";
 }
+
+std::size_t read_memory_input(void* context, char* buffer, std::size_t size) {
+    auto& bytes = *static_cast<MemoryInput*>(context);
+    const std::size_t count = bytes.size - bytes.taken < size ? bytes.size - bytes.taken : size;
+    std::memcpy(buffer, bytes.data + bytes.taken, count);
+    bytes.taken += count;
+    return count;
+}

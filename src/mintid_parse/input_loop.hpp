@@ -18,6 +18,20 @@ struct InputSource {
     void* context;
 };
 
+// Bytes in memory as the input, handed out as they are asked for: the web page's blocks, the
+// npm package's texts.
+struct MemoryInput {
+    const char* data;
+    std::size_t size;
+    std::size_t taken = 0;
+};
+
+std::size_t read_memory_input(void* context, char* buffer, std::size_t size);
+
+inline InputSource memory_input(MemoryInput& bytes) {
+    return {read_memory_input, &bytes};
+}
+
 // One run's state: its options, its rows, and what it has seen.
 struct Session {
     Options options;

@@ -172,14 +172,7 @@ void write_converted_json(RowBuffer& rows, const ShownId& from, std::string_view
     if (sizeof rows.data - rows.size < 2 * kMaxRowBytes) {
         flush(rows);
     }
-    char* out = put_bytes(rows.data + rows.size, "{\"from\":");
-    if (from.cut) {
-        char shown[kMaxCutIdBytes + 3];
-        char* const end = put_bytes(put_bytes(shown, from.text.substr(0, kMaxCutIdBytes)), "...");
-        out = put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
-    } else {
-        out = put_json_string(out, from.text);
-    }
+    char* out = put_json_shown_id(put_bytes(rows.data + rows.size, "{\"from\":"), from);
     if (reading != nullptr) {
         char* const object = out;
         out = put_json_object(out, ShownId{converted, false}, *reading, nullptr);

@@ -40,19 +40,29 @@ constexpr Alphabet make_alphabet(std::string_view digits, bool either_case) {
     return alphabet;
 }
 
-inline constexpr Alphabet kDecimal = make_alphabet("0123456789", false);
-inline constexpr Alphabet kHex = make_alphabet("0123456789abcdef", true);
+// The digits of the alphabets, in the order of their values: what the readers read and the
+// writers of identifiers write.
+inline constexpr std::string_view kDecimalDigits = "0123456789";
+inline constexpr std::string_view kHexDigits = "0123456789abcdef";
+inline constexpr std::string_view kCrockfordLowerDigits = "0123456789abcdefghjkmnpqrstvwxyz";
+inline constexpr std::string_view kCrockfordUpperDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+inline constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
+inline constexpr std::string_view kBase32SortableDigits = "234567abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kBase36Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+inline constexpr Alphabet kDecimal = make_alphabet(kDecimalDigits, false);
+inline constexpr Alphabet kHex = make_alphabet(kHexDigits, true);
 // Crockford's base 32 of ULID and TypeID: no I, L, O or U.
-inline constexpr Alphabet kCrockfordBase32 = make_alphabet("0123456789abcdefghjkmnpqrstvwxyz", true);
+inline constexpr Alphabet kCrockfordBase32 = make_alphabet(kCrockfordLowerDigits, true);
 // RFC 4648's "base32hex", lower case only, as xid writes it.
-inline constexpr Alphabet kBase32Hex = make_alphabet("0123456789abcdefghijklmnopqrstuv", false);
+inline constexpr Alphabet kBase32Hex = make_alphabet(kBase32HexDigits, false);
 // Crockford's base 32 in upper case only, as TSID writes it.
-inline constexpr Alphabet kCrockfordUpper = make_alphabet("0123456789ABCDEFGHJKMNPQRSTVWXYZ", false);
+inline constexpr Alphabet kCrockfordUpper = make_alphabet(kCrockfordUpperDigits, false);
 // The "base32-sortable" of the AT Protocol's TIDs: 2-7, then a-z.
-inline constexpr Alphabet kBase32Sortable = make_alphabet("234567abcdefghijklmnopqrstuvwxyz", false);
+inline constexpr Alphabet kBase32Sortable = make_alphabet(kBase32SortableDigits, false);
 // 0-9 and a-z: CUID in lower case, SCRU128 in either.
-inline constexpr Alphabet kBase36Lower = make_alphabet("0123456789abcdefghijklmnopqrstuvwxyz", false);
-inline constexpr Alphabet kBase36 = make_alphabet("0123456789abcdefghijklmnopqrstuvwxyz", true);
+inline constexpr Alphabet kBase36Lower = make_alphabet(kBase36Digits, false);
+inline constexpr Alphabet kBase36 = make_alphabet(kBase36Digits, true);
 // Firebase's push IDs: a character's value is its place in this, which sorts as ASCII does.
 inline constexpr Alphabet kPushIdAlphabet =
     make_alphabet("-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz", false);

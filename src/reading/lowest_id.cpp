@@ -26,12 +26,6 @@ Number shifted(std::uint64_t value, std::size_t shift) {
     return number;
 }
 
-constexpr std::string_view kHexDigits = "0123456789abcdef";
-constexpr std::string_view kCrockfordDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
-constexpr std::string_view kBase36Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view kBase32SortableDigits = "234567abcdefghijklmnopqrstuvwxyz";
-
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 // `at` less `epoch` Unix milliseconds.
@@ -130,12 +124,12 @@ struct LowestForm {
 constexpr LowestForm kLowestForms[] = {
     {"uuid7", 0, 3, 48, 0, {}, 0, put_uuid7},
     {"uuid-v6", -12'219'292'800'000, 7, 60, 0, {}, 0, put_uuid6},  // from 1582-10-15
-    {"ulid", 0, 3, 48, 80, kCrockfordDigits, 26, nullptr},
+    {"ulid", 0, 3, 48, 80, kCrockfordUpperDigits, 26, nullptr},
     {"ksuid", 1'400'000'000'000, 0, 32, 128, kTagDigits, 27, nullptr},  // from 2014-05-13 16:53:20
     {"objectid", 0, 0, 32, 64, kHexDigits, 24, nullptr},
     {"xid", 0, 0, 32, 68, kBase32HexDigits, 20, nullptr},  // four bits of padding at the end
     {"scru128", 0, 3, 48, 80, kBase36Digits, 25, nullptr},
-    {"tsid", 1'577'836'800'000, 3, 42, 22, kCrockfordDigits, 13, nullptr},  // from 2020-01-01
+    {"tsid", 1'577'836'800'000, 3, 42, 22, kCrockfordUpperDigits, 13, nullptr},  // from 2020-01-01
     {"tid", 0, 6, 53, 10, kBase32SortableDigits, 13, nullptr},
 };
 

@@ -42,15 +42,17 @@ char* put_json_fields(char* out, const IdReading& reading) {
     return put(out, '}');
 }
 
-char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at) {
-    out = put_bytes(out, "{\"id\":");
-    if (id.cut) {
-        char shown[kMaxCutIdBytes + 3];
-        char* const end = put_bytes(put_bytes(shown, id.text.substr(0, kMaxCutIdBytes)), "...");
-        out = put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
-    } else {
-        out = put_json_string(out, id.text);
+char* put_json_shown_id(char* out, const ShownId& id) {
+    if (!id.cut) {
+        return put_json_string(out, id.text);
     }
+    char shown[kMaxCutIdBytes + 3];
+    char* const end = put_bytes(put_bytes(shown, id.text.substr(0, kMaxCutIdBytes)), "...");
+    return put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
+}
+
+char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at) {
+    out = put_json_shown_id(put_bytes(out, "{\"id\":"), id);
     if (at != nullptr) {
         out = put_unsigned_padded(put_json_field(out, "line"), at->line, 1);
         out = put_unsigned_padded(put_json_field(out, "column"), at->column, 1);

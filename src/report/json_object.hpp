@@ -37,6 +37,10 @@ inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesP
 // kMaxRowBytes; returns its end. `at` is null but for a scan's rows.
 char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
 
+// What a row shows of its identifier as a JSON string: all of it, or the start of an over-long
+// one and "...".
+char* put_json_shown_id(char* out, const ShownId& id);
+
 // The "fields" of a valid reading as a JSON object; returns its end. It needs at most
 // kMaxJsonFieldsBytes.
 char* put_json_fields(char* out, const IdReading& reading);

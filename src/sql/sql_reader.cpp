@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "converting/conversion.hpp"
+#include "converting/spellings.hpp"
 #include "minting/id_forms.hpp"
 #include "platform/platform.hpp"
 #include "reading/families/base32_ids.hpp"
@@ -406,14 +407,7 @@ int mintid_sql_parse_time(mintid_sql_text text, std::int64_t* unix_seconds, std:
 }
 
 void mintid_sql_uuid_text(const unsigned char* bytes, char* out) noexcept {
-    constexpr char kLowerHex[] = "0123456789abcdef";
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            *out++ = '-';
-        }
-        *out++ = kLowerHex[bytes[i] >> 4];
-        *out++ = kLowerHex[bytes[i] & 0x0F];
-    }
+    put_uuid(out, bytes);
 }
 
 const char* mintid_sql_message(mintid_sql_status status) noexcept {

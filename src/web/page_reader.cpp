@@ -16,24 +16,6 @@
 
 namespace {
 
-struct Bytes {
-    const char* data;
-    std::size_t size;
-    std::size_t taken = 0;
-};
-
-std::size_t read_bytes(void* context, char* buffer, std::size_t size) {
-    auto& bytes = *static_cast<Bytes*>(context);
-    const std::size_t count = bytes.size - bytes.taken < size ? bytes.size - bytes.taken : size;
-    std::memcpy(buffer, bytes.data + bytes.taken, count);
-    bytes.taken += count;
-    return count;
-}
-
-void append(void* context, std::string_view text) {
-    static_cast<std::string*>(context)->append(text);
-}
-
 std::string rows;
 
 // Not the rows' own buffer, so that the page can tell this answer from an empty one.
@@ -64,8 +46,8 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
     page.scan = scan != 0;
     page.lines_before = static_cast<std::uint64_t>(lines_before);
     rows.clear();
-    Bytes bytes{data, size};
-    if (run_parse_for_page(InputSource{read_bytes, &bytes}, OutputSink{append, &rows}, page) == 2) {
+    MemoryInput bytes{data, size};
+    if (run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &rows}, page) == 2) {
         rows.clear();
         return kUtf16;
     }

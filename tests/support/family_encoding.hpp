@@ -25,7 +25,6 @@ inline constexpr std::string_view kCrockford = "0123456789ABCDEFGHJKMNPQRSTVWXYZ
 inline constexpr std::string_view kBase32HexLower = "0123456789abcdefghijklmnopqrstuv";
 inline constexpr std::string_view kHexLower = "0123456789abcdef";
 inline constexpr std::string_view kBase62Digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-inline constexpr std::string_view kDecimalDigits = "0123456789";
 inline constexpr std::string_view kBase32Sortable = "234567abcdefghijklmnopqrstuvwxyz";
 inline constexpr std::string_view kPushIdDigits = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 inline constexpr std::string_view kBase36Lower = "0123456789abcdefghijklmnopqrstuvwxyz";

@@ -12,8 +12,8 @@ export interface ScanOptions extends ReadOptions {
   kinds?: string | Iterable<string> | null;
 }
 
-/** What mintid-parse --json prints for one identifier, with the span in nanoseconds. */
-export interface Reading {
+/** The keys of mintid-parse --json's object that a reading and a scan's find share. */
+interface Parsed {
   id: string;
   kind: string;
   time: string | null;
@@ -22,6 +22,10 @@ export interface Reading {
   version: number | null;
   variant: string | null;
   fields: Record<string, number | boolean | string> | null;
+}
+
+/** What mintid-parse --json prints for one identifier, with the span in nanoseconds. */
+export interface Reading extends Parsed {
   error: string | null;
   warning: string | null;
   /** The start of the span in nanoseconds since 1970 (a local time's in its own calendar). */
@@ -31,19 +35,11 @@ export interface Reading {
 }
 
 /** One identifier a scan found, as mintid-parse --scan --json gives it. */
-export interface Found {
-  id: string;
+export interface Found extends Parsed {
   /** The line, from 1. */
   line: number;
   /** The byte of the line's UTF-8 where the identifier starts, from 1. */
   column: number;
-  kind: string;
-  time: string | null;
-  until: string | null;
-  zone: "UTC" | "local" | null;
-  version: number | null;
-  variant: string | null;
-  fields: Record<string, number | boolean | string> | null;
   error: null;
   warning: null;
 }
