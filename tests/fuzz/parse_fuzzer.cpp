@@ -121,11 +121,13 @@ void require_conversions(std::string_view input, std::size_t chunk, const char* 
     if (form == "datadog" || form == "unix-ns" || form == "hex" || form == "xray") {
         return;  // decimals, 40 hex digits (a KSUID's) and X-Ray's form, which the form does not take
     }
+    // Read again without the layout: an xid of digits only (that of @0) is a decimal, which a
+    // layout makes a Snowflake.
     std::string again;
-    run(converted, 1 << 20, false, layout, again, {"--to=" + form});
+    run(converted, 1 << 20, false, "", again, {"--to=" + form});
     if (form == "guid-le") {
         std::string back;
-        run(again, 1 << 20, false, layout, back, {"--to=guid-le"});
+        run(again, 1 << 20, false, "", back, {"--to=guid-le"});
         again.swap(back);
     }
     require(again == converted);
