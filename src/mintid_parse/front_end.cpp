@@ -32,8 +32,9 @@ int exit_status(const Session& session) {
 
 int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageReading& page) {
     Session& session = fresh_session(out);
-    session.options.format = Format::page;
+    session.options.format = page.records ? Format::records : Format::page;
     session.options.reading = page.options;
+    session.options.reading.fields = !page.records;  // records carry no parts besides the time
     session.options.scan = page.scan;
     session.options.kinds = default_scan_kinds(page.options.snowflake.given);
     session.lines_read = page.lines_before;

@@ -29,7 +29,8 @@ constexpr std::size_t kChunk = 1 << 18;
             warn_of_implausible_time(text, session.options.reading, layouts[i]);
         }
         if (at == nullptr || has_plausible_time(layouts[i], session.options.reading)) {
-            write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields);
+            write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields,
+                      session.lines_read + 1);
         }
     }
 }
@@ -48,7 +49,7 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
         report_every_layout(session, id, text, at);
         return;
     }
-    write_row(session.rows, session.options.format, id, reading, at, session.options.fields);
+    write_row(session.rows, session.options.format, id, reading, at, session.options.fields, session.lines_read + 1);
 }
 
 // A given identifier's row says when its time is one no maker gave (a scan finds none such).
@@ -202,7 +203,8 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
             // Lines of a binary file are no identifiers; a scan finds those inside it. The
             // page reads a file in blocks, and its own way.
             if (const void* nul = std::memchr(buffer, '\0', size);
-                nul != nullptr && !session.options.scan && session.options.format != Format::page) {
+                nul != nullptr && !session.options.scan && session.options.format != Format::page &&
+                session.options.format != Format::records) {
                 session.nul_offset = static_cast<std::uint64_t>(static_cast<const char*>(nul) - buffer);
                 return InputEnd::binary;
             }

@@ -11,7 +11,9 @@
 #include "report/json_object.hpp"
 
 // `page` is the web page's: each JSON line followed by a TAB and the table's note.
-enum class Format { table, json, page };
+// `records` is the web page's too: binary records (page_records.hpp), which its table, filter
+// and timeline need without a text to decode.
+enum class Format { table, json, page, records };
 
 // Rows collect here and go out in blocks: when the buffer is nearly full, before the input
 // is read again (so each line of an interactive writer is answered at once), and at the end.
@@ -26,10 +28,10 @@ void flush(RowBuffer& rows);
 // The table's heading; with `with_fields`, a FIELDS column follows the NOTE.
 void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields);
 
-// One row in `format`; `at` is null for a row of line mode. `with_fields` adds the FIELDS
+// One row in `format`; `at` is null for a row of line mode, whose line `line` is. `with_fields` adds the FIELDS
 // column to a table's row (JSON always has them).
 void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
-               bool with_fields);
+               bool with_fields, std::uint64_t line);
 
 // --to's line: the identifier in its new form, or an empty line where it did not convert.
 void write_converted_line(RowBuffer& rows, std::string_view text);

@@ -1,0 +1,137 @@
+// The web page's binary records against the JSON Lines of the same reading: the same rows,
+// kinds, identifiers, lines and columns, and times in milliseconds that are the JSON's
+// times; the order by time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mintid_parse/front_end.hpp"
+#include "mintid_parse/page_records.hpp"
+#include "reading/civil_time.hpp"
+#include "reading/scanner.hpp"
+#include "support/json_check.hpp"
+
+namespace {
+
+#include "family_vectors.inc"
+
+std::string page_reading(const std::string& input, PageReading page) {
+    std::string out;
+    MemoryInput bytes{input.data(), input.size()};
+    run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &out}, page);
+    return out;
+}
+
+// Milliseconds since 1970 of a time as --json writes it, rounded down.
+double json_time_ms(const std::string& text) {
+    int year = 0;
+    int month = 1;  // "2026-12" is a month's time
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int consumed = 0;
+    std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &consumed);
+    double ms = 0;
+    if (text.size() > static_cast<std::size_t>(consumed) && text[static_cast<std::size_t>(consumed)] == '.') {
+        ms = std::stod(("0" + text.substr(static_cast<std::size_t>(consumed))).substr(0, 5)) * 1000;
+    }
+    const double seconds =
+        static_cast<double>(days_from_civil(year, month, day)) * 86400 + hour * 3600 + minute * 60 + second;
+    return seconds * 1000 + std::floor(ms + 1e-6);
+}
+
+// Every row of `input` read both ways, with `snowflake` as --snowflake takes it.
+void expect_records_match_json(const std::string& input, bool scan, const char* snowflake) {
+    PageReading page;
+    page.scan = scan;
+    if (*snowflake != '\0') {
+        ASSERT_TRUE(parse_snowflake_layout(snowflake, page.options.snowflake));
+    }
+    const std::string json = page_reading(input, page);
+    page.records = true;
+    PageColumns columns;
+    append_page_records(page_reading(input, page), columns);
+
+    std::size_t row = 0;
+    for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1, ++row) {
+        const std::string line = json.substr(start, json.find('\t', start) - start);
+        const auto object = json_check::parse_object(line);
+        ASSERT_TRUE(object.has_value()) << line;
+        ASSERT_LT(row, columns.size()) << line;
+        const std::string kind = object->at("kind");
+        EXPECT_EQ(columns.kind[row] == 255 ? std::string(kInvalidKind) : std::string(kind_name(columns.kind[row])), kind)
+            << line;
+        const std::uint32_t id_start = row == 0 ? 0 : columns.id_end[row - 1];
+        if (line.find("\\u") == std::string::npos) {  // escaped bytes aside
+            EXPECT_EQ(columns.ids.substr(id_start, columns.id_end[row] - id_start), object->at("id")) << line;
+        }
+        if (scan) {
+            EXPECT_EQ(std::to_string(columns.line[row]), object->at("line")) << line;
+            EXPECT_EQ(std::to_string(columns.column[row]), object->at("column")) << line;
+        }
+        if (object->at("time") == "null") {
+            EXPECT_TRUE(std::isnan(columns.start[row]) && std::isnan(columns.until[row])) << line;
+            EXPECT_EQ(columns.zone[row], kNoZone) << line;
+        } else {
+            EXPECT_EQ(columns.start[row], json_time_ms(object->at("time"))) << line;
+            EXPECT_EQ(columns.until[row], json_time_ms(object->at("until"))) << line;
+            EXPECT_EQ(columns.zone[row], object->at("zone") == "UTC" ? kUtcZone : kLocalZone) << line;
+        }
+    }
+    EXPECT_EQ(row, columns.size());
+}
+
+std::string vector_ids() {
+    std::string ids;
+    for (std::size_t start = 0, end; (end = kReferenceVectors.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+        const std::string_view line = kReferenceVectors.substr(start, end - start);
+        if (!line.starts_with("#")) {
+            const std::size_t tab = line.find('\t');
+            ids += std::string(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1)) + "\n";
+        }
+    }
+    return ids;
+}
+
+// mintid's local forms, times before 1970 and after 9999, invalid lines, an over-long one.
+const std::string kOddLines =
+    "20261215-104624\n15.12.2026 10:46:24\n202612\n0.202403.0DhguK\n"
+    "C232AB00-9414-11EC-B3C8-9F6BDECED846\n00000000-0000-1000-8000-000000000000\n"
+    "1ec9414c-232a-6b00-b3c8-9f6bdeced846\n\n  not an id  \n2024-13-01\n" +
+    std::string(1100, 'x') + "\n7ZZZZZZZZZZZZZZZZZZZZZZZZZ\n";
+
+TEST(PageRecords, AreTheRowsOfTheJsonLines) {
+    for (const char* snowflake : {"", "discord", "all"}) {
+        SCOPED_TRACE(snowflake);
+        expect_records_match_json(vector_ids() + kOddLines + "175928847299117063\n", false, snowflake);
+        expect_records_match_json("a " + vector_ids() + " b\nx 01ARZ3NDEKTSV4RRFFQ69G5FAV y 175928847299117063\n",
+                                  true, snowflake);
+    }
+}
+
+TEST(PageRecords, LineModeRowsCarryTheirLine) {
+    PageReading page;
+    page.records = true;
+    page.lines_before = 10;
+    PageColumns columns;
+    append_page_records(page_reading("\n01ARZ3NDEKTSV4RRFFQ69G5FAV\n\nx\n", page), columns);
+    ASSERT_EQ(columns.size(), 2U);
+    EXPECT_EQ(columns.line, (std::vector<std::uint32_t>{12, 14}));
+    EXPECT_EQ(columns.start[0], 1469922850259.0);
+    EXPECT_EQ(columns.until[0], 1469922850260.0);
+}
+
+TEST(PageRecords, TimeOrderIsStableWithTimelessRowsLast) {
+    const double nan = std::nan("");
+    const std::vector<double> times = {5, nan, -1, 5, nan, 2};
+    std::vector<std::uint32_t> order(times.size());
+    time_order(times.data(), static_cast<std::uint32_t>(times.size()), order.data());
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 5, 0, 3, 1, 4}));
+}
+
+}  // namespace
