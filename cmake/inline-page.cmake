@@ -1,10 +1,13 @@
 # Puts mintid-parse.html together (cmake -P): page.html with its @STYLE@, @SCRIPT@,
-# @READER@ and @VERSION@ replaced by page.css, page.js, the reader's module and the version.
+# @READER@ and @VERSION@ replaced by page.css, page_worker.js and page.js, the reader's
+# module and the version.
 # Nothing in the result refers to another file.
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SOURCE_DIR}/page.html page)
 file(READ ${SOURCE_DIR}/page.css style)
+file(READ ${SOURCE_DIR}/page_worker.js worker)
 file(READ ${SOURCE_DIR}/page.js script)
+string(PREPEND script "${worker}")
 file(READ ${MODULE} reader)
 foreach(text reader script)
   string(FIND "${${text}}" "</script" closing)

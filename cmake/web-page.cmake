@@ -6,11 +6,11 @@ add_executable(mintid_page_reader src/web/page_reader.cpp)
 target_link_libraries(mintid_page_reader PRIVATE mintid_core)
 set_target_properties(mintid_page_reader PROPERTIES SUFFIX .js)
 target_link_options(mintid_page_reader PRIVATE
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageReader -sENVIRONMENT=web
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageReader -sENVIRONMENT=web,worker
   -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sSTRICT=1 --no-entry
-  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_convert,_mintid_page_rows_size,_mintid_page_utf16,_free")
+  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_convert,_mintid_page_rows_size,_mintid_page_utf16,_mintid_page_records,_mintid_page_column,_mintid_page_ids_size,_mintid_page_time_order,_mintid_page_kind_names,_free")
 
-set(page_sources src/web/page.html src/web/page.css src/web/page.js)
+set(page_sources src/web/page.html src/web/page.css src/web/page_worker.js src/web/page.js)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mintid-parse.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src/web
     -DMODULE=$<TARGET_FILE:mintid_page_reader> -DVERSION=${PROJECT_VERSION}

@@ -1,24 +1,55 @@
-// mintid-parse.html's script: feeds the reader (WebAssembly, mintid-parse's own front end)
-// the bytes of the list, a file or the address's fragment, and shows its answers as a table,
-// a timeline and JSON Lines. Identifiers are only ever put into the page as text.
+// mintid-parse.html's script: hands the list, a file or the address's fragment to the reader
+// (mintid-parse's own front end in WebAssembly, in a Web Worker: page_worker.js), and shows its
+// answers as a table, a timeline and JSON Lines. The reader answers in binary columns, so that
+// a million rows cost the page a few typed arrays; the table draws the rows in view, and texts
+// come only for those. Identifiers are only ever put into the page as text.
 "use strict";
 
-const kTableRowsShown = 2000;     // more rows than this are counted, not drawn
-const kJsonLinesShown = 10000;    // beyond this the JSON Lines box fills when opened
-const kMarksDrawn = 200;          // more identifiers with a time become a histogram
-const kFileChunkBytes = 1 << 18;  // a dropped file is read 256 KiB (some 8,000 lines) at a time
-const kFragmentLimit = 65536;     // longer lists stay out of the address
+const kTableRowsDrawnWhole = 500;  // more rows than this are drawn as they scroll into view
+const kJsonLinesShown = 10000;     // beyond this the JSON Lines box fills when opened
+const kMarksDrawn = 200;           // more identifiers with a time become a histogram
+const kFragmentLimit = 65536;      // longer lists stay out of the address
+const kDrawable = 8.64e15;         // milliseconds a Date holds, and the timeline draws
 
 const $ = (id) => document.getElementById(id);
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-let reader = null;
-let entries = [];      // {json, reading, note}, in input order
-let sourceBytes = null; // the bytes read, when they came from the fragment untouched
-let sourceFile = null;  // the file read, so that a change of epoch or of --scan reads it again
-
 // ---- The reader -------------------------------------------------------------------------
+
+let reader = null;  // post(message, transfer) → a promise of the answer
+
+// The worker's script is the reader's module and readerWorker, from this page's own scripts:
+// nothing is fetched. Where a worker is refused, the same code answers in the page.
+function startReader() {
+  const pending = new Map();
+  let next = 0;
+  const answered = ({data}) => {
+    const waiting = pending.get(data.id);
+    if (waiting && "progress" in data) {
+      waiting.progress?.(data.progress);
+    } else if (waiting) {
+      pending.delete(data.id);
+      waiting.resolve(data);
+    }
+  };
+  let send;
+  try {
+    const source = document.scripts[0].textContent + "\n(" + readerWorker.toString() + ")(self, createPageReader);\n";
+    const worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+    worker.onmessage = answered;
+    send = (message, transfer) => worker.postMessage(message, transfer);
+  } catch {
+    const scope = {postMessage: (data) => queueMicrotask(() => answered({data}))};
+    readerWorker(scope, createPageReader);
+    send = (message) => queueMicrotask(() => scope.onmessage({data: message}));
+  }
+  return (message, transfer = [], progress = null) => new Promise((resolve) => {
+    const id = ++next;
+    pending.set(id, {resolve, progress});
+    send({...message, id}, transfer);
+  });
+}
 
 function epochText() {
   const choice = $("epoch").value;
@@ -29,36 +60,63 @@ function scanning() {
   return $("scan").checked;
 }
 
-const kUtf16 = "utf16";
+// What was read: a column each (typed arrays), the texts of the rows described so far, and
+// what was worked out of it once.
+function emptyReading() {
+  return {count: 0, start: new Float64Array(0), until: new Float64Array(0), line: new Uint32Array(0),
+    column: new Uint32Array(0), kind: new Uint8Array(0), zone: new Uint8Array(0), quartiles: [0, 0],
+    kinds: [], details: new Map(), order: null, converted: new Map(), jsonLines: null, scan: false};
+}
+let reading = emptyReading();
+let readingNumber = 0;   // the latest reading asked for
+let sourceBytes = null;  // the bytes read, when they came from the list or the fragment
+let sourceFile = null;   // the file read, so that a change of epoch or of --scan reads it again
 
-// Reads a block of whole lines, which `linesBefore` lines of the input precede; returns its
-// entries, null for an epoch the reader refuses, or kUtf16 for input in UTF-16.
-function readBlock(bytes, epoch, linesBefore = 0) {
-  const epochBytes = encoder.encode(epoch + "\0");
-  const data = reader._mintid_page_alloc(bytes.length);
-  const epochAt = reader._mintid_page_alloc(epochBytes.length);
-  reader.HEAPU8.set(bytes, data);
-  reader.HEAPU8.set(epochBytes, epochAt);
-  const at = reader._mintid_page_read(data, bytes.length, epochAt, scanning() ? 1 : 0, linesBefore);
-  reader._free(data);
-  reader._free(epochAt);
-  if (at === 0) {
+const kInvalid = 255;
+const kUtcZone = 1, kLocalZone = 2;
+const kindOf = (index) => reading.kind[index] === kInvalid ? "invalid" : reading.kinds[reading.kind[index]];
+
+// Reads `bytes` or `file` with the choices made; resolves to the reading, or to null when a
+// later one was asked for meanwhile, or {error} for an epoch refused or UTF-16.
+async function readInput({bytes, file}, progress) {
+  const number = ++readingNumber;
+  const message = {type: "read", epoch: epochText(), scan: scanning(), ...(file ? {file} : {bytes})};
+  const answer = await reader(message, [], progress);
+  if (number !== readingNumber || answer.answer === null) {
     return null;
   }
-  if (at === reader._mintid_page_utf16()) {
-    return kUtf16;
+  if (answer.error) {
+    return {error: answer.error};
   }
-  const text = decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()));
-  const found = [];
-  let start = 0;
-  while (start < text.length) {
-    const end = text.indexOf("\n", start);
-    const tab = text.indexOf("\t", start);
-    const json = text.slice(start, tab);
-    found.push({json, reading: JSON.parse(json), note: text.slice(tab + 1, end)});
-    start = end + 1;
+  return {...emptyReading(), ...answer.answer, scan: message.scan};
+}
+
+// Texts for the rows `indices` of the current reading: the --json line, its reading and the
+// table's note, read again from their lines.
+async function describe(indices) {
+  const of = reading;
+  const lines = [...new Set(Array.from(indices, (i) => of.line[i]).filter((line, n) => !of.details.has(indices[n])))];
+  if (lines.length === 0) {
+    return;
   }
-  return found;
+  const {answer} = await reader({type: "describe", lines});
+  answer.lines.forEach((line, n) => {
+    let first = lowerBound(of.line, line);
+    for (const [json, note] of answer.rows[n]) {
+      of.details.set(first++, {json, reading: JSON.parse(json), note});
+    }
+  });
+}
+
+// The first place in the ascending `column` whose value is at least `value`.
+function lowerBound(column, value) {
+  let low = 0;
+  let high = column.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (column[middle] < value) low = middle + 1; else high = middle;
+  }
+  return low;
 }
 
 // The form of the "Convert to" column, as --to takes it; empty for no column.
@@ -67,33 +125,24 @@ function formText() {
   return choice === "typeid:" ? choice + $("to-prefix").value.trim() : choice;
 }
 
-let converted = null;  // each entry's identifier in formText(), "" where it does not convert
-let convertedKey = null;
-
-// Converts every entry's identifier as mintid-parse --to does; null for a form, or a layout,
-// that the reader does not convert with. Worked out once for each list, form and layout.
-function conversions() {
-  const key = [entries, formText(), epochText()];
-  if (convertedKey && key.every((part, i) => part === convertedKey[i])) {
-    return converted;
+// Every row's identifier in formText() ("" where it does not convert), as mintid-parse --to
+// converts it; null for a form, or a layout, that the reader does not convert with. Worked out
+// once for each reading and form.
+async function conversions() {
+  const of = reading;
+  const form = formText();
+  if (!of.converted.has(form)) {
+    const {answer} = await reader({type: "convert", form});
+    of.converted.set(form, answer === null ? null : answer.split("\n").slice(0, of.count));
   }
-  const ids = encoder.encode(entries.map((entry) => entry.reading.id).join("\n"));
-  const form = encoder.encode(formText() + "\0");
-  const epoch = encoder.encode(epochText() + "\0");
-  const data = reader._mintid_page_alloc(ids.length);
-  const formAt = reader._mintid_page_alloc(form.length);
-  const epochAt = reader._mintid_page_alloc(epoch.length);
-  reader.HEAPU8.set(ids, data);
-  reader.HEAPU8.set(form, formAt);
-  reader.HEAPU8.set(epoch, epochAt);
-  const at = reader._mintid_page_convert(data, ids.length, formAt, epochAt);
-  reader._free(data);
-  reader._free(formAt);
-  reader._free(epochAt);
-  converted = at === 0 ? null
-    : decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size())).split("\n").slice(0, entries.length);
-  convertedKey = key;
-  return converted;
+  return of.converted.get(form);
+}
+
+// The reading as mintid-parse --json (or --scan --json) prints it, made when asked.
+async function jsonLines() {
+  const of = reading;
+  of.jsonLines = of.jsonLines ?? (await reader({type: "jsonLines"})).answer;
+  return of.jsonLines;
 }
 
 // ---- Times ------------------------------------------------------------------------------
@@ -156,16 +205,35 @@ function cell(row, text, label, className) {
   return td;
 }
 
-// The rows the table shows, as indices into entries: all, or the invalid ones, in input
-// order or by time (identifiers without a time last, in input order).
-function shownRows() {
-  let rows = entries.map((_, index) => index);
-  if ($("only-invalid").checked) {
-    rows = rows.filter((index) => entries[index].reading.kind === "invalid");
+function cell(row, text, label, className) {
+  const td = row.insertCell();
+  td.textContent = text;
+  td.dataset.label = label;
+  if (className) {
+    td.className = className;
   }
+  return td;
+}
+
+// The rows the table shows, as indices into the reading: all, or the invalid ones, in input
+// order or by time (identifiers without a time last, in input order).
+async function shownRows() {
+  const of = reading;
+  let rows = null;
   if ($("order").value === "time") {
-    const at = (index) => entries[index].reading.time ? timeMs(entries[index].reading.time) : Infinity;
-    rows.sort((a, b) => (at(a) - at(b)) || (a - b));
+    of.order = of.order ?? (await reader({type: "timeOrder"})).answer;
+    rows = of.order;
+  }
+  if ($("only-invalid").checked) {
+    const invalid = [];
+    for (let i = 0; i < of.count; ++i) {
+      if (of.kind[rows ? rows[i] : i] === kInvalid) invalid.push(rows ? rows[i] : i);
+    }
+    return Uint32Array.from(invalid);
+  }
+  if (!rows) {
+    rows = new Uint32Array(of.count);
+    for (let i = 0; i < of.count; ++i) rows[i] = i;
   }
   return rows;
 }
@@ -183,7 +251,10 @@ function fieldsText(json) {
 }
 
 function showFields(index) {
-  const entry = entries[index];
+  const entry = reading.details.get(index);
+  if (!entry) {
+    return;
+  }
   const what = entry.reading.kind === "invalid" ? "is invalid"
     : fieldsText(entry.json) || "holds nothing besides its time";
   $("row-fields").textContent = "#" + (index + 1) + "  " + visible(entry.reading.id) + "  " + what;
@@ -197,12 +268,15 @@ function rowEntered(event) {
   }
 }
 
-function renderTable() {
-  const scan = entries.some((entry) => "line" in entry.reading);
+// What the table shows: its rows, and whether it draws them all or those in view.
+let table = {rows: new Uint32Array(0), converted: null, drawn: null, rowHeight: 0};
+
+async function renderTable() {
+  const rows = await shownRows();
+  const converted = formText() !== "" ? await conversions() : null;
+  const headings = ["#", ...(reading.scan ? ["LINE", "COL"] : []), "ID", "KIND", "TIME", "UNTIL", "ZONE",
+    "In your time zone", "NOTE", ...(converted ? [formText().toUpperCase()] : [])];
   const head = document.createElement("thead");
-  const converting = formText() !== "" && conversions() !== null;
-  const headings = ["#", ...(scan ? ["LINE", "COL"] : []), "ID", "KIND", "TIME", "UNTIL", "ZONE",
-    "In your time zone", "NOTE", ...(converting ? [formText().toUpperCase()] : [])];
   const headRow = head.insertRow();
   for (const heading of headings) {
     const th = document.createElement("th");
@@ -210,47 +284,106 @@ function renderTable() {
     th.textContent = heading;
     headRow.appendChild(th);
   }
-  const body = document.createElement("tbody");
-  const rows = shownRows();
-  for (const index of rows.slice(0, kTableRowsShown)) {
-    const entry = entries[index];
-    const r = entry.reading;
-    const row = body.insertRow();
-    row.id = "row-" + (index + 1);
-    row.tabIndex = 0;
-    row.className = r.kind === "invalid" ? "invalid" : "";
-    cell(row, String(index + 1), "#");
-    if (scan) {
-      cell(row, String(r.line), "LINE");
-      cell(row, String(r.column), "COL");
-    }
-    const id = visible(r.id);
-    cell(row, id, "ID", "id").title = id;
-    cell(row, r.kind, "KIND");
-    cell(row, r.time ?? "-", "TIME", "time");
-    cell(row, r.until ?? "-", "UNTIL", "time");
-    cell(row, r.zone ?? "-", "ZONE");
-    cell(row, browserTime(r), "yours", "time yours");
-    cell(row, r.error ?? entry.note, "NOTE", "note");
-    if (converting) {
-      cell(row, converted[index], formText(), "converted");
-    }
-  }
-  body.addEventListener("mouseover", rowEntered);
-  body.addEventListener("focusin", rowEntered);
-  const table = $("readings");
-  table.replaceChild(head, table.tHead);
-  table.replaceChild(body, table.tBodies[0]);
+  $("readings").replaceChild(head, $("readings").tHead);
+  table = {rows, converted, columns: headings.length, drawn: null, rowHeight: table.rowHeight};
+  const frame = document.querySelector(".table-frame");
+  frame.classList.toggle("in-view", rows.length > kTableRowsDrawnWhole);
+  frame.scrollTop = 0;
+  await drawRows();
   return rows.length;
 }
 
-function jsonLines() {
-  return entries.map((entry) => entry.json + "\n").join("");
+// The rows from `first` to `last` (all, or those in view and a screenful either side), with
+// rows of the height of those drawn standing in for the others, so that the scroll bar is
+// the whole table's.
+async function drawRows() {
+  const {rows} = table;
+  const frame = document.querySelector(".table-frame");
+  let first = 0;
+  let last = rows.length;
+  if (rows.length > kTableRowsDrawnWhole) {
+    const height = table.rowHeight || 30;
+    const inView = Math.ceil(frame.clientHeight / height) + 1;
+    first = Math.max(0, Math.floor(frame.scrollTop / height) - inView);
+    last = Math.min(rows.length, first + 3 * inView);
+  }
+  if (table.drawn && table.drawn[0] === first && table.drawn[1] === last) {
+    return;
+  }
+  const drawing = table;
+  await describe(rows.subarray(first, last));
+  if (drawing !== table) {
+    return;
+  }
+  const body = document.createElement("tbody");
+  const spacer = (count) => {
+    if (count > 0) {
+      const td = body.insertRow().insertCell();
+      td.colSpan = table.columns;
+      td.className = "spacer";
+      td.style.height = count * (table.rowHeight || 30) + "px";
+    }
+  };
+  spacer(first);
+  for (const index of rows.subarray(first, last)) {
+    drawRow(body, index);
+  }
+  spacer(rows.length - last);
+  body.addEventListener("mouseover", rowEntered);
+  body.addEventListener("focusin", rowEntered);
+  $("readings").replaceChild(body, $("readings").tBodies[0]);
+  table.drawn = [first, last];
+  const drawn = body.querySelectorAll("tr[id]");
+  if (drawn.length > 0 && rows.length > kTableRowsDrawnWhole) {
+    const measured = (drawn[drawn.length - 1].getBoundingClientRect().bottom - drawn[0].getBoundingClientRect().top) /
+      drawn.length;
+    if (measured > 0 && Math.abs(measured - table.rowHeight) > 0.5) {
+      table.rowHeight = measured;
+      table.drawn = null;
+      await drawRows();  // again, at the height measured
+    }
+  }
 }
 
-function renderJsonLines() {
+function drawRow(body, index) {
+  const entry = reading.details.get(index);
+  const r = entry.reading;
+  const row = body.insertRow();
+  row.id = "row-" + (index + 1);
+  row.tabIndex = 0;
+  row.className = r.kind === "invalid" ? "invalid" : "";
+  cell(row, String(index + 1), "#");
+  if (reading.scan) {
+    cell(row, String(r.line), "LINE");
+    cell(row, String(r.column), "COL");
+  }
+  const id = visible(r.id);
+  cell(row, id, "ID", "id").title = id;
+  cell(row, r.kind, "KIND");
+  cell(row, r.time ?? "-", "TIME", "time");
+  cell(row, r.until ?? "-", "UNTIL", "time");
+  cell(row, r.zone ?? "-", "ZONE");
+  cell(row, browserTime(r), "yours", "time yours");
+  cell(row, r.error ?? entry.note, "NOTE", "note");
+  if (table.converted) {
+    cell(row, table.converted[index], formText(), "converted");
+  }
+}
+
+let scrollPending = false;
+function tableScrolled() {
+  if (!scrollPending && table.rows.length > kTableRowsDrawnWhole) {
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      drawRows();
+    });
+  }
+}
+
+async function renderJsonLines() {
   const box = $("jsonl");
-  box.textContent = entries.length <= kJsonLinesShown || $("jsonl-box").open ? jsonLines() : "";
+  box.textContent = reading.count <= kJsonLinesShown || $("jsonl-box").open ? await jsonLines() : "";
 }
 
 // ---- The timeline -----------------------------------------------------------------------
@@ -329,7 +462,7 @@ function ticksOfStep(from, to, step) {
 
 function highlight(index) {
   document.querySelectorAll("tr.highlight").forEach((row) => row.classList.remove("highlight"));
-  const entry = entries[index];
+  const entry = reading.details.get(index);
   const row = $("row-" + (index + 1));
   if (row) {
     row.classList.add("highlight");
@@ -343,24 +476,41 @@ function highlight(index) {
 // Whether the timeline shows every reading, or keeps to the bulk of them (the default).
 let timelineWhole = false;
 
-// The readings the timeline keeps to: all of them, or, when a few lie so far from the rest
-// that the rest would shrink into one blob, those within ten times the middle half's spread
-// of it, provided that leaves out no more than one reading in a hundred: a group of real
-// readings (a quarter of them from another year) is never "far from the rest". Returns the
-// kept ones; the others are counted.
-function bulkOf(timed) {
-  if (timelineWhole || timed.length < 4) {
-    return timed;
-  }
-  const starts = timed.map((t) => t.start).sort((a, b) => a - b);
-  const q1 = starts[Math.floor((starts.length - 1) / 4)];
-  const q3 = starts[Math.ceil((starts.length - 1) * 3 / 4)];
+const drawable = (index) => Math.abs(reading.start[index]) <= kDrawable && Math.abs(reading.until[index]) <= kDrawable;
+
+// The rows the timeline keeps to: all those with a time, or, when a few lie so far from the
+// rest that the rest would shrink into one blob, those within ten times the middle half's
+// spread of it, provided that leaves out no more than one reading in a hundred: a group of
+// real readings (a quarter of them from another year) is never "far from the rest". Returns
+// {timed, kept, from, to}: how many have a time, and the kept ones and their extent.
+function bulkOf() {
+  const {count, start, until} = reading;
+  const all = {timed: 0, kept: [], from: Infinity, to: -Infinity};
+  const near = {kept: [], from: Infinity, to: -Infinity};
+  const [q1, q3] = reading.quartiles;
   const reach = 10 * Math.max(q3 - q1, kSecond);
-  const kept = timed.filter((t) => t.start >= q1 - reach && t.until <= q3 + reach);
-  const span = (list) => list.reduce((most, t) => Math.max(most, t.until), -Infinity) -
-    list.reduce((least, t) => Math.min(least, t.start), Infinity);
-  const left = timed.length - kept.length;
-  return left > 0 && left * 100 <= timed.length && span(timed) > 5 * Math.max(span(kept), kSecond) ? kept : timed;
+  for (let i = 0; i < count; ++i) {
+    if (!drawable(i)) continue;
+    all.timed += 1;
+    all.from = Math.min(all.from, start[i]);
+    all.to = Math.max(all.to, until[i]);
+    if (all.timed <= kMarksDrawn + 1) all.kept.push(i);
+    if (start[i] >= q1 - reach && until[i] <= q3 + reach) {
+      if (near.kept.length <= kMarksDrawn) near.kept.push(i);
+      near.count = (near.count ?? 0) + 1;
+      near.from = Math.min(near.from, start[i]);
+      near.to = Math.max(near.to, until[i]);
+    }
+  }
+  const left = all.timed - (near.count ?? 0);
+  const useNear = !timelineWhole && all.timed >= 4 && left > 0 && left * 100 <= all.timed &&
+    all.to - all.from > 5 * Math.max(near.to - near.from, kSecond);
+  return useNear ? {...near, timed: all.timed, count: near.count, near: true} : {...all, count: all.timed};
+}
+
+// Whether row `index` lies within the bulk kept.
+function inBulk(index, bulk) {
+  return drawable(index) && (!bulk.near || (reading.start[index] >= bulk.lowest && reading.until[index] <= bulk.highest));
 }
 
 function showOutside(outside, total) {
@@ -373,39 +523,36 @@ function showOutside(outside, total) {
   note.dataset.outside = String(timelineWhole ? 0 : outside);
 }
 
-function renderTimeline() {
-  const all = [];
-  entries.forEach((entry, index) => {
-    const r = entry.reading;
-    if (r.time) {
-      all.push({index, start: timeMs(r.time), until: timeMs(r.until), local: r.zone === "local"});
-    }
-  });
+async function renderTimeline() {
+  const bulk = bulkOf();
+  const [q1, q3] = reading.quartiles;
+  const reach = 10 * Math.max(q3 - q1, kSecond);
+  bulk.lowest = q1 - reach;
+  bulk.highest = q3 + reach;
+  const histogram = bulk.count > kMarksDrawn;
+  if (!histogram) {
+    await describe(Uint32Array.from(bulk.kept));  // the marks' titles
+  }
   const frame = $("timeline");
   frame.textContent = "";
   $("mark-detail").textContent = "";
   // Drawn at the frame's own width, so that its text keeps its size on a narrow screen.
   const width = Math.max(frame.clientWidth, 280);
-  if (all.length === 0) {
+  if (bulk.timed === 0) {
     showOutside(0, 0);
     frame.textContent = "No identifier with a time.";
     return;
   }
-  const timed = bulkOf(all);
-  showOutside(all.length - timed.length, all.length);
-  // Not Math.min(...times): a spread of a million arguments overflows the stack.
-  let from = timed.reduce((least, t) => Math.min(least, t.start), Infinity);
-  let to = timed.reduce((most, t) => Math.max(most, t.until), -Infinity);
-  const margin = Math.max((to - from) * 0.05, 1);
-  from -= margin;
-  to += margin;
+  showOutside(bulk.timed - bulk.count, bulk.timed);
+  const margin = Math.max((bulk.to - bulk.from) * 0.05, 1);
+  const from = bulk.from - margin;
+  const to = bulk.to + margin;
   const x = (ms) => kLeft + (ms - from) / (to - from) * (width - kLeft - kRight);
-  const histogram = timed.length > kMarksDrawn;
   const narrow = width < kNarrow;
   const height = histogram ? 170 : narrow ? 150 : 130;
   const axisY = height - 30;
   const chart = svg("svg", {viewBox: `0 0 ${width} ${height}`, width, height, role: "group", id: "timeline-chart",
-    "data-kind": histogram ? "histogram" : "marks", "aria-label": "Times of " + timed.length + " identifiers"}, frame);
+    "data-kind": histogram ? "histogram" : "marks", "aria-label": "Times of " + bulk.count + " identifiers"}, frame);
   svg("line", {x1: kLeft, x2: width - kRight, y1: axisY, y2: axisY, class: "axis"}, chart);
   const {step, at} = ticks(from, to, Math.max(2, Math.floor(width / 120)));
   for (const t of at) {
@@ -413,45 +560,50 @@ function renderTimeline() {
     svg("text", {x: x(t), y: axisY + 18, "text-anchor": "middle"}, chart).textContent = tickLabel(t, step);
   }
   if (histogram) {
-    drawHistogram(chart, timed, from, to, x, axisY);
+    drawHistogram(chart, bulk, from, to, x, axisY);
   } else {
-    drawMarks(chart, timed, x, axisY, narrow ? 8 : 5);
+    drawMarks(chart, bulk.kept, x, axisY, narrow ? 8 : 5);
   }
 }
 
 // Marks of `radius` (half a bar's height) in three lanes above the axis. The longest spans
 // are drawn first, so that a second's bar never covers the millisecond points within it.
-function drawMarks(chart, timed, x, axisY, radius) {
+function drawMarks(chart, kept, x, axisY, radius) {
   const gap = 2 * radius + 10;
   const lanes = [axisY - 20 - 2 * gap, axisY - 20 - gap, axisY - 20];
-  const lane = new Map(timed.map((t, n) => [t, lanes[n % lanes.length]]));
-  const drawn = [...timed].sort((a, b) => (b.until - b.start) - (a.until - a.start));
-  drawn.forEach((t) => {
-    const zone = t.local ? "local" : "utc";
-    const y = lane.get(t);
-    const width = x(t.until) - x(t.start);
-    const title = "#" + (t.index + 1) + " " + visible(entries[t.index].reading.id);
+  const lane = new Map(kept.map((index, n) => [index, lanes[n % lanes.length]]));
+  const length = (index) => reading.until[index] - reading.start[index];
+  const drawn = [...kept].sort((a, b) => length(b) - length(a));
+  drawn.forEach((index) => {
+    const zone = reading.zone[index] === kLocalZone ? "local" : "utc";
+    const y = lane.get(index);
+    const width = x(reading.until[index]) - x(reading.start[index]);
+    const title = "#" + (index + 1) + " " + visible(reading.details.get(index).reading.id);
     const mark = width >= 4
-      ? svg("rect", {x: x(t.start), y: y - radius, width, height: 2 * radius, rx: 2, class: "mark bar " + zone}, chart)
-      : svg("circle", {cx: x(t.start), cy: y, r: radius, class: "mark point " + zone}, chart);
+      ? svg("rect", {x: x(reading.start[index]), y: y - radius, width, height: 2 * radius, rx: 2, class: "mark bar " + zone}, chart)
+      : svg("circle", {cx: x(reading.start[index]), cy: y, r: radius, class: "mark point " + zone}, chart);
     mark.setAttribute("tabindex", "0");
-    mark.setAttribute("data-row", String(t.index + 1));
+    mark.setAttribute("data-row", String(index + 1));
     mark.setAttribute("aria-label", title);
     svg("title", {}, mark).textContent = title;
-    mark.addEventListener("mouseenter", () => highlight(t.index));
-    mark.addEventListener("focus", () => highlight(t.index));
+    mark.addEventListener("mouseenter", () => highlight(index));
+    mark.addEventListener("focus", () => highlight(index));
   });
 }
 
-function drawHistogram(chart, timed, from, to, x, axisY) {
+// Counted from the time columns in one pass, a bin a bar for each zone.
+function drawHistogram(chart, bulk, from, to, x, axisY) {
   const bins = 80;
   const width = (to - from) / bins;
-  const counts = {utc: new Array(bins).fill(0), local: new Array(bins).fill(0)};
-  for (const t of timed) {
-    const bin = Math.min(bins - 1, Math.floor((t.start - from) / width));
-    counts[t.local ? "local" : "utc"][bin] += 1;
+  const counts = {utc: new Uint32Array(bins), local: new Uint32Array(bins)};
+  for (let i = 0; i < reading.count; ++i) {
+    if (inBulk(i, bulk)) {
+      const bin = Math.min(bins - 1, Math.floor((reading.start[i] - from) / width));
+      counts[reading.zone[i] === kLocalZone ? "local" : "utc"][bin] += 1;
+    }
   }
-  const most = Math.max(...counts.utc.map((n, i) => n + counts.local[i]));
+  let most = 0;
+  for (let i = 0; i < bins; ++i) most = Math.max(most, counts.utc[i] + counts.local[i]);
   const scale = (axisY - 20) / most;
   for (let i = 0; i < bins; ++i) {
     let top = axisY;
@@ -474,44 +626,68 @@ function drawHistogram(chart, timed, from, to, x, axisY) {
   }
 }
 
-// ---- Input: the list, files and the fragment ---------------------------------------------
+// ---- Showing a reading ------------------------------------------------------------------
 
-function show() {
+// The page is busy from an action until what it changed is drawn again; the tests wait for
+// the body's data-busy to go.
+let actions = 0;
+function acting(action) {
+  return async (...args) => {
+    actions += 1;
+    document.body.dataset.busy = "true";
+    try {
+      await action(...args);
+    } finally {
+      actions -= 1;
+      if (actions === 0) {
+        delete document.body.dataset.busy;
+      }
+    }
+  };
+}
+
+async function show() {
   // The timeline first: it reads its frame's width, which would otherwise make the browser
   // lay out the new table there and then rather than once afterwards.
-  renderTimeline();
-  const rows = renderTable();
-  renderJsonLines();
-  const invalid = entries.filter((e) => e.reading.kind === "invalid").length;
+  await renderTimeline();
+  const rows = await renderTable();
+  await renderJsonLines();
+  let invalid = 0;
+  for (let i = 0; i < reading.count; ++i) invalid += reading.kind[i] === kInvalid ? 1 : 0;
   let conversion = "";
   if (formText() !== "") {
-    const all = conversions();
+    const all = await conversions();
     conversion = all === null ? " Nothing is converted: a TypeID prefix has 1 to 63 of a-z and _, a letter first " +
       "and last, and Snowflakes convert with one layout chosen, not all."
       : " " + all.filter((text) => text !== "").length + " converted to " + formText() + ".";
   }
   $("copy-converted").hidden = formText() === "";
-  $("status").textContent = entries.length + " identifiers" + (scanning() ? " found" : "") + ", " + invalid +
-    " invalid" + (rows > kTableRowsShown ? "; the table shows the first " + kTableRowsShown : "") + "." + conversion;
+  $("status").textContent = reading.count + " identifiers" + (reading.scan ? " found" : "") + ", " + invalid +
+    " invalid" + ($("only-invalid").checked ? "; the table shows the " + rows : "") + "." + conversion;
 }
 
 const kUtf16Status = "This text is UTF-16, which the reader does not read: save it as UTF-8 " +
   "(or convert it: iconv -f UTF-16 -t UTF-8 FILE) and read it again.";
 
-// Shows what a reading of the whole input came to: its entries, or why there are none.
-function showFound(found) {
-  entries = Array.isArray(found) ? found : [];
-  show();
+// Shows what a reading of the whole input came to: its rows, or why there are none. False
+// when a later reading took its place.
+async function showFound(found) {
   if (found === null) {
+    return false;
+  }
+  reading = found.error ? emptyReading() : found;
+  await show();
+  if (found.error === "epoch") {
     $("status").textContent = "The Snowflake layout must be an epoch in Unix milliseconds from 0 to " +
       "8640000000000000, or EPOCH_MS:SHIFT:UNIT_MS with SHIFT from 1 to 63 and UNIT_MS at least 1.";
-  } else if (found === kUtf16) {
+  } else if (found.error === "utf16") {
     $("status").textContent = kUtf16Status;
   }
+  return !found.error;
 }
 
-function readAll(bytes) {
-  showFound(readBlock(bytes, epochText()));
+async function readAll(bytes) {
+  await showFound(await readInput({bytes: bytes.slice()}));
 }
 
 // The choices that change a reading (the epoch, --scan) live in the address's query, so that
@@ -565,102 +741,70 @@ function readFragment() {
   sourceBytes = bytesOfFragment(fragment);
   sourceFile = null;
   $("ids").value = decoder.decode(sourceBytes);
-  readAll(sourceBytes);
+  return readAll(sourceBytes);
 }
 
 let editTimer = 0;
 function listEdited() {
   clearTimeout(editTimer);
-  editTimer = setTimeout(() => {
+  editTimer = setTimeout(acting(async () => {
     sourceBytes = null;
     const text = $("ids").value;
-    readAll(encoder.encode(text));
+    const read = readAll(encoder.encode(text));
     sourceFile = null;
     const fragment = fragmentOfText(text);
     history.replaceState(null, "", location.pathname + location.search +
       (fragment.length <= kFragmentLimit ? "#" + fragment : ""));
-  }, 150);
+    await read;
+  }), 150);
 }
 
 // A new epoch or --scan reads again what was read: the list, or the file.
 function choicesChanged() {
   $("epoch-ms").hidden = $("epoch").value !== "custom";
   writeChoicesToAddress();
-  if (sourceFile) {
-    readFile(sourceFile, false);
-  } else {
-    readAll(sourceBytes ?? encoder.encode($("ids").value));
-  }
+  return sourceFile ? readFile(sourceFile, false) : readAll(sourceBytes ?? encoder.encode($("ids").value));
 }
 
-function countLines(bytes) {
-  let count = 0;
-  for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-// A file is read a block at a time, each ending at a line's end, with a pause between
-// blocks so that the page stays responsive. A file just dropped or chosen is scanned for
-// identifiers inside its lines (a log), unless the choice is taken back.
-let fileReading = 0;  // the latest reading; an earlier one that is still going stops
+// A file is read by the reader's worker, a block at a time; the page says how far it has got.
+// A file just dropped or chosen is scanned for identifiers inside its lines (a log), unless
+// the choice is taken back.
 async function readFile(file, fresh = true) {
-  const reading = ++fileReading;
   if (fresh) {
     $("scan").checked = true;
     writeChoicesToAddress();
   }
   sourceFile = file;
-  const epoch = epochText();
-  const found = [];
-  let linesBefore = 0;
-  let carried = new Uint8Array(0);
-  for (let offset = 0; offset < file.size; offset += kFileChunkBytes) {
-    const chunk = new Uint8Array(await file.slice(offset, offset + kFileChunkBytes).arrayBuffer());
-    const joined = new Uint8Array(carried.length + chunk.length);
-    joined.set(carried);
-    joined.set(chunk, carried.length);
-    const last = offset + kFileChunkBytes >= file.size ? joined.length : joined.lastIndexOf(10) + 1;
-    const block = readBlock(joined.subarray(0, last), epoch, linesBefore);
-    if (!Array.isArray(block)) {
-      showFound(block);
-      return;
-    }
-    linesBefore += countLines(joined.subarray(0, last));
-    for (const entry of block) found.push(entry);
-    carried = joined.slice(last);
-    $("status").textContent = "Reading " + file.name + ": " + found.length + " identifiers so far.";
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    if (reading !== fileReading) {
-      return;
-    }
+  const found = await readInput({file}, (count) => {
+    $("status").textContent = "Reading " + file.name + ": " + count + " identifiers so far.";
+  });
+  if (found && !found.error) {
+    sourceBytes = null;
+    $("ids").value = "";
+    history.replaceState(null, "", location.pathname + location.search);
   }
-  entries = found;
-  sourceBytes = null;
-  $("ids").value = "";
-  history.replaceState(null, "", location.pathname + location.search);
-  show();
-  $("status").textContent += " Read from " + file.name + " (not kept in the address).";
+  if (await showFound(found)) {
+    $("status").textContent += " Read from " + file.name + " (not kept in the address).";
+  }
 }
 
 // Another form needs no new reading: the column is worked out again.
 function formChanged() {
   $("to-prefix").hidden = $("to").value !== "typeid:";
   writeChoicesToAddress();
-  show();
+  return show();
 }
 
 // The conversions, one a line in the rows' order, as mintid-parse --to prints them.
 async function copyConversions() {
-  const all = conversions() ?? [];
+  const all = (await conversions()) ?? [];
   await copyText(all.map((text) => text + "\n").join(""));
   $("status").textContent = all.length + " lines of conversions copied.";
 }
 
 async function copyJsonLines() {
-  await copyText(jsonLines());
-  $("status").textContent = entries.length + " JSON lines copied.";
+  await copyText(await jsonLines());
+  $("status").textContent = reading.count + " JSON lines copied.";
 }
 
 // Where the clipboard's API is refused (a page opened from a file, in some browsers), the
@@ -682,19 +826,31 @@ async function copyText(text) {
 }
 
 // A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them as a
-// dropped file is read, pauses between blocks included, then writes the figure into #status
-// (bench/web.sh reads it).
+// dropped file is read, then writes into #status the seconds until its table and timeline
+// were drawn, and the longest the page kept a key press waiting meanwhile: the longest delay
+// of a timer set every 10 ms (bench/web.sh reads them).
 async function benchmark(lines) {
   const text = decoder.decode(bytesOfFragment(location.hash.slice(1))).split("\n").filter((line) => line);
   const file = new File([Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n"], "benchmark");
+  let longest = 0;
+  let due = performance.now() + 10;
+  const timer = setInterval(() => {
+    const now = performance.now();
+    longest = Math.max(longest, now - due);
+    due = now + 10;
+  }, 10);
   const started = performance.now();
-  await readFile(file, false);
+  await readFile(file, scanning());
   const seconds = (performance.now() - started) / 1000;
+  clearInterval(timer);
   const status = $("status");
-  status.dataset.lines = String(entries.length);
+  status.dataset.lines = String(lines);
+  status.dataset.rows = String(reading.count);
   status.dataset.seconds = seconds.toFixed(3);
-  status.textContent = "benchmark: " + entries.length + " lines in " + seconds.toFixed(3) + " s, " +
-    Math.round(entries.length / seconds) + " lines/s";
+  status.dataset.longestPauseMs = longest.toFixed(0);
+  status.textContent = "benchmark: " + lines + " lines in " + seconds.toFixed(3) + " s, " +
+    Math.round(lines / seconds) + " lines/s; " + reading.count + " rows; the page paused at most " +
+    longest.toFixed(0) + " ms";
 }
 
 // The page's content policy lets nothing reach the network; any attempt is counted on the
@@ -705,49 +861,36 @@ document.addEventListener("securitypolicyviolation", () => {
   document.body.dataset.blocked = String(blocked);
 });
 
-// What arrives before the reader is ready (a drop, a chosen file, typing, a choice) waits for
-// it: the latest such action runs once the reader is there. A drop is taken from the browser
-// at once, so that it never leaves the page to show the file.
-let pendingAction = null;
-function whenReady(action) {
-  return (...args) => {
-    if (reader) {
-      action(...args);
-    } else {
-      pendingAction = () => action(...args);
-    }
-  };
-}
-
 async function start() {
-  $("ids").addEventListener("input", whenReady(listEdited));
-  $("epoch").addEventListener("change", whenReady(choicesChanged));
-  $("epoch-ms").addEventListener("input", whenReady(choicesChanged));
-  $("scan").addEventListener("change", whenReady(choicesChanged));
-  $("only-invalid").addEventListener("change", whenReady(show));
-  $("order").addEventListener("change", whenReady(show));
+  reader = startReader();
+  $("ids").addEventListener("input", listEdited);
+  $("epoch").addEventListener("change", acting(choicesChanged));
+  $("epoch-ms").addEventListener("input", acting(choicesChanged));
+  $("scan").addEventListener("change", acting(choicesChanged));
+  $("only-invalid").addEventListener("change", acting(show));
+  $("order").addEventListener("change", acting(show));
+  document.querySelector(".table-frame").addEventListener("scroll", tableScrolled);
   let resizeTimer = 0;
   window.addEventListener("resize", () => {
     clearTimeout(resizeTimer);
-    resizeTimer = setTimeout(whenReady(renderTimeline), 100);
+    resizeTimer = setTimeout(acting(renderTimeline), 100);
   });
-  $("file").addEventListener("change", (e) => { if (e.target.files[0]) whenReady(readFile)(e.target.files[0]); });
-  $("copy-json").addEventListener("click", whenReady(copyJsonLines));
-  $("copy-converted").addEventListener("click", whenReady(copyConversions));
-  $("to").addEventListener("change", whenReady(formChanged));
-  $("to-prefix").addEventListener("input", whenReady(formChanged));
-  $("jsonl-box").addEventListener("toggle", whenReady(renderJsonLines));
-  $("timeline-whole").addEventListener("click", whenReady(() => {
+  $("file").addEventListener("change", (e) => { if (e.target.files[0]) acting(readFile)(e.target.files[0]); });
+  $("copy-json").addEventListener("click", acting(copyJsonLines));
+  $("copy-converted").addEventListener("click", acting(copyConversions));
+  $("to").addEventListener("change", acting(formChanged));
+  $("to-prefix").addEventListener("input", acting(formChanged));
+  $("jsonl-box").addEventListener("toggle", acting(renderJsonLines));
+  $("timeline-whole").addEventListener("click", acting(() => {
     timelineWhole = !timelineWhole;
-    renderTimeline();
+    return renderTimeline();
   }));
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
-    if (e.dataTransfer.files[0]) whenReady(readFile)(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0]) acting(readFile)(e.dataTransfer.files[0]);
   });
-  window.addEventListener("hashchange", whenReady(readFragment));
-  reader = await createPageReader();
+  window.addEventListener("hashchange", acting(readFragment));
   const query = new URLSearchParams(location.search);
   if (query.has("epoch")) {
     const named = [...$("epoch").options].map((option) => option.value).filter((value) => value !== "custom");
@@ -763,14 +906,7 @@ async function start() {
     $("to-prefix").value = prefixed ? to.slice(7) : "";
     $("to-prefix").hidden = !prefixed;
   }
-  if (query.has("benchmark")) {
-    await benchmark(Number(query.get("benchmark")));
-  } else if (pendingAction) {
-    pendingAction();  // what the reader was given while it loaded, rather than the address's list
-  } else {
-    readFragment();
-  }
-  pendingAction = null;
+  await acting(query.has("benchmark") ? () => benchmark(Number(query.get("benchmark"))) : readFragment)();
   document.body.dataset.ready = "true";
 }
 

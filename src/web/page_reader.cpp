@@ -11,12 +11,15 @@
 
 #include "converting/conversion.hpp"
 #include "mintid_parse/front_end.hpp"
+#include "mintid_parse/page_records.hpp"
 #include "platform/platform.hpp"
 #include "reading/families.hpp"
+#include "reading/scanner.hpp"
 
 namespace {
 
 std::string rows;
+PageColumns columns;
 
 // Not the rows' own buffer, so that the page can tell this answer from an empty one.
 const char kUtf16[] = "";
@@ -52,6 +55,60 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
         return kUtf16;
     }
     return rows.c_str();
+}
+
+// Reads as mintid_page_read does, into binary records rather than text: returns the number of
+// rows, whose columns mintid_page_column gives until the next call; -1 for an epoch that
+// --snowflake does not take, -2 for input in UTF-16.
+EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size, const char* epoch, int scan,
+                                             double lines_before) {
+    PageReading page;
+    if (*epoch != '\0' && !parse_snowflake_layout(epoch, page.options.snowflake)) {
+        return -1;
+    }
+    page.scan = scan != 0;
+    page.lines_before = static_cast<std::uint64_t>(lines_before);
+    page.records = true;
+    rows.clear();
+    columns.clear();
+    MemoryInput bytes{data, size};
+    if (run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &rows}, page) == 2) {
+        return -2;
+    }
+    append_page_records(rows, columns);
+    rows.clear();
+    return static_cast<int>(columns.size());
+}
+
+// The columns of the last mintid_page_records, by number: 0 start, 1 until (doubles), 2 line,
+// 3 column, 4 the identifiers' ends (32-bit), 5 kind, 6 zone (bytes), 7 the identifiers'
+// bytes; mintid_page_ids_size gives the last one's length.
+EMSCRIPTEN_KEEPALIVE const void* mintid_page_column(int which) {
+    switch (which) {
+        case 0: return columns.start.data();
+        case 1: return columns.until.data();
+        case 2: return columns.line.data();
+        case 3: return columns.column.data();
+        case 4: return columns.id_end.data();
+        case 5: return columns.kind.data();
+        case 6: return columns.zone.data();
+        default: return columns.ids.data();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t mintid_page_ids_size() {
+    return columns.ids.size();
+}
+
+// Every kind's name, separated by commas, in the order of the kind column's numbers.
+EMSCRIPTEN_KEEPALIVE const char* mintid_page_kind_names() {
+    rows.assign(kind_names());
+    return rows.c_str();
+}
+
+// The order of `count` times at `times` (time_order), into `order`.
+EMSCRIPTEN_KEEPALIVE void mintid_page_time_order(const double* times, std::uint32_t count, std::uint32_t* order) {
+    time_order(times, count, order);
 }
 
 // Converts each line of the `size` bytes at `data` (the identifiers of the page's rows) to

@@ -11,8 +11,9 @@ import time
 class Browser:
     """One headless Chromium with one page. Use as a context manager."""
 
-    def __init__(self, chromium="chromium"):
+    def __init__(self, chromium="chromium", arguments=()):
         self.chromium = chromium
+        self.arguments = list(arguments)
         self.pending = b""
         self.next_id = 0
         self.session = None
@@ -29,7 +30,7 @@ class Browser:
         self.process = subprocess.Popen(
             [self.chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             f"--user-data-dir={self.profile.name}", "--remote-debugging-pipe", "about:blank"],
+             f"--user-data-dir={self.profile.name}", "--remote-debugging-pipe", *self.arguments, "about:blank"],
             close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=lambda: (os.dup2(to_browser_read, 3), os.dup2(from_browser_write, 4)))
         os.close(to_browser_read)

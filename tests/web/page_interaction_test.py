@@ -54,9 +54,21 @@ def page_json_lines(browser):
     return browser.evaluate("document.getElementById('jsonl').value")
 
 
+def settle(browser):
+    """Waits until the page has drawn what the last action changed (its reader answers from a
+    Web Worker, so a change shows a moment later)."""
+    browser.wait_for("document.body && !document.body.dataset.busy")
+
+
+def click(browser, element):
+    browser.evaluate(f"document.getElementById('{element}').click()")
+    settle(browser)
+
+
 def choose(browser, select, value):
     browser.evaluate(f"(() => {{ const s = document.getElementById('{select}'); s.value = {json.dumps(value)};"
                      " s.dispatchEvent(new Event('change')); })()")
+    settle(browser)
 
 
 with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as browser:
@@ -90,9 +102,9 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     check("epoch=discord" in search and "scan=1" in search, f"the address keeps no choices: {search}")
 
     # Filtered to the invalid rows (none in a scan), then all again, sorted by time.
-    browser.evaluate("document.getElementById('only-invalid').click()")
+    click(browser, "only-invalid")
     check(table_column(browser, "ID") == [], "the filter shows valid rows")
-    browser.evaluate("document.getElementById('only-invalid').click()")
+    click(browser, "only-invalid")
     choose(browser, "order", "time")
     times = table_column(browser, "TIME")
     check(times[0].startswith("2016-04-30") and times[1].startswith("2016-07-30"), f"sorted by time: {times}")
@@ -173,7 +185,7 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     outside = browser.evaluate("document.getElementById('timeline-outside').dataset.outside")
     drawn = browser.evaluate(counted)
     check(outside == "3" and drawn == 300, f"300 readings and 3 far ones: {outside} outside, {drawn} drawn")
-    browser.evaluate("document.getElementById('timeline-whole').click()")
+    click(browser, "timeline-whole")
     drawn = browser.evaluate(counted)
     check(drawn == 303, f"all drawn after the click: {drawn}")
 

@@ -3,7 +3,9 @@
 
 Usage: page_test.py PAGE MINTID_PARSE [CHROMIUM]
 
-The page is opened from disk with identifiers in its address's fragment; what it shows
+The page is opened from disk with identifiers in its address's fragment, in Chromium driven
+over the DevTools protocol (its reader works in a Web Worker, which a DOM dump's virtual time
+does not wait for); what it shows
 (table, timeline, JSON Lines) is read from its DOM and compared, field by field, with what
 `mintid-parse --json` prints for the same bytes. Chromium's network log must show no request,
 and hostile identifiers must show as text, never as markup.
@@ -16,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
 
 PAGE, MINTID_PARSE = sys.argv[1], sys.argv[2]
 CHROMIUM = sys.argv[3] if len(sys.argv) > 3 else "chromium"
@@ -131,15 +136,14 @@ class PageDom(html.parser.HTMLParser):
             self.jsonl += data
 
 
-def open_page(url, net_log, profile):
-    result = subprocess.run(
-        [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", f"--user-data-dir={profile}",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--virtual-time-budget=10000", f"--log-net-log={net_log}", "--net-log-capture-mode=Everything",
-         "--dump-dom", url],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, timeout=120)
+def open_page(url, net_log):
+    """The page's DOM once it has read its fragment; every request goes into `net_log`."""
+    with devtools.Browser(CHROMIUM, [f"--log-net-log={net_log}", "--net-log-capture-mode=Everything"]) as browser:
+        browser.open(url)
+        browser.wait_for("document.body && document.body.dataset.ready === 'true' && !document.body.dataset.busy")
+        html_text = browser.evaluate("document.documentElement.outerHTML")
     dom = PageDom()
-    dom.feed(result.stdout.decode("utf-8"))
+    dom.feed(html_text)
     return dom
 
 
@@ -171,16 +175,10 @@ def check_reading(lines, epoch, label, to=None):
     choices = {key: value for key, value in (("epoch", epoch), ("to", to)) if value}
     query = "?" + urllib.parse.urlencode(choices) if choices else ""
     url = "file://" + os.path.abspath(PAGE) + query + "#" + fragment(lines)
-    # Chromium's virtual time can run out while it still compiles the page's WebAssembly,
-    # which is the browser's doing, not the page's: such a dump is taken again, twice at most.
-    for attempt in range(3):
-        with tempfile.TemporaryDirectory() as scratch:
-            net_log = os.path.join(scratch, "net.json")
-            dom = open_page(url, net_log, os.path.join(scratch, "profile"))
-            requests = page_requests(net_log)
-        if dom.ready:
-            break
-        print(f"{label}: the page had not finished when Chromium dumped it (attempt {attempt + 1})")
+    with tempfile.TemporaryDirectory() as scratch:
+        net_log = os.path.join(scratch, "net.json")
+        dom = open_page(url, net_log)
+        requests = page_requests(net_log)
     check(dom.ready, f"{label}: the page did not finish")
     check(not requests, f"{label}: the page asked the network for {requests}")
     check(dom.blocked == 0, f"{label}: the page's content policy blocked {dom.blocked} requests")
