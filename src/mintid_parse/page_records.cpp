@@ -24,10 +24,23 @@ struct RecordHead {
     std::uint8_t zone;
 };
 
-constexpr std::uint8_t kInvalidKindPlace = 255;
-
 std::uint32_t clamped(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// The kind's place in the list of kinds; rows of one kind tend to come together, so the last
+// one found is tried first.
+std::uint8_t kind_place(const IdReading& reading) {
+    static std::string_view last_kind;
+    static std::uint8_t last_place = kInvalidKindPlace;
+    if (!reading.valid()) {
+        return kInvalidKindPlace;
+    }
+    if (reading.kind != last_kind) {
+        last_kind = reading.kind;
+        last_place = static_cast<std::uint8_t>(std::min<std::size_t>(kind_index(reading.kind), kInvalidKindPlace));
+    }
+    return last_place;
 }
 
 double unix_milliseconds(std::int64_t count, int digits) {
@@ -60,8 +73,7 @@ char* put_page_record(char* out, const ShownId& id, const IdReading& reading, co
     span_in_milliseconds(reading, head.start, head.until);
     head.line = clamped(at.line);
     head.column = clamped(at.column);
-    const std::size_t place = reading.valid() ? kind_index(reading.kind) : kInvalidKindPlace;
-    head.kind = static_cast<std::uint8_t>(std::min<std::size_t>(place, kInvalidKindPlace));
+    head.kind = kind_place(reading);
     head.zone = !reading.has_time ? kNoZone : reading.utc ? kUtcZone : kLocalZone;
     char* text = out + sizeof head;
     if (id.cut) {

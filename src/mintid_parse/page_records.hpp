@@ -20,11 +20,14 @@ void span_in_milliseconds(const IdReading& reading, double& start, double& until
 // shows it. In the module's own byte order, which is also the page's.
 char* put_page_record(char* out, const ShownId& id, const IdReading& reading, const FoundAt& at);
 
+// The kind column's number for an invalid identifier.
+inline constexpr std::uint8_t kInvalidKindPlace = 255;
+
 // Zones of PageColumns::zone.
 enum PageZone : std::uint8_t { kNoZone = 0, kUtcZone = 1, kLocalZone = 2 };
 
 // The records of a reading, a column each: row i's identifier is the bytes
-// [id_end[i - 1], id_end[i]) of `ids`, its kind kind_name(kind[i]) or kInvalidKind for 255.
+// [id_end[i - 1], id_end[i]) of `ids`, its kind kind_name(kind[i]), or kInvalidKind for kInvalidKindPlace.
 struct PageColumns {
     std::vector<double> start;
     std::vector<double> until;

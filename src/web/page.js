@@ -1,15 +1,14 @@
 // mintid-parse.html's script: hands the list, a file or the address's fragment to the reader
 // (mintid-parse's own front end in WebAssembly, in a Web Worker: page_worker.js), and shows its
-// answers as a table, a timeline and JSON Lines. The reader answers in binary columns, so that
-// a million rows cost the page a few typed arrays; the table draws the rows in view, and texts
-// come only for those. Identifiers are only ever put into the page as text.
+// answers as a table, a timeline and JSON Lines. The reader keeps the reading, in binary
+// columns, and answers with what is drawn: so a million rows cost the page no more than a
+// hundred; the table draws the rows in view, and texts come only for those. Identifiers are
+// only ever put into the page as text.
 "use strict";
 
 const kTableRowsDrawnWhole = 500;  // more rows than this are drawn as they scroll into view
 const kJsonLinesShown = 10000;     // beyond this the JSON Lines box fills when opened
-const kMarksDrawn = 200;           // more identifiers with a time become a histogram
 const kFragmentLimit = 65536;      // longer lists stay out of the address
-const kDrawable = 8.64e15;         // milliseconds a Date holds, and the timeline draws
 
 const $ = (id) => document.getElementById(id);
 const encoder = new TextEncoder();
@@ -51,6 +50,19 @@ function startReader() {
   });
 }
 
+// What a question about a reading that a later one has replaced throws: what was being drawn
+// of it is given up, for the later one is drawn in its place.
+class Stale extends Error {}
+
+// Asks the reader about the reading `of`; its answer.
+async function ask(of, message) {
+  const answer = await reader({...message, number: of.number});
+  if (answer.stale) {
+    throw new Stale();
+  }
+  return answer.answer;
+}
+
 function epochText() {
   const choice = $("epoch").value;
   return choice === "custom" ? $("epoch-ms").value.trim() : choice;
@@ -60,63 +72,47 @@ function scanning() {
   return $("scan").checked;
 }
 
-// What was read: a column each (typed arrays), the texts of the rows described so far, and
-// what was worked out of it once.
+// What was read: its number of rows and of invalid ones, its timeline, and what was asked of
+// it since: the texts of the rows described, the rows shown in each order, conversions, JSON.
 function emptyReading() {
-  return {count: 0, start: new Float64Array(0), until: new Float64Array(0), line: new Uint32Array(0),
-    column: new Uint32Array(0), kind: new Uint8Array(0), zone: new Uint8Array(0), quartiles: [0, 0],
-    kinds: [], details: new Map(), order: null, converted: new Map(), jsonLines: null, scan: false};
+  return {number: 0, count: 0, invalid: 0, scan: false, timeline: null, wholeTimeline: null, details: new Map(),
+    shown: new Map(), converted: new Map(), jsonLines: null};
 }
 let reading = emptyReading();
 let readingNumber = 0;   // the latest reading asked for
 let sourceBytes = null;  // the bytes read, when they came from the list or the fragment
 let sourceFile = null;   // the file read, so that a change of epoch or of --scan reads it again
 
-const kInvalid = 255;
-const kUtcZone = 1, kLocalZone = 2;
-const kindOf = (index) => reading.kind[index] === kInvalid ? "invalid" : reading.kinds[reading.kind[index]];
+const kLocalZone = 2;
 
 // Reads `bytes` or `file` with the choices made; resolves to the reading, or to null when a
 // later one was asked for meanwhile, or {error} for an epoch refused or UTF-16.
 async function readInput({bytes, file}, progress) {
   const number = ++readingNumber;
-  const message = {type: "read", epoch: epochText(), scan: scanning(), ...(file ? {file} : {bytes})};
+  const message = {type: "read", number, epoch: epochText(), scan: scanning(), ...(file ? {file} : {bytes})};
   const answer = await reader(message, [], progress);
-  if (number !== readingNumber || answer.answer === null) {
+  if (number !== readingNumber || answer.stale) {
     return null;
   }
   if (answer.error) {
     return {error: answer.error};
   }
-  return {...emptyReading(), ...answer.answer, scan: message.scan};
+  return {...emptyReading(), ...answer.answer, number, scan: message.scan};
 }
 
 // Texts for the rows `indices` of the current reading: the --json line, its reading and the
 // table's note, read again from their lines.
 async function describe(indices) {
   const of = reading;
-  const lines = [...new Set(Array.from(indices, (i) => of.line[i]).filter((line, n) => !of.details.has(indices[n])))];
-  if (lines.length === 0) {
+  const rows = [...new Set(indices)].filter((row) => !of.details.has(row));
+  if (rows.length === 0) {
     return;
   }
-  const {answer} = await reader({type: "describe", lines});
-  answer.lines.forEach((line, n) => {
-    let first = lowerBound(of.line, line);
-    for (const [json, note] of answer.rows[n]) {
-      of.details.set(first++, {json, reading: JSON.parse(json), note});
-    }
+  const answer = await ask(of, {type: "describe", rows});
+  rows.forEach((row, n) => {
+    const [json, note] = answer[n];
+    of.details.set(row, {json, reading: JSON.parse(json), note});
   });
-}
-
-// The first place in the ascending `column` whose value is at least `value`.
-function lowerBound(column, value) {
-  let low = 0;
-  let high = column.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (column[middle] < value) low = middle + 1; else high = middle;
-  }
-  return low;
 }
 
 // The form of the "Convert to" column, as --to takes it; empty for no column.
@@ -132,7 +128,7 @@ async function conversions() {
   const of = reading;
   const form = formText();
   if (!of.converted.has(form)) {
-    const {answer} = await reader({type: "convert", form});
+    const answer = await ask(of, {type: "convert", form});
     of.converted.set(form, answer === null ? null : answer.split("\n").slice(0, of.count));
   }
   return of.converted.get(form);
@@ -141,7 +137,7 @@ async function conversions() {
 // The reading as mintid-parse --json (or --scan --json) prints it, made when asked.
 async function jsonLines() {
   const of = reading;
-  of.jsonLines = of.jsonLines ?? (await reader({type: "jsonLines"})).answer;
+  of.jsonLines = of.jsonLines ?? await ask(of, {type: "jsonLines"});
   return of.jsonLines;
 }
 
@@ -216,26 +212,17 @@ function cell(row, text, label, className) {
 }
 
 // The rows the table shows, as indices into the reading: all, or the invalid ones, in input
-// order or by time (identifiers without a time last, in input order).
+// order or by time (identifiers without a time last, in input order); null for all in input
+// order.
 async function shownRows() {
   const of = reading;
-  let rows = null;
-  if ($("order").value === "time") {
-    of.order = of.order ?? (await reader({type: "timeOrder"})).answer;
-    rows = of.order;
+  const byTime = $("order").value === "time";
+  const onlyInvalid = $("only-invalid").checked;
+  const key = byTime + " " + onlyInvalid;
+  if (!of.shown.has(key)) {
+    of.shown.set(key, of.count === 0 ? null : await ask(of, {type: "shownRows", byTime, onlyInvalid}));
   }
-  if ($("only-invalid").checked) {
-    const invalid = [];
-    for (let i = 0; i < of.count; ++i) {
-      if (of.kind[rows ? rows[i] : i] === kInvalid) invalid.push(rows ? rows[i] : i);
-    }
-    return Uint32Array.from(invalid);
-  }
-  if (!rows) {
-    rows = new Uint32Array(of.count);
-    for (let i = 0; i < of.count; ++i) rows[i] = i;
-  }
-  return rows;
+  return of.shown.get(key);
 }
 
 // The "fields" of a JSON line as the command's --fields column writes them: name=value pairs.
@@ -269,7 +256,11 @@ function rowEntered(event) {
 }
 
 // What the table shows: its rows, and whether it draws them all or those in view.
-let table = {rows: new Uint32Array(0), converted: null, drawn: null, rowHeight: 0};
+let table = {rows: null, length: 0, converted: null, drawn: null, rowHeight: 0};
+
+// The row shown `k`-th, and those from `first` to `last`.
+const rowAt = (k) => table.rows ? table.rows[k] : k;
+const rowsFrom = (first, last) => Array.from({length: last - first}, (_, n) => rowAt(first + n));
 
 async function renderTable() {
   const rows = await shownRows();
@@ -285,33 +276,35 @@ async function renderTable() {
     headRow.appendChild(th);
   }
   $("readings").replaceChild(head, $("readings").tHead);
-  table = {rows, converted, columns: headings.length, drawn: null, rowHeight: table.rowHeight};
+  const length = rows ? rows.length : reading.count;
+  table = {rows, length, converted, columns: headings.length, drawn: null, rowHeight: table.rowHeight};
   const frame = document.querySelector(".table-frame");
-  frame.classList.toggle("in-view", rows.length > kTableRowsDrawnWhole);
+  frame.classList.toggle("in-view", length > kTableRowsDrawnWhole);
   frame.scrollTop = 0;
   await drawRows();
-  return rows.length;
+  return length;
 }
 
 // The rows from `first` to `last` (all, or those in view and a screenful either side), with
 // rows of the height of those drawn standing in for the others, so that the scroll bar is
 // the whole table's.
 async function drawRows() {
-  const {rows} = table;
+  const {length} = table;
   const frame = document.querySelector(".table-frame");
   let first = 0;
-  let last = rows.length;
-  if (rows.length > kTableRowsDrawnWhole) {
+  let last = length;
+  if (length > kTableRowsDrawnWhole) {
     const height = table.rowHeight || 30;
     const inView = Math.ceil(frame.clientHeight / height) + 1;
     first = Math.max(0, Math.floor(frame.scrollTop / height) - inView);
-    last = Math.min(rows.length, first + 3 * inView);
+    last = Math.min(length, first + 3 * inView);
   }
   if (table.drawn && table.drawn[0] === first && table.drawn[1] === last) {
     return;
   }
   const drawing = table;
-  await describe(rows.subarray(first, last));
+  const drawnRows = rowsFrom(first, last);
+  await describe(drawnRows);
   if (drawing !== table) {
     return;
   }
@@ -325,16 +318,16 @@ async function drawRows() {
     }
   };
   spacer(first);
-  for (const index of rows.subarray(first, last)) {
+  for (const index of drawnRows) {
     drawRow(body, index);
   }
-  spacer(rows.length - last);
+  spacer(length - last);
   body.addEventListener("mouseover", rowEntered);
   body.addEventListener("focusin", rowEntered);
   $("readings").replaceChild(body, $("readings").tBodies[0]);
   table.drawn = [first, last];
   const drawn = body.querySelectorAll("tr[id]");
-  if (drawn.length > 0 && rows.length > kTableRowsDrawnWhole) {
+  if (drawn.length > 0 && length > kTableRowsDrawnWhole) {
     const measured = (drawn[drawn.length - 1].getBoundingClientRect().bottom - drawn[0].getBoundingClientRect().top) /
       drawn.length;
     if (measured > 0 && Math.abs(measured - table.rowHeight) > 0.5) {
@@ -372,12 +365,12 @@ function drawRow(body, index) {
 
 let scrollPending = false;
 function tableScrolled() {
-  if (!scrollPending && table.rows.length > kTableRowsDrawnWhole) {
+  if (!scrollPending && table.length > kTableRowsDrawnWhole) {
     scrollPending = true;
-    requestAnimationFrame(() => {
+    requestAnimationFrame(acting(() => {
       scrollPending = false;
-      drawRows();
-    });
+      return drawRows();
+    }));
   }
 }
 
@@ -476,43 +469,6 @@ function highlight(index) {
 // Whether the timeline shows every reading, or keeps to the bulk of them (the default).
 let timelineWhole = false;
 
-const drawable = (index) => Math.abs(reading.start[index]) <= kDrawable && Math.abs(reading.until[index]) <= kDrawable;
-
-// The rows the timeline keeps to: all those with a time, or, when a few lie so far from the
-// rest that the rest would shrink into one blob, those within ten times the middle half's
-// spread of it, provided that leaves out no more than one reading in a hundred: a group of
-// real readings (a quarter of them from another year) is never "far from the rest". Returns
-// {timed, kept, from, to}: how many have a time, and the kept ones and their extent.
-function bulkOf() {
-  const {count, start, until} = reading;
-  const all = {timed: 0, kept: [], from: Infinity, to: -Infinity};
-  const near = {kept: [], from: Infinity, to: -Infinity};
-  const [q1, q3] = reading.quartiles;
-  const reach = 10 * Math.max(q3 - q1, kSecond);
-  for (let i = 0; i < count; ++i) {
-    if (!drawable(i)) continue;
-    all.timed += 1;
-    all.from = Math.min(all.from, start[i]);
-    all.to = Math.max(all.to, until[i]);
-    if (all.timed <= kMarksDrawn + 1) all.kept.push(i);
-    if (start[i] >= q1 - reach && until[i] <= q3 + reach) {
-      if (near.kept.length <= kMarksDrawn) near.kept.push(i);
-      near.count = (near.count ?? 0) + 1;
-      near.from = Math.min(near.from, start[i]);
-      near.to = Math.max(near.to, until[i]);
-    }
-  }
-  const left = all.timed - (near.count ?? 0);
-  const useNear = !timelineWhole && all.timed >= 4 && left > 0 && left * 100 <= all.timed &&
-    all.to - all.from > 5 * Math.max(near.to - near.from, kSecond);
-  return useNear ? {...near, timed: all.timed, count: near.count, near: true} : {...all, count: all.timed};
-}
-
-// Whether row `index` lies within the bulk kept.
-function inBulk(index, bulk) {
-  return drawable(index) && (!bulk.near || (reading.start[index] >= bulk.lowest && reading.until[index] <= bulk.highest));
-}
-
 function showOutside(outside, total) {
   const note = $("timeline-outside");
   note.hidden = outside === 0 && !timelineWhole;
@@ -523,36 +479,41 @@ function showOutside(outside, total) {
   note.dataset.outside = String(timelineWhole ? 0 : outside);
 }
 
+// What the reader worked out for the timeline (page_timeline.hpp): the readings it keeps to,
+// its axis, and its marks or its histogram's bins.
+async function timelineSummary() {
+  const of = reading;
+  if (!timelineWhole) {
+    return of.timeline;
+  }
+  of.wholeTimeline = of.wholeTimeline ?? await ask(of, {type: "timeline", whole: true});
+  return of.wholeTimeline;
+}
+
 async function renderTimeline() {
-  const bulk = bulkOf();
-  const [q1, q3] = reading.quartiles;
-  const reach = 10 * Math.max(q3 - q1, kSecond);
-  bulk.lowest = q1 - reach;
-  bulk.highest = q3 + reach;
-  const histogram = bulk.count > kMarksDrawn;
-  if (!histogram) {
-    await describe(Uint32Array.from(bulk.kept));  // the marks' titles
+  const summary = await timelineSummary();
+  const histogram = summary !== null && summary.marks.length === 0 && summary.drawn > 0;
+  if (summary !== null && !histogram) {
+    await describe(summary.marks);  // the marks' titles
   }
   const frame = $("timeline");
   frame.textContent = "";
   $("mark-detail").textContent = "";
   // Drawn at the frame's own width, so that its text keeps its size on a narrow screen.
   const width = Math.max(frame.clientWidth, 280);
-  if (bulk.timed === 0) {
+  if (summary === null || summary.timed === 0) {
     showOutside(0, 0);
     frame.textContent = "No identifier with a time.";
     return;
   }
-  showOutside(bulk.timed - bulk.count, bulk.timed);
-  const margin = Math.max((bulk.to - bulk.from) * 0.05, 1);
-  const from = bulk.from - margin;
-  const to = bulk.to + margin;
+  showOutside(summary.timed - summary.drawn, summary.timed);
+  const {from, to} = summary;
   const x = (ms) => kLeft + (ms - from) / (to - from) * (width - kLeft - kRight);
   const narrow = width < kNarrow;
   const height = histogram ? 170 : narrow ? 150 : 130;
   const axisY = height - 30;
   const chart = svg("svg", {viewBox: `0 0 ${width} ${height}`, width, height, role: "group", id: "timeline-chart",
-    "data-kind": histogram ? "histogram" : "marks", "aria-label": "Times of " + bulk.count + " identifiers"}, frame);
+    "data-kind": histogram ? "histogram" : "marks", "aria-label": "Times of " + summary.drawn + " identifiers"}, frame);
   svg("line", {x1: kLeft, x2: width - kRight, y1: axisY, y2: axisY, class: "axis"}, chart);
   const {step, at} = ticks(from, to, Math.max(2, Math.floor(width / 120)));
   for (const t of at) {
@@ -560,50 +521,43 @@ async function renderTimeline() {
     svg("text", {x: x(t), y: axisY + 18, "text-anchor": "middle"}, chart).textContent = tickLabel(t, step);
   }
   if (histogram) {
-    drawHistogram(chart, bulk, from, to, x, axisY);
+    drawHistogram(chart, summary, x, axisY);
   } else {
-    drawMarks(chart, bulk.kept, x, axisY, narrow ? 8 : 5);
+    drawMarks(chart, summary, x, axisY, narrow ? 8 : 5);
   }
 }
 
 // Marks of `radius` (half a bar's height) in three lanes above the axis. The longest spans
 // are drawn first, so that a second's bar never covers the millisecond points within it.
-function drawMarks(chart, kept, x, axisY, radius) {
+function drawMarks(chart, {marks, starts, untils, zones}, x, axisY, radius) {
   const gap = 2 * radius + 10;
   const lanes = [axisY - 20 - 2 * gap, axisY - 20 - gap, axisY - 20];
-  const lane = new Map(kept.map((index, n) => [index, lanes[n % lanes.length]]));
-  const length = (index) => reading.until[index] - reading.start[index];
-  const drawn = [...kept].sort((a, b) => length(b) - length(a));
-  drawn.forEach((index) => {
-    const zone = reading.zone[index] === kLocalZone ? "local" : "utc";
-    const y = lane.get(index);
-    const width = x(reading.until[index]) - x(reading.start[index]);
+  const order = marks.map((_, n) => n).sort((a, b) => (untils[b] - starts[b]) - (untils[a] - starts[a]));
+  for (const n of order) {
+    const index = marks[n];
+    const zone = zones[n] === kLocalZone ? "local" : "utc";
+    const y = lanes[n % lanes.length];
+    const width = x(untils[n]) - x(starts[n]);
     const title = "#" + (index + 1) + " " + visible(reading.details.get(index).reading.id);
     const mark = width >= 4
-      ? svg("rect", {x: x(reading.start[index]), y: y - radius, width, height: 2 * radius, rx: 2, class: "mark bar " + zone}, chart)
-      : svg("circle", {cx: x(reading.start[index]), cy: y, r: radius, class: "mark point " + zone}, chart);
+      ? svg("rect", {x: x(starts[n]), y: y - radius, width, height: 2 * radius, rx: 2, class: "mark bar " + zone}, chart)
+      : svg("circle", {cx: x(starts[n]), cy: y, r: radius, class: "mark point " + zone}, chart);
     mark.setAttribute("tabindex", "0");
     mark.setAttribute("data-row", String(index + 1));
     mark.setAttribute("aria-label", title);
     svg("title", {}, mark).textContent = title;
     mark.addEventListener("mouseenter", () => highlight(index));
     mark.addEventListener("focus", () => highlight(index));
-  });
+  }
 }
 
-// Counted from the time columns in one pass, a bin a bar for each zone.
-function drawHistogram(chart, bulk, from, to, x, axisY) {
-  const bins = 80;
+// The bins the reader counted, a bar for each zone.
+function drawHistogram(chart, {from, to, utcBins, localBins}, x, axisY) {
+  const bins = utcBins.length;
   const width = (to - from) / bins;
-  const counts = {utc: new Uint32Array(bins), local: new Uint32Array(bins)};
-  for (let i = 0; i < reading.count; ++i) {
-    if (inBulk(i, bulk)) {
-      const bin = Math.min(bins - 1, Math.floor((reading.start[i] - from) / width));
-      counts[reading.zone[i] === kLocalZone ? "local" : "utc"][bin] += 1;
-    }
-  }
+  const counts = {utc: utcBins, local: localBins};
   let most = 0;
-  for (let i = 0; i < bins; ++i) most = Math.max(most, counts.utc[i] + counts.local[i]);
+  for (let i = 0; i < bins; ++i) most = Math.max(most, utcBins[i] + localBins[i]);
   const scale = (axisY - 20) / most;
   for (let i = 0; i < bins; ++i) {
     let top = axisY;
@@ -637,6 +591,10 @@ function acting(action) {
     document.body.dataset.busy = "true";
     try {
       await action(...args);
+    } catch (error) {
+      if (!(error instanceof Stale)) {
+        throw error;
+      }
     } finally {
       actions -= 1;
       if (actions === 0) {
@@ -652,8 +610,7 @@ async function show() {
   await renderTimeline();
   const rows = await renderTable();
   await renderJsonLines();
-  let invalid = 0;
-  for (let i = 0; i < reading.count; ++i) invalid += reading.kind[i] === kInvalid ? 1 : 0;
+  const {invalid} = reading;
   let conversion = "";
   if (formText() !== "") {
     const all = await conversions();
@@ -825,13 +782,11 @@ async function copyText(text) {
   }
 }
 
-// A benchmark: ?benchmark=N repeats the fragment's lines to N lines and reads them as a
-// dropped file is read, then writes into #status the seconds until its table and timeline
-// were drawn, and the longest the page kept a key press waiting meanwhile: the longest delay
-// of a timer set every 10 ms (bench/web.sh reads them).
-async function benchmark(lines) {
-  const text = decoder.decode(bytesOfFragment(location.hash.slice(1))).split("\n").filter((line) => line);
-  const file = new File([Array.from({length: lines}, (_, i) => text[i % text.length]).join("\n") + "\n"], "benchmark");
+// A benchmark: with ?benchmark in the address, the next file chosen is read with the
+// address's choices (--scan only with scan=1) and timed: #status then holds the seconds until
+// its table and timeline were drawn, and the longest the page kept a key press waiting
+// meanwhile, the longest delay of a timer set every 10 ms (bench/web_bench.py reads them).
+async function benchmark(file) {
   let longest = 0;
   let due = performance.now() + 10;
   const timer = setInterval(() => {
@@ -840,17 +795,15 @@ async function benchmark(lines) {
     due = now + 10;
   }, 10);
   const started = performance.now();
-  await readFile(file, scanning());
+  await readFile(file, false);
   const seconds = (performance.now() - started) / 1000;
   clearInterval(timer);
   const status = $("status");
-  status.dataset.lines = String(lines);
   status.dataset.rows = String(reading.count);
   status.dataset.seconds = seconds.toFixed(3);
   status.dataset.longestPauseMs = longest.toFixed(0);
-  status.textContent = "benchmark: " + lines + " lines in " + seconds.toFixed(3) + " s, " +
-    Math.round(lines / seconds) + " lines/s; " + reading.count + " rows; the page paused at most " +
-    longest.toFixed(0) + " ms";
+  status.textContent = "benchmark: " + file.name + " in " + seconds.toFixed(3) + " s, " + reading.count +
+    " rows; the page paused at most " + longest.toFixed(0) + " ms";
 }
 
 // The page's content policy lets nothing reach the network; any attempt is counted on the
@@ -875,7 +828,9 @@ async function start() {
     clearTimeout(resizeTimer);
     resizeTimer = setTimeout(acting(renderTimeline), 100);
   });
-  $("file").addEventListener("change", (e) => { if (e.target.files[0]) acting(readFile)(e.target.files[0]); });
+  const query = new URLSearchParams(location.search);
+  const fileChosen = acting(query.has("benchmark") ? benchmark : readFile);
+  $("file").addEventListener("change", (e) => { if (e.target.files[0]) fileChosen(e.target.files[0]); });
   $("copy-json").addEventListener("click", acting(copyJsonLines));
   $("copy-converted").addEventListener("click", acting(copyConversions));
   $("to").addEventListener("change", acting(formChanged));
@@ -891,7 +846,6 @@ async function start() {
     if (e.dataTransfer.files[0]) acting(readFile)(e.dataTransfer.files[0]);
   });
   window.addEventListener("hashchange", acting(readFragment));
-  const query = new URLSearchParams(location.search);
   if (query.has("epoch")) {
     const named = [...$("epoch").options].map((option) => option.value).filter((value) => value !== "custom");
     $("epoch").value = named.includes(query.get("epoch")) ? query.get("epoch") : "custom";
@@ -906,7 +860,7 @@ async function start() {
     $("to-prefix").value = prefixed ? to.slice(7) : "";
     $("to-prefix").hidden = !prefixed;
   }
-  await acting(query.has("benchmark") ? () => benchmark(Number(query.get("benchmark"))) : readFragment)();
+  await acting(readFragment)();
   document.body.dataset.ready = "true";
 }
 

@@ -1,17 +1,21 @@
 // The reader's entry points for the web page (mintid-parse.html): blocks of bytes in, the
 // page's rows out, through mintid-parse's own front end.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <emscripten.h>
 
 #include "converting/conversion.hpp"
 #include "mintid_parse/front_end.hpp"
 #include "mintid_parse/page_records.hpp"
+#include "mintid_parse/page_timeline.hpp"
 #include "platform/platform.hpp"
 #include "reading/families.hpp"
 #include "reading/scanner.hpp"
@@ -27,6 +31,8 @@ const char kUtf16[] = "";
 }  // namespace
 
 extern "C" {
+
+const char* mintid_page_convert(const char* data, std::size_t size, const char* form, const char* epoch);
 
 // Room in the module's memory for `size` bytes of input; the page frees it with free().
 EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
@@ -57,11 +63,12 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
     return rows.c_str();
 }
 
-// Reads as mintid_page_read does, into binary records rather than text: returns the number of
-// rows, whose columns mintid_page_column gives until the next call; -1 for an epoch that
-// --snowflake does not take, -2 for input in UTF-16.
+// Reads as mintid_page_read does, into binary records rather than text, added to those of the
+// reading's earlier blocks (`first_block` zero) or starting a new reading: returns the number
+// of rows so far, whose columns mintid_page_column gives; -1 for an epoch that --snowflake does
+// not take, -2 for input in UTF-16.
 EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size, const char* epoch, int scan,
-                                             double lines_before) {
+                                             double lines_before, int first_block) {
     PageReading page;
     if (*epoch != '\0' && !parse_snowflake_layout(epoch, page.options.snowflake)) {
         return -1;
@@ -70,7 +77,9 @@ EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size,
     page.lines_before = static_cast<std::uint64_t>(lines_before);
     page.records = true;
     rows.clear();
-    columns.clear();
+    if (first_block != 0) {
+        columns.clear();
+    }
     MemoryInput bytes{data, size};
     if (run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &rows}, page) == 2) {
         return -2;
@@ -80,35 +89,61 @@ EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size,
     return static_cast<int>(columns.size());
 }
 
-// The columns of the last mintid_page_records, by number: 0 start, 1 until (doubles), 2 line,
-// 3 column, 4 the identifiers' ends (32-bit), 5 kind, 6 zone (bytes), 7 the identifiers'
-// bytes; mintid_page_ids_size gives the last one's length.
-EMSCRIPTEN_KEEPALIVE const void* mintid_page_column(int which) {
-    switch (which) {
-        case 0: return columns.start.data();
-        case 1: return columns.until.data();
-        case 2: return columns.line.data();
-        case 3: return columns.column.data();
-        case 4: return columns.id_end.data();
-        case 5: return columns.kind.data();
-        case 6: return columns.zone.data();
-        default: return columns.ids.data();
+// The line of each row of the reading, valid until the next call that reads.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_lines() {
+    return columns.line.data();
+}
+
+// How many rows of the reading are invalid.
+EMSCRIPTEN_KEEPALIVE std::size_t mintid_page_invalid_count() {
+    return static_cast<std::size_t>(std::count(columns.kind.begin(), columns.kind.end(), kInvalidKindPlace));
+}
+
+// What the timeline draws (summarize_timeline, with every reading where `whole` is non-zero):
+// 32-bit numbers, valid until the next call: the rows with a time, those drawn, the number of
+// marks M and of bins B, then M rows, B counts of UTC times and B of local ones; the axis's
+// ends in `axis`, and the marks' spans and zones in `spans` (2M doubles) and `zones` (M bytes),
+// which hold room for most_marks.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_timeline(int whole, int most_marks, int bins, double* axis,
+                                                               double* spans, std::uint8_t* zones) {
+    static std::vector<std::uint32_t> out;
+    const TimelineSummary summary =
+        summarize_timeline(columns, whole != 0, static_cast<std::size_t>(most_marks), static_cast<std::size_t>(bins));
+    axis[0] = summary.from;
+    axis[1] = summary.to;
+    out = {summary.timed, summary.drawn, static_cast<std::uint32_t>(summary.marks.size()),
+           static_cast<std::uint32_t>(summary.utc_bins.size())};
+    for (std::size_t i = 0; i < summary.marks.size(); ++i) {
+        out.push_back(summary.marks[i]);
+        spans[2 * i] = columns.start[summary.marks[i]];
+        spans[2 * i + 1] = columns.until[summary.marks[i]];
+        zones[i] = columns.zone[summary.marks[i]];
     }
+    out.insert(out.end(), summary.utc_bins.begin(), summary.utc_bins.end());
+    out.insert(out.end(), summary.local_bins.begin(), summary.local_bins.end());
+    return out.data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t mintid_page_ids_size() {
-    return columns.ids.size();
+// The rows the table shows (shown_rows; the invalid ones alone where `only_invalid` is
+// non-zero), valid until the next call; their number in `*count`.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_shown_rows(int by_time, int only_invalid, std::size_t* count) {
+    static std::vector<std::uint32_t> rows;
+    rows = shown_rows(columns, by_time != 0, only_invalid != 0 ? kInvalidKindPlace : -1);
+    *count = rows.size();
+    return rows.data();
 }
 
-// Every kind's name, separated by commas, in the order of the kind column's numbers.
-EMSCRIPTEN_KEEPALIVE const char* mintid_page_kind_names() {
-    rows.assign(kind_names());
-    return rows.c_str();
-}
-
-// The order of `count` times at `times` (time_order), into `order`.
-EMSCRIPTEN_KEEPALIVE void mintid_page_time_order(const double* times, std::uint32_t count, std::uint32_t* order) {
-    time_order(times, count, order);
+// Converts each row's identifier as mintid_page_convert converts each line.
+EMSCRIPTEN_KEEPALIVE const char* mintid_page_convert_rows(const char* form, const char* epoch) {
+    std::string lines;
+    lines.reserve(columns.ids.size() + columns.size());
+    std::uint32_t start = 0;
+    for (const std::uint32_t end : columns.id_end) {
+        lines.append(columns.ids, start, end - start);
+        lines += '\n';
+        start = end;
+    }
+    return mintid_page_convert(lines.data(), lines.size(), form, epoch);
 }
 
 // Converts each line of the `size` bytes at `data` (the identifiers of the page's rows) to

@@ -1,23 +1,26 @@
 // mintid-parse.html's reader side: runs in a Web Worker (or, where the browser refuses one, in
 // the page itself) and does all the reading, so that the page answers the pointer and the
-// keyboard while a large file is read. It keeps the input's bytes; what it sends the page is
-// binary columns (kind, zone, span in milliseconds, line, column), and texts only for the rows
-// in view, the conversions and JSON Lines, when asked.
+// keyboard while a large file is read. It keeps the input's bytes, and the reading's columns
+// (kind, zone, span in milliseconds, line, column) in the module's memory, where the timeline,
+// the order by time and the filter are worked out; the page gets what it draws: the counts,
+// the timeline's marks or bins, the rows shown, texts only for the rows in view, and the
+// conversions and JSON Lines when asked.
 //
 // Self-contained, for the page turns its source into the worker's script: readerWorker(scope,
-// createReader) answers the messages posted to `scope` with the module createReader makes.
+// createReader) answers the messages posted to `scope` with the module createReader makes,
+// one after another. Each names the reading it is about; one about a reading that is no
+// longer the latest is answered {stale: true}.
 function readerWorker(scope, createReader) {
   "use strict";
   const kBlockBytes = 1 << 20;  // a file is read a mebibyte (some 30,000 lines) at a time
-  const kDrawable = 8.64e15;    // milliseconds a Date holds
+  const kMostMarks = 200;  // more rows with a time than this make a histogram
+  const kBins = 80;
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
-  const moduleReady = createReader();
   let reader = null;
   let latest = 0;  // the latest reading asked for; an earlier one that is still going stops
-  // What was read: its blocks of whole lines, the choices read with, and the identifiers.
-  let input = {blocks: [], epoch: "", scan: false, ids: new Uint8Array(0), idEnd: new Uint32Array(0),
-    start: new Float64Array(0)};
+  // The reading in the module's columns: its number, its blocks of whole lines, its choices.
+  let input = {number: 0, blocks: [], epoch: "", scan: false};
 
   function allocated(bytes) {
     const at = reader._mintid_page_alloc(bytes.length);
@@ -25,14 +28,21 @@ function readerWorker(scope, createReader) {
     return at;
   }
 
+  function withText(text, use) {
+    const at = allocated(encoder.encode(text + "\0"));
+    try {
+      return use(at);
+    } finally {
+      reader._free(at);
+    }
+  }
+
   function withBytes(bytes, epoch, use) {
     const data = allocated(bytes);
-    const epochAt = allocated(encoder.encode(epoch + "\0"));
     try {
-      return use(data, epochAt);
+      return withText(epoch, (epochAt) => use(data, epochAt));
     } finally {
       reader._free(data);
-      reader._free(epochAt);
     }
   }
 
@@ -40,45 +50,14 @@ function readerWorker(scope, createReader) {
     return new Type(reader.HEAPU8.buffer.slice(at, at + count * Type.BYTES_PER_ELEMENT));
   }
 
-  // A block's records as columns; -1 for an epoch the reader refuses, -2 for UTF-16.
-  function records(bytes, epoch, scan, linesBefore) {
-    const count = withBytes(bytes, epoch,
-      (data, epochAt) => reader._mintid_page_records(data, bytes.length, epochAt, scan ? 1 : 0, linesBefore));
-    if (count < 0) {
-      return count;
-    }
-    const column = (which) => reader._mintid_page_column(which);
-    return {count, start: copied(Float64Array, column(0), count), until: copied(Float64Array, column(1), count),
-      line: copied(Uint32Array, column(2), count), column: copied(Uint32Array, column(3), count),
-      idEnd: copied(Uint32Array, column(4), count), kind: copied(Uint8Array, column(5), count),
-      zone: copied(Uint8Array, column(6), count), ids: copied(Uint8Array, column(7), reader._mintid_page_ids_size())};
-  }
 
-  // The parts' columns end to end; the identifiers' ends count from the first part's start.
-  function joined(parts, count) {
-    const out = {count};
-    for (const [name, Type] of [["start", Float64Array], ["until", Float64Array], ["line", Uint32Array],
-      ["column", Uint32Array], ["kind", Uint8Array], ["zone", Uint8Array], ["idEnd", Uint32Array]]) {
-      out[name] = new Type(count);
-      let at = 0;
-      let idBase = 0;
-      for (const part of parts) {
-        if (name === "idEnd") {
-          for (let i = 0; i < part.count; ++i) out.idEnd[at + i] = part.idEnd[i] + idBase;
-          idBase += part.ids.length;
-        } else {
-          out[name].set(part[name], at);
-        }
-        at += part.count;
-      }
-    }
-    out.ids = new Uint8Array(parts.reduce((n, part) => n + part.ids.length, 0));
-    let at = 0;
-    for (const part of parts) {
-      out.ids.set(part.ids, at);
-      at += part.ids.length;
-    }
-    return out;
+  // A pause for the messages waiting, far shorter than a timer's.
+  function nextTask() {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(null);
+    });
   }
 
   function countLines(bytes) {
@@ -87,57 +66,124 @@ function readerWorker(scope, createReader) {
     return count;
   }
 
-  // The first and third quartiles of the times the page can draw, for its timeline.
-  function quartiles(start) {
-    const times = start.filter((t) => Math.abs(t) <= kDrawable).sort();
-    return times.length === 0 ? [0, 0]
-      : [times[Math.floor((times.length - 1) / 4)], times[Math.ceil((times.length - 1) * 3 / 4)]];
+  // The blocks of whole lines of `bytes` (one) or `file` (of about kBlockBytes, as its stream
+  // brings them), until a later reading is asked for.
+  async function* blocksOf(file, bytes, number) {
+    if (!file || typeof FileReaderSync !== "undefined") {
+      // A worker takes the whole file at once, which costs far less than its stream.
+      const whole = bytes ?? new Uint8Array(new FileReaderSync().readAsArrayBuffer(file));
+      for (let from = 0; from < whole.length || from === 0;) {
+        let end = whole.length;
+        if (from + kBlockBytes < whole.length) {
+          end = whole.indexOf(10, from + kBlockBytes) + 1 || whole.length;
+        }
+        yield whole.subarray(from, end);
+        from = end;
+        await nextTask();  // where a later reading's message can arrive
+        if (number !== latest || from === whole.length) {
+          return;
+        }
+      }
+    }
+    const chunks = file.stream().getReader();
+    let parts = [];
+    let length = 0;
+    let wanted = kBlockBytes;
+    let yielded = false;
+    for (;;) {
+      const {done, value} = await chunks.read();
+      if (number !== latest) {
+        chunks.cancel();
+        return;
+      }
+      if (!done) {
+        parts.push(value);
+        length += value.length;
+        if (length < wanted) {
+          continue;
+        }
+      }
+      const whole = new Uint8Array(length);
+      let at = 0;
+      for (const part of parts) {
+        whole.set(part, at);
+        at += part.length;
+      }
+      const end = done ? whole.length : whole.lastIndexOf(10) + 1;
+      if (end === 0 && !done) {  // a line longer than the block: read on to its end
+        parts = [whole];
+        wanted = length + kBlockBytes;
+        continue;
+      }
+      if (end > 0 || !yielded) {
+        yield whole.subarray(0, end);
+        yielded = true;
+      }
+      if (done) {
+        return;
+      }
+      parts = end < whole.length ? [whole.subarray(end)] : [];
+      length = whole.length - end;
+      wanted = kBlockBytes;
+    }
   }
 
-  // Reads `bytes` or `file` in blocks of whole lines; each block's records go into the
-  // reading, and the page hears how far it has got.
+  // Reads `bytes` or `file` into the module's columns, block by block, telling the page how
+  // far it has got; answers with the columns.
   async function read(message) {
-    const mine = ++latest;
-    const {file, bytes, epoch, scan} = message;
-    const size = file ? file.size : bytes.length;
+    const {number, file, bytes, epoch, scan} = message;
     const blocks = [];
-    const parts = [];
-    let count = 0;
     let linesBefore = 0;
-    let carried = new Uint8Array(0);
-    for (let offset = 0; offset < size || offset === 0; offset += kBlockBytes) {
-      const chunk = file ? new Uint8Array(await file.slice(offset, offset + kBlockBytes).arrayBuffer())
-        : bytes.subarray(offset, offset + kBlockBytes);
-      if (mine !== latest) {
-        return {answer: null};  // a later reading was asked for
+    let count = 0;
+    for await (const block of blocksOf(file, bytes, number)) {
+      count = withBytes(block, epoch, (data, epochAt) => reader._mintid_page_records(data, block.length, epochAt,
+        scan ? 1 : 0, linesBefore, blocks.length === 0 ? 1 : 0));
+      if (count < 0) {
+        input = {number: 0, blocks: [], epoch: "", scan: false};
+        return {error: count === -1 ? "epoch" : "utf16"};
       }
-      const whole = new Uint8Array(carried.length + chunk.length);
-      whole.set(carried);
-      whole.set(chunk, carried.length);
-      const end = offset + kBlockBytes >= size ? whole.length : whole.lastIndexOf(10) + 1;
-      const block = whole.subarray(0, end);
-      const part = records(block, epoch, scan, linesBefore);
-      if (typeof part === "number") {
-        return {error: part === -1 ? "epoch" : "utf16"};
-      }
-      const lines = countLines(block) + (end > 0 && block[end - 1] !== 10 ? 1 : 0);
-      blocks.push({bytes: block, linesBefore, lines, starts: null});
+      const lines = countLines(block) + (block.length > 0 && block[block.length - 1] !== 10 ? 1 : 0);
+      blocks.push({bytes: block, linesBefore, starts: null});
       linesBefore += lines;
-      parts.push(part);
-      count += part.count;
-      carried = whole.slice(end);
       scope.postMessage({id: message.id, progress: count});
     }
-    const columns = joined(parts, count);
-    input = {blocks, epoch, scan, ids: columns.ids, idEnd: columns.idEnd, start: columns.start.slice()};
-    const answer = {count, start: columns.start, until: columns.until, line: columns.line, column: columns.column,
-      kind: columns.kind, zone: columns.zone, quartiles: quartiles(columns.start), kinds: kindNames()};
-    return {answer, transfer: ["start", "until", "line", "column", "kind", "zone"].map((name) => answer[name].buffer)};
+    if (number !== latest) {
+      return {stale: true};
+    }
+    input = {number, blocks, epoch, scan};
+    return {answer: {count, invalid: reader._mintid_page_invalid_count(), timeline: timeline({whole: false}).answer}};
   }
 
-  function kindNames() {
-    const at = reader._mintid_page_kind_names();
-    return decoder.decode(reader.HEAPU8.subarray(at, reader.HEAPU8.indexOf(0, at))).split(",");
+  // What the timeline draws: {timed, drawn, from, to} and either the marks (rows, spans and
+  // zones) or the histogram's bins.
+  function timeline({whole}) {
+    const room = reader._mintid_page_alloc(16 + kMostMarks * 17);
+    const numbers = reader._mintid_page_timeline(whole ? 1 : 0, kMostMarks, kBins, room, room + 16, room + 16 +
+      kMostMarks * 16) / 4;
+    const heap = new Uint32Array(reader.HEAPU8.buffer);
+    const [timed, drawn, marks, bins] = heap.subarray(numbers, numbers + 4);
+    const [from, to] = copied(Float64Array, room, 2);
+    const spans = copied(Float64Array, room + 16, 2 * marks);
+    const answer = {timed, drawn, from, to, marks: Array.from(heap.subarray(numbers + 4, numbers + 4 + marks)),
+      starts: spans.filter((_, i) => i % 2 === 0), untils: spans.filter((_, i) => i % 2 === 1),
+      zones: Array.from(copied(Uint8Array, room + 16 + kMostMarks * 16, marks)),
+      utcBins: Array.from(heap.subarray(numbers + 4 + marks, numbers + 4 + marks + bins)),
+      localBins: Array.from(heap.subarray(numbers + 4 + marks + bins, numbers + 4 + marks + 2 * bins))};
+    reader._free(room);
+    return {answer};
+  }
+
+  // The rows the table shows, by time or in input order, all or the invalid ones alone; null
+  // for all in input order.
+  function shownRows({byTime, onlyInvalid}) {
+    if (!byTime && !onlyInvalid) {
+      return {answer: null};
+    }
+    const count = reader._mintid_page_alloc(4);
+    const rows = reader._mintid_page_shown_rows(byTime ? 1 : 0, onlyInvalid ? 1 : 0, count);
+    const answer = copied(Uint32Array, rows, new Uint32Array(reader.HEAPU8.buffer, count, 1)[0]);
+    reader._free(count);
+    return {answer, transfer: [answer.buffer]};
   }
 
   // The bytes of line `number` (from 1), without its LF.
@@ -168,16 +214,24 @@ function readerWorker(scope, createReader) {
     });
   }
 
-  // Each line's rows, read again as they were: [json, note] pairs, the lines' rows in order.
-  function describe({lines}) {
-    const rows = lines.map((number) => {
-      const text = textRows(lineBytes(number), number - 1);
-      return text.split("\n").slice(0, -1).map((row) => {
-        const tab = row.indexOf("\t");
-        return [row.slice(0, tab), row.slice(tab + 1)];
-      });
+  // The rows `rows` (numbers from 0), read again from their lines as they were: [json, note]
+  // for each.
+  function describe({rows}) {
+    const lines = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_lines(), rows.length === 0 ? 0 :
+      Math.max(...rows) + 1);
+    const ofLine = new Map();
+    const answer = Array.from(rows, (row) => {
+      const line = lines[row];
+      if (!ofLine.has(line)) {
+        ofLine.set(line, textRows(lineBytes(line), line - 1).split("\n").slice(0, -1));
+      }
+      let first = row;  // the line's first row
+      while (first > 0 && lines[first - 1] === line) --first;
+      const text = ofLine.get(line)[row - first];
+      const tab = text.indexOf("\t");
+      return [text.slice(0, tab), text.slice(tab + 1)];
     });
-    return {answer: {lines, rows}};
+    return {answer};
   }
 
   // The whole reading as mintid-parse --json (or --scan --json) prints it.
@@ -189,42 +243,23 @@ function readerWorker(scope, createReader) {
   // Each row's identifier converted to `form` as mintid-parse --to converts it, one a line;
   // null for a form or an epoch it does not take.
   function convert({form}) {
-    const count = input.idEnd.length;
-    const lines = new Uint8Array(input.ids.length + count);
-    let from = 0;
-    for (let i = 0; i < count; ++i) {
-      lines.set(input.ids.subarray(from, input.idEnd[i]), from + i);
-      lines[input.idEnd[i] + i] = 10;
-      from = input.idEnd[i];
+    const at = withText(form, (formAt) => withText(input.epoch, (epochAt) => reader._mintid_page_convert_rows(formAt,
+      epochAt)));
+    return {answer: at === 0 ? null : decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()))};
+  }
+
+  const handlers = {read, describe, jsonLines, convert, timeline, shownRows};
+  const moduleReady = createReader();
+  let queue = Promise.resolve();
+  scope.onmessage = ({data: message}) => {
+    if (message.type === "read") {
+      latest = message.number;
     }
-    const formAt = allocated(encoder.encode(form + "\0"));
-    const text = withBytes(lines, input.epoch, (data, epochAt) => {
-      const at = reader._mintid_page_convert(data, lines.length, formAt, epochAt);
-      return at === 0 ? null : decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()));
-    });
-    reader._free(formAt);
-    return {answer: text};
-  }
-
-  // The rows in the order of their times, those without one last.
-  function timeOrder() {
-    const count = input.start.length;
-    const times = reader._mintid_page_alloc(count * 8);
-    const order = reader._mintid_page_alloc(count * 4);
-    reader.HEAPF64.set(input.start, times / 8);
-    reader._mintid_page_time_order(times, count, order);
-    const answer = copied(Uint32Array, order, count);
-    reader._free(times);
-    reader._free(order);
-    return {answer, transfer: [answer.buffer]};
-  }
-
-  const handlers = {read, describe, jsonLines, convert, timeOrder};
-  scope.onmessage = async ({data: message}) => {
-    reader = reader ?? await moduleReady;
-    const result = await handlers[message.type](message);
-    if (result) {
+    queue = queue.then(async () => {
+      reader = reader ?? await moduleReady;
+      const result = message.type === "read" || message.number === input.number
+        ? await handlers[message.type](message) : {stale: true};
       scope.postMessage({id: message.id, ...result, transfer: undefined}, result.transfer ?? []);
-    }
+    });
   };
 }
