@@ -8,7 +8,8 @@ page's file input as a person chooses one, once the page is ready; the page (ope
 ?benchmark) reads it with the choices in its address, one identifier a line or, with "scan",
 as a log, and times itself until its table and timeline are drawn. Chromium is driven over
 the DevTools protocol on a pipe (--remote-debugging-pipe), so that no virtual time distorts the
-clock and no port is opened. Prints "lines seconds longest-pause-in-ms".
+clock and no port is opened. Prints "lines seconds longest-pause-in-ms reader-seconds", the
+last the part of the seconds that the reader's worker spent reading.
 """
 import json
 import os
@@ -39,4 +40,4 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser() as browser:
     value = browser.wait_for("document.getElementById('status').dataset.seconds ? "
                              "JSON.stringify(document.getElementById('status').dataset) : ''", seconds=300)
 result = json.loads(value)
-print(lines, result["seconds"], result["longestPauseMs"])
+print(lines, result["seconds"], result["longestPauseMs"], result["readerSeconds"])

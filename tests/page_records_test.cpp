@@ -55,6 +55,10 @@ void expect_records_match_json(const std::string& input, bool scan, const char* 
     page.records = true;
     PageColumns columns;
     append_page_records(page_reading(input, page), columns);
+    std::vector<std::string> input_lines;
+    for (std::size_t start = 0, end; (end = input.find('\n', start)) != std::string::npos; start = end + 1) {
+        input_lines.push_back(input.substr(start, end - start));
+    }
 
     std::size_t row = 0;
     for (std::size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1, ++row) {
@@ -65,11 +69,14 @@ void expect_records_match_json(const std::string& input, bool scan, const char* 
         const std::string kind = object->at("kind");
         EXPECT_EQ(columns.kind[row] == 255 ? std::string(kInvalidKind) : std::string(kind_name(columns.kind[row])), kind)
             << line;
-        const std::uint32_t id_start = row == 0 ? 0 : columns.id_end[row - 1];
-        if (line.find("\\u") == std::string::npos) {  // escaped bytes aside
-            EXPECT_EQ(columns.ids.substr(id_start, columns.id_end[row] - id_start), object->at("id")) << line;
+        const std::string& id = object->at("id");
+        if (columns.id_size[row] == kCutIdSize) {
+            EXPECT_TRUE(id.ends_with("...")) << line;
+        } else if (line.find("\\u") == std::string::npos) {  // escaped bytes aside
+            const std::string& text = input_lines[columns.line[row] - 1];
+            EXPECT_EQ(text.substr(columns.column[row] - 1, columns.id_size[row]), id) << line;
         }
-        if (scan) {
+        if (scan) {  // line mode's rows are placed too, but --json says where only in a scan
             EXPECT_EQ(std::to_string(columns.line[row]), object->at("line")) << line;
             EXPECT_EQ(std::to_string(columns.column[row]), object->at("column")) << line;
         }
@@ -119,9 +126,11 @@ TEST(PageRecords, LineModeRowsCarryTheirLine) {
     page.records = true;
     page.lines_before = 10;
     PageColumns columns;
-    append_page_records(page_reading("\n01ARZ3NDEKTSV4RRFFQ69G5FAV\n\nx\n", page), columns);
+    append_page_records(page_reading("\n  \"01ARZ3NDEKTSV4RRFFQ69G5FAV\",\n\nx\n", page), columns);
     ASSERT_EQ(columns.size(), 2U);
     EXPECT_EQ(columns.line, (std::vector<std::uint32_t>{12, 14}));
+    EXPECT_EQ(columns.column, (std::vector<std::uint32_t>{3, 1}));  // the text shown, quotes and all
+    EXPECT_EQ(columns.id_size, (std::vector<std::uint16_t>{29, 1}));
     EXPECT_EQ(columns.start[0], 1469922850259.0);
     EXPECT_EQ(columns.until[0], 1469922850260.0);
 }

@@ -34,7 +34,9 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageR
     Session& session = fresh_session(out);
     session.options.format = page.records ? Format::records : Format::page;
     session.options.reading = page.options;
-    session.options.reading.fields = !page.records;  // records carry no parts besides the time
+    // Records carry no parts besides the time, and UTC times as counts since 1970.
+    session.options.reading.fields = !page.records;
+    session.options.reading.civil_span = !page.records;
     session.options.scan = page.scan;
     session.options.kinds = default_scan_kinds(page.options.snowflake.given);
     session.lines_read = page.lines_before;

@@ -21,7 +21,7 @@ constexpr std::size_t kChunk = 1 << 18;
 // scan, only the layouts whose readings are plausible. Out of line, so that the common path
 // keeps its frame small.
 [[gnu::noinline]] void report_every_layout(Session& session, const ShownId& id, std::string_view text,
-                                           const FoundAt* at) {
+                                           const FoundAt* at, const FoundAt& place) {
     std::array<IdReading, kNamedSnowflakeLayouts> layouts;
     const std::size_t count = read_every_snowflake_layout(text, session.options.reading, layouts);
     for (std::size_t i = 0; i < count; ++i) {
@@ -29,8 +29,7 @@ constexpr std::size_t kChunk = 1 << 18;
             warn_of_implausible_time(text, session.options.reading, layouts[i]);
         }
         if (at == nullptr || has_plausible_time(layouts[i], session.options.reading)) {
-            write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields,
-                      session.lines_read + 1);
+            write_row(session.rows, session.options.format, id, layouts[i], at, session.options.fields, place);
         }
     }
 }
@@ -45,11 +44,18 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
         write_table_heading(session.rows, session.options.scan, session.options.fields);
         session.heading_pending = false;
     }
+    // The web page's records place a row of line mode too: its line, and where in it the
+    // identifier shown starts (0 where it is not there as it is shown: cut short).
+    FoundAt place = at != nullptr ? *at : FoundAt{session.lines_read + 1, 0};
+    if (at == nullptr && !id.cut && !session.line.empty() && id.text.data() >= session.line.data() &&
+        id.text.data() + id.text.size() <= session.line.data() + session.line.size()) {
+        place.column = static_cast<std::uint64_t>(id.text.data() - session.line.data()) + 1;
+    }
     if (session.options.reading.snowflake.every_layout && reading.kind == kSnowflakeFamily.kind) {
-        report_every_layout(session, id, text, at);
+        report_every_layout(session, id, text, at, place);
         return;
     }
-    write_row(session.rows, session.options.format, id, reading, at, session.options.fields, session.lines_read + 1);
+    write_row(session.rows, session.options.format, id, reading, at, session.options.fields, place);
 }
 
 // A given identifier's row says when its time is one no maker gave (a scan finds none such).
@@ -72,7 +78,9 @@ void read_one(Session& session, std::string_view text) {
     }
     GivenId given = read_given_id(text, session.options.reading);
     if (given.cut || !given.shown.empty()) {
+        session.line = text;
         report_given(session, given);
+        session.line = {};
     }
 }
 

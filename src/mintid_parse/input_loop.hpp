@@ -39,6 +39,7 @@ struct Session {
     bool any_invalid = false;
     bool any_found = false;
     std::uint64_t lines_read = 0;  // lines and arguments, for a scan's line numbers
+    std::string_view line;         // in line mode, the line whose identifier is being reported
     // Whether standard input starts here, so that its first bytes tell its encoding; the web
     // page reads a file in blocks, of which only the first does.
     bool at_input_start = true;

@@ -9,12 +9,10 @@
 
 #include "converting/unix_counts.hpp"
 #include "reading/scanner.hpp"
-#include "text/short_text.hpp"
 
 namespace {
 
-// The fixed part of a record; the identifier's bytes follow it.
-struct RecordHead {
+struct Record {
     double start;
     double until;
     std::uint32_t line;
@@ -68,22 +66,16 @@ void span_in_milliseconds(const IdReading& reading, double& start, double& until
     }
 }
 
-char* put_page_record(char* out, const ShownId& id, const IdReading& reading, const FoundAt& at) {
-    RecordHead head{};
-    span_in_milliseconds(reading, head.start, head.until);
-    head.line = clamped(at.line);
-    head.column = clamped(at.column);
-    head.kind = kind_place(reading);
-    head.zone = !reading.has_time ? kNoZone : reading.utc ? kUtcZone : kLocalZone;
-    char* text = out + sizeof head;
-    if (id.cut) {
-        text = put_bytes(put_bytes(text, id.text.substr(0, kMaxCutIdBytes)), "...");
-    } else if (!id.text.empty()) {  // an empty view may have no data for memcpy
-        text = put_bytes(text, id.text);
-    }
-    head.id_size = static_cast<std::uint16_t>(text - (out + sizeof head));
-    std::memcpy(out, &head, sizeof head);
-    return text;
+char* put_page_record(char* out, const ShownId& id, const IdReading& reading, const FoundAt& place) {
+    Record record{};
+    span_in_milliseconds(reading, record.start, record.until);
+    record.line = clamped(place.line);
+    record.column = clamped(place.column);
+    record.id_size = id.cut || place.column == 0 ? kCutIdSize : static_cast<std::uint16_t>(id.text.size());
+    record.kind = kind_place(reading);
+    record.zone = !reading.has_time ? kNoZone : reading.utc ? kUtcZone : kLocalZone;
+    std::memcpy(out, &record, sizeof record);
+    return out + sizeof record;
 }
 
 void PageColumns::clear() {
@@ -91,25 +83,32 @@ void PageColumns::clear() {
     until.clear();
     line.clear();
     column.clear();
-    id_end.clear();
+    id_size.clear();
     kind.clear();
     zone.clear();
-    ids.clear();
+}
+
+void PageColumns::reserve(std::size_t rows) {
+    start.reserve(rows);
+    until.reserve(rows);
+    line.reserve(rows);
+    column.reserve(rows);
+    id_size.reserve(rows);
+    kind.reserve(rows);
+    zone.reserve(rows);
 }
 
 void append_page_records(std::string_view bytes, PageColumns& columns) {
-    while (bytes.size() >= sizeof(RecordHead)) {
-        RecordHead head;
-        std::memcpy(&head, bytes.data(), sizeof head);
-        columns.start.push_back(head.start);
-        columns.until.push_back(head.until);
-        columns.line.push_back(head.line);
-        columns.column.push_back(head.column);
-        columns.kind.push_back(head.kind);
-        columns.zone.push_back(head.zone);
-        columns.ids.append(bytes.substr(sizeof head, head.id_size));
-        columns.id_end.push_back(static_cast<std::uint32_t>(columns.ids.size()));
-        bytes.remove_prefix(sizeof head + head.id_size);
+    for (; bytes.size() >= sizeof(Record); bytes.remove_prefix(sizeof(Record))) {
+        Record record;
+        std::memcpy(&record, bytes.data(), sizeof record);
+        columns.start.push_back(record.start);
+        columns.until.push_back(record.until);
+        columns.line.push_back(record.line);
+        columns.column.push_back(record.column);
+        columns.id_size.push_back(record.id_size);
+        columns.kind.push_back(record.kind);
+        columns.zone.push_back(record.zone);
     }
 }
 

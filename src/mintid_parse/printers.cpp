@@ -153,11 +153,11 @@ void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields) {
 }
 
 void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
-               bool with_fields, std::uint64_t line) {
+               bool with_fields, const FoundAt& place) {
     if (format == Format::table) {
         write_table_row(rows, id, reading, at, with_fields);
     } else if (format == Format::records) {
-        end_row(rows, put_page_record(row_space(rows), id, reading, at != nullptr ? *at : FoundAt{line, 0}));
+        end_row(rows, put_page_record(row_space(rows), id, reading, place));
     } else {
         write_json_row(rows, id, reading, at, format == Format::page);
     }

@@ -28,10 +28,11 @@ void flush(RowBuffer& rows);
 // The table's heading; with `with_fields`, a FIELDS column follows the NOTE.
 void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields);
 
-// One row in `format`; `at` is null for a row of line mode, whose line `line` is. `with_fields` adds the FIELDS
-// column to a table's row (JSON always has them).
+// One row in `format`; `at` is null for a row of line mode. `with_fields` adds the FIELDS
+// column to a table's row (JSON always has them). `place` is where the row's identifier
+// stands, in line mode too, which only the web page's records show.
 void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
-               bool with_fields, std::uint64_t line);
+               bool with_fields, const FoundAt& place);
 
 // --to's line: the identifier in its new form, or an empty line where it did not convert.
 void write_converted_line(RowBuffer& rows, std::string_view text);

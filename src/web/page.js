@@ -802,6 +802,7 @@ async function benchmark(file) {
   status.dataset.rows = String(reading.count);
   status.dataset.seconds = seconds.toFixed(3);
   status.dataset.longestPauseMs = longest.toFixed(0);
+  status.dataset.readerSeconds = (reading.readMs / 1000).toFixed(3);
   status.textContent = "benchmark: " + file.name + " in " + seconds.toFixed(3) + " s, " + reading.count +
     " rows; the page paused at most " + longest.toFixed(0) + " ms";
 }

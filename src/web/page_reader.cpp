@@ -24,6 +24,7 @@ namespace {
 
 std::string rows;
 PageColumns columns;
+std::size_t lines_in_block = 0;
 
 // Not the rows' own buffer, so that the page can tell this answer from an empty one.
 const char kUtf16[] = "";
@@ -31,8 +32,6 @@ const char kUtf16[] = "";
 }  // namespace
 
 extern "C" {
-
-const char* mintid_page_convert(const char* data, std::size_t size, const char* form, const char* epoch);
 
 // Room in the module's memory for `size` bytes of input; the page frees it with free().
 EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
@@ -76,22 +75,52 @@ EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size,
     page.scan = scan != 0;
     page.lines_before = static_cast<std::uint64_t>(lines_before);
     page.records = true;
-    rows.clear();
     if (first_block != 0) {
         columns.clear();
     }
+    // The rows go into the columns as the front end writes them, a block of whole records at
+    // a time.
+    const OutputSink into_columns{[](void* context, std::string_view records) {
+                                      append_page_records(records, *static_cast<PageColumns*>(context));
+                                  },
+                                  &columns};
     MemoryInput bytes{data, size};
-    if (run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &rows}, page) == 2) {
+    if (run_parse_for_page(memory_input(bytes), into_columns, page) == 2) {
         return -2;
     }
-    append_page_records(rows, columns);
-    rows.clear();
+    lines_in_block = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+    lines_in_block += size > 0 && data[size - 1] != '\n' ? 1 : 0;
     return static_cast<int>(columns.size());
 }
 
-// The line of each row of the reading, valid until the next call that reads.
+// The lines of the block the last mintid_page_records read.
+EMSCRIPTEN_KEEPALIVE std::size_t mintid_page_block_lines() {
+    return lines_in_block;
+}
+
+// Room in the reading's columns for `rows` rows, made at once rather than by doubling: fresh
+// memory is what a large reading costs most.
+EMSCRIPTEN_KEEPALIVE void mintid_page_reserve(double rows) {
+    columns.reserve(static_cast<std::size_t>(rows));
+}
+
+// Where each row's identifier stands (PageColumns): its line, its column and its size, valid
+// until the next call that reads.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_lines() {
     return columns.line.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_columns() {
+    return columns.column.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint16_t* mintid_page_id_sizes() {
+    return columns.id_size.data();
+}
+
+// The number of the reading's rows.
+EMSCRIPTEN_KEEPALIVE std::size_t mintid_page_row_count() {
+    return columns.size();
 }
 
 // How many rows of the reading are invalid.
@@ -131,19 +160,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_shown_rows(int by_time, in
     rows = shown_rows(columns, by_time != 0, only_invalid != 0 ? kInvalidKindPlace : -1);
     *count = rows.size();
     return rows.data();
-}
-
-// Converts each row's identifier as mintid_page_convert converts each line.
-EMSCRIPTEN_KEEPALIVE const char* mintid_page_convert_rows(const char* form, const char* epoch) {
-    std::string lines;
-    lines.reserve(columns.ids.size() + columns.size());
-    std::uint32_t start = 0;
-    for (const std::uint32_t end : columns.id_end) {
-        lines.append(columns.ids, start, end - start);
-        lines += '\n';
-        start = end;
-    }
-    return mintid_page_convert(lines.data(), lines.size(), form, epoch);
 }
 
 // Converts each line of the `size` bytes at `data` (the identifiers of the page's rows) to

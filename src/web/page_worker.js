@@ -15,6 +15,7 @@ function readerWorker(scope, createReader) {
   const kBlockBytes = 1 << 20;  // a file is read a mebibyte (some 30,000 lines) at a time
   const kMostMarks = 200;  // more rows with a time than this make a histogram
   const kBins = 80;
+  const kCutIdSize = 0xFFFF;  // the start of an over-long line, which converts to nothing
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   let reader = null;
@@ -60,11 +61,6 @@ function readerWorker(scope, createReader) {
     });
   }
 
-  function countLines(bytes) {
-    let count = 0;
-    for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) ++count;
-    return count;
-  }
 
   // The blocks of whole lines of `bytes` (one) or `file` (of about kBlockBytes, as its stream
   // brings them), until a later reading is asked for.
@@ -132,6 +128,8 @@ function readerWorker(scope, createReader) {
   // far it has got; answers with the columns.
   async function read(message) {
     const {number, file, bytes, epoch, scan} = message;
+    const size = file ? file.size : bytes.length;
+    const started = performance.now();
     const blocks = [];
     let linesBefore = 0;
     let count = 0;
@@ -142,16 +140,22 @@ function readerWorker(scope, createReader) {
         input = {number: 0, blocks: [], epoch: "", scan: false};
         return {error: count === -1 ? "epoch" : "utf16"};
       }
-      const lines = countLines(block) + (block.length > 0 && block[block.length - 1] !== 10 ? 1 : 0);
+      if (blocks.length === 0 && size > block.length) {
+        // Room for the whole reading, at the first block's rows a byte.
+        const scale = size / Math.max(block.length, 1) * 1.1;
+        reader._mintid_page_reserve(count * scale);
+      }
       blocks.push({bytes: block, linesBefore, starts: null});
-      linesBefore += lines;
+      linesBefore += reader._mintid_page_block_lines();
       scope.postMessage({id: message.id, progress: count});
     }
     if (number !== latest) {
       return {stale: true};
     }
     input = {number, blocks, epoch, scan};
-    return {answer: {count, invalid: reader._mintid_page_invalid_count(), timeline: timeline({whole: false}).answer}};
+    const answer = {count, invalid: reader._mintid_page_invalid_count(), timeline: timeline({whole: false}).answer};
+    answer.readMs = performance.now() - started;  // for the benchmark
+    return {answer};
   }
 
   // What the timeline draws: {timed, drawn, from, to} and either the marks (rows, spans and
@@ -243,9 +247,25 @@ function readerWorker(scope, createReader) {
   // Each row's identifier converted to `form` as mintid-parse --to converts it, one a line;
   // null for a form or an epoch it does not take.
   function convert({form}) {
-    const at = withText(form, (formAt) => withText(input.epoch, (epochAt) => reader._mintid_page_convert_rows(formAt,
-      epochAt)));
-    return {answer: at === 0 ? null : decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()))};
+    const count = reader._mintid_page_row_count();
+    const heap = reader.HEAPU8.buffer;
+    const lines = new Uint32Array(heap, reader._mintid_page_lines(), count);
+    const columns = new Uint32Array(heap, reader._mintid_page_columns(), count);
+    const sizes = new Uint16Array(heap, reader._mintid_page_id_sizes(), count);
+    const ids = Array.from(lines, (line, row) => sizes[row] === kCutIdSize ? new Uint8Array(0)
+      : lineBytes(line).subarray(columns[row] - 1, columns[row] - 1 + sizes[row]));
+    const text = new Uint8Array(ids.reduce((total, id) => total + id.length + 1, 0));
+    let at = 0;
+    for (const id of ids) {
+      text.set(id, at);
+      text[at + id.length] = 10;
+      at += id.length + 1;
+    }
+    const converted = withBytes(text, input.epoch, (data, epochAt) => withText(form, (formAt) => {
+      const rows = reader._mintid_page_convert(data, text.length, formAt, epochAt);
+      return rows === 0 ? null : decoder.decode(reader.HEAPU8.subarray(rows, rows + reader._mintid_page_rows_size()));
+    }));
+    return {answer: converted};
   }
 
   const handlers = {read, describe, jsonLines, convert, timeline, shownRows};
