@@ -10,6 +10,7 @@
 
 #include "mintid_parse/front_end.hpp"
 #include "mintid_parse/page_records.hpp"
+#include "mintid_parse/page_timeline.hpp"
 #include "reading/civil_time.hpp"
 #include "reading/scanner.hpp"
 #include "support/json_check.hpp"
@@ -141,6 +142,91 @@ TEST(PageRecords, TimeOrderIsStableWithTimelessRowsLast) {
     std::vector<std::uint32_t> order(times.size());
     time_order(times.data(), static_cast<std::uint32_t>(times.size()), order.data());
     EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 5, 0, 3, 1, 4}));
+}
+
+// Rows of a second each, `count` of them from `from` on, of one zone.
+void add_rows(PageColumns& columns, double from, std::size_t count, std::uint8_t zone = kUtcZone) {
+    for (std::size_t i = 0; i < count; ++i) {
+        columns.start.push_back(from + 1000.0 * static_cast<double>(i));
+        columns.until.push_back(from + 1000.0 * static_cast<double>(i) + 1000);
+        columns.line.push_back(static_cast<std::uint32_t>(columns.size() + 1));
+        columns.column.push_back(1);
+        columns.id_size.push_back(1);
+        columns.kind.push_back(0);
+        columns.zone.push_back(zone);
+    }
+}
+
+std::uint32_t sum(const std::vector<std::uint32_t>& counts) {
+    std::uint32_t total = 0;
+    for (const std::uint32_t n : counts) {
+        total += n;
+    }
+    return total;
+}
+
+constexpr double k2024 = 1704067200000;  // 2024-01-01, in Unix milliseconds
+constexpr double kYear = 365.25 * 86400000;
+
+// Far readings are left out of the timeline only when they are at most one in a hundred, and
+// a quarter of them from another year is never "far".
+TEST(PageTimeline, KeepsToTheBulkOnlyWhenFewLieFar) {
+    struct Case {
+        const char* what;
+        std::size_t near;
+        std::size_t far;
+        bool whole;
+        std::uint32_t drawn;
+    };
+    for (const Case& c : {Case{"3 far of 23", 20, 3, false, 23}, Case{"3 far of 303", 300, 3, false, 300},
+                          Case{"3 far of 303, every one asked for", 300, 3, true, 303},
+                          Case{"a quarter from another year", 225, 75, false, 300}}) {
+        SCOPED_TRACE(c.what);
+        PageColumns columns;
+        add_rows(columns, k2024, c.near);
+        add_rows(columns, k2024 - 40 * kYear, c.far, kLocalZone);
+        const TimelineSummary summary = summarize_timeline(columns, c.whole, 200, 80);
+        EXPECT_EQ(summary.timed, c.near + c.far);
+        EXPECT_EQ(summary.drawn, c.drawn);
+        EXPECT_LE(summary.from, k2024);
+        if (c.drawn <= 200) {
+            EXPECT_EQ(summary.marks.size(), c.drawn);
+            EXPECT_TRUE(summary.utc_bins.empty());
+        } else {
+            EXPECT_TRUE(summary.marks.empty());
+            EXPECT_EQ(sum(summary.utc_bins) + sum(summary.local_bins), c.drawn);
+            EXPECT_EQ(sum(summary.local_bins), c.drawn - c.near);
+        }
+    }
+}
+
+TEST(PageTimeline, DrawsOnlyWhatADateHolds) {
+    PageColumns columns;
+    add_rows(columns, 9e15, 2);  // past year 275760
+    columns.start.push_back(std::nan(""));
+    columns.until.push_back(std::nan(""));
+    columns.line.push_back(3);
+    columns.column.push_back(1);
+    columns.id_size.push_back(1);
+    columns.kind.push_back(kInvalidKindPlace);
+    columns.zone.push_back(kNoZone);
+    EXPECT_EQ(summarize_timeline(columns, false, 200, 80).timed, 0U);
+    add_rows(columns, k2024, 1);
+    const TimelineSummary summary = summarize_timeline(columns, false, 200, 80);
+    EXPECT_EQ(summary.timed, 1U);
+    EXPECT_EQ(summary.marks, (std::vector<std::uint32_t>{3}));
+    EXPECT_LT(summary.from, k2024);
+    EXPECT_GT(summary.to, k2024 + 1000);
+}
+
+TEST(PageTimeline, ShowsRowsByTimeOrTheInvalidAlone) {
+    PageColumns columns;
+    add_rows(columns, k2024, 3);
+    columns.start[0] = k2024 + 5000;
+    columns.kind[2] = kInvalidKindPlace;
+    EXPECT_EQ(shown_rows(columns, false, -1), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(shown_rows(columns, true, -1), (std::vector<std::uint32_t>{1, 2, 0}));
+    EXPECT_EQ(shown_rows(columns, true, kInvalidKindPlace), (std::vector<std::uint32_t>{2}));
 }
 
 }  // namespace
