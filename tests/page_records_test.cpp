@@ -19,30 +19,35 @@ namespace {
 
 #include "family_vectors.inc"
 
-std::string page_reading(const std::string& input, PageReading page) {
+std::string page_reading(const std::string& input, const PageReading& page) {
     std::string out;
     MemoryInput bytes{input.data(), input.size()};
     run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &out}, page);
     return out;
 }
 
-// Milliseconds since 1970 of a time as --json writes it, rounded down.
+// Milliseconds since 1970 of a time as --json writes it ("2026-12", "-000001-01-01T00:00:00Z",
+// "2024-03-15T00:00:00.1234567Z"), rounded down.
 double json_time_ms(const std::string& text) {
-    int year = 0;
-    int month = 1;  // "2026-12" is a month's time
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int consumed = 0;
-    std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &consumed);
-    double ms = 0;
-    if (text.size() > static_cast<std::size_t>(consumed) && text[static_cast<std::size_t>(consumed)] == '.') {
-        ms = std::stod(("0" + text.substr(static_cast<std::size_t>(consumed))).substr(0, 5)) * 1000;
+    std::vector<std::int64_t> parts;  // year, month, day, hour, minute, second
+    std::string fraction;
+    for (std::size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0; at < text.size() && text[at] != 'Z';) {
+        const std::size_t end = text.find_first_not_of("0123456789", at);
+        const std::string digits = text.substr(at, end - at);
+        if (at > 0 && text[at - 1] == '.') {
+            fraction = digits;
+        } else {
+            parts.push_back(std::stoll(digits));
+        }
+        at = end == std::string::npos ? text.size() : end + 1;
     }
-    const double seconds =
-        static_cast<double>(days_from_civil(year, month, day)) * 86400 + hour * 3600 + minute * 60 + second;
-    return seconds * 1000 + std::floor(ms + 1e-6);
+    parts.resize(6, 0);
+    const std::int64_t year = text[0] == '-' ? -parts[0] : parts[0];
+    const double seconds = static_cast<double>(days_from_civil(year, parts[1] == 0 ? 1 : static_cast<int>(parts[1]),
+                                                               parts[2] == 0 ? 1 : static_cast<int>(parts[2]))) *
+                               86400 +
+                           static_cast<double>(parts[3] * 3600 + parts[4] * 60 + parts[5]);
+    return seconds * 1000 + (fraction.empty() ? 0 : std::stod((fraction + "000").substr(0, 3)));
 }
 
 // Every row of `input` read both ways, with `snowflake` as --snowflake takes it.

@@ -49,7 +49,7 @@ double unix_milliseconds(std::int64_t count, int digits) {
 double civil_milliseconds(const CivilTime& t) {
     const double seconds =
         static_cast<double>(days_from_civil(t.year, t.month, t.day)) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-    return seconds * 1000 + t.nanosecond / 1'000'000;
+    return seconds * 1000 + std::floor(t.nanosecond / 1e6);
 }
 
 }  // namespace

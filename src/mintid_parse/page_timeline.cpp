@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr double kSecondMs = 1000;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool drawable(const PageColumns& columns, std::size_t row) {
     return std::fabs(columns.start[row]) <= kDrawableMs && std::fabs(columns.until[row]) <= kDrawableMs;
@@ -30,8 +32,8 @@ void quartiles(const PageColumns& columns, double& first, double& third) {
 
 struct Extent {
     std::uint32_t rows = 0;
-    double from = INFINITY;
-    double to = -INFINITY;
+    double from = kInfinity;
+    double to = -kInfinity;
 
     void add(double start, double until) {
         ++rows;
@@ -56,8 +58,8 @@ TimelineSummary summarize_timeline(const PageColumns& columns, bool whole, std::
         return summary;
     }
     // The bulk's reach, and the rows within it.
-    double low = -INFINITY;
-    double high = INFINITY;
+    double low = -kInfinity;
+    double high = kInfinity;
     if (!whole && all.rows >= 4) {
         double first = 0;
         double third = 0;
