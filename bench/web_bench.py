@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times mintid-parse.html reading a file of LINES lines in headless Chromium, in real time.
 
-Usage: web_bench.py PAGE SAMPLE_FILE LINES [EPOCH] [scan]
+Usage: web_bench.py PAGE SAMPLE_FILE LINES [EPOCH] [scan|line]
 
 SAMPLE_FILE's lines, repeated to LINES lines, are written to a file, which is chosen in the
 page's file input as a person chooses one, once the page is ready; the page (opened with

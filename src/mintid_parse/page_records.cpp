@@ -26,19 +26,23 @@ std::uint32_t clamped(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// The kind's place in the list of kinds; rows of one kind tend to come together, so the last
-// one found is tried first.
+// The kind's place in the list of kinds. A reading's kind is a view of a static text, so the
+// places found are kept by the text's address, a slot each.
 std::uint8_t kind_place(const IdReading& reading) {
-    static std::string_view last_kind;
-    static std::uint8_t last_place = kInvalidKindPlace;
+    struct Slot {
+        std::string_view kind;
+        std::uint8_t place = kInvalidKindPlace;
+    };
+    static Slot slots[64];
     if (!reading.valid()) {
         return kInvalidKindPlace;
     }
-    if (reading.kind != last_kind) {
-        last_kind = reading.kind;
-        last_place = static_cast<std::uint8_t>(std::min<std::size_t>(kind_index(reading.kind), kInvalidKindPlace));
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(reading.kind.data()) >> 2) % std::size(slots)];
+    if (slot.kind.data() != reading.kind.data() || slot.kind.size() != reading.kind.size()) {
+        slot.kind = reading.kind;
+        slot.place = static_cast<std::uint8_t>(std::min<std::size_t>(kind_index(reading.kind), kInvalidKindPlace));
     }
-    return last_place;
+    return slot.place;
 }
 
 double unix_milliseconds(std::int64_t count, int digits) {
