@@ -54,11 +54,18 @@ function startReader() {
 // of it is given up, for the later one is drawn in its place.
 class Stale extends Error {}
 
+// What a question about a file that can no longer be read (changed or removed since it was
+// read) throws.
+class Unreadable extends Error {}
+
 // Asks the reader about the reading `of`; its answer.
 async function ask(of, message) {
   const answer = await reader({...message, number: of.number});
   if (answer.stale) {
     throw new Stale();
+  }
+  if (answer.error === "unreadable") {
+    throw new Unreadable();
   }
   return answer.answer;
 }
@@ -592,7 +599,10 @@ function acting(action) {
     try {
       await action(...args);
     } catch (error) {
-      if (!(error instanceof Stale)) {
+      if (error instanceof Unreadable) {
+        $("status").textContent = "The file read can no longer be read (it was changed or removed since): " +
+          "choose it again.";
+      } else if (!(error instanceof Stale)) {
         throw error;
       }
     } finally {

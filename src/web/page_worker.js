@@ -21,7 +21,7 @@ function readerWorker(scope, createReader) {
   let reader = null;
   let latest = 0;  // the latest reading asked for; an earlier one that is still going stops
   // The reading in the module's columns: its number, its blocks of whole lines, its choices.
-  let input = {number: 0, blocks: [], epoch: "", scan: false};
+  let input = {number: 0, blocks: [], epoch: "", scan: false, file: null};
 
   function allocated(bytes) {
     const at = reader._mintid_page_alloc(bytes.length);
@@ -62,66 +62,69 @@ function readerWorker(scope, createReader) {
   }
 
 
-  // The blocks of whole lines of `bytes` (one) or `file` (of about kBlockBytes, as its stream
-  // brings them), until a later reading is asked for.
+  // The blocks of whole lines of `bytes` (one) or `file` (of about kBlockBytes), each with its
+  // offset, until a later reading is asked for. A file's stream reads into one buffer again
+  // and again: a file of any size costs a block's memory, and no fresh memory a block.
   async function* blocksOf(file, bytes, number) {
-    if (!file || typeof FileReaderSync !== "undefined") {
-      // A worker takes the whole file at once, which costs far less than its stream.
-      const whole = bytes ?? new Uint8Array(new FileReaderSync().readAsArrayBuffer(file));
-      for (let from = 0; from < whole.length || from === 0;) {
-        let end = whole.length;
-        if (from + kBlockBytes < whole.length) {
-          end = whole.indexOf(10, from + kBlockBytes) + 1 || whole.length;
-        }
-        yield whole.subarray(from, end);
-        from = end;
-        await nextTask();  // where a later reading's message can arrive
-        if (number !== latest || from === whole.length) {
-          return;
-        }
-      }
+    if (!file) {
+      yield {bytes, offset: 0};
+      return;
     }
-    const chunks = file.stream().getReader();
-    let parts = [];
-    let length = 0;
+    const stream = file.stream().getReader({mode: "byob"});
+    let buffer = new ArrayBuffer(2 * kBlockBytes);
+    let filled = 0;
+    let offset = 0;
     let wanted = kBlockBytes;
+    let done = false;
     let yielded = false;
-    for (;;) {
-      const {done, value} = await chunks.read();
+    while (!done || filled > 0 || !yielded) {
+      while (!done && filled < wanted) {
+        const read = await stream.read(new Uint8Array(buffer, filled, buffer.byteLength - filled));
+        buffer = read.value ? read.value.buffer : buffer;
+        done = read.done;
+        filled += read.done ? 0 : read.value.length;
+      }
       if (number !== latest) {
-        chunks.cancel();
+        stream.cancel();
         return;
       }
-      if (!done) {
-        parts.push(value);
-        length += value.length;
-        if (length < wanted) {
-          continue;
-        }
-      }
-      const whole = new Uint8Array(length);
-      let at = 0;
-      for (const part of parts) {
-        whole.set(part, at);
-        at += part.length;
-      }
-      const end = done ? whole.length : whole.lastIndexOf(10) + 1;
-      if (end === 0 && !done) {  // a line longer than the block: read on to its end
-        parts = [whole];
-        wanted = length + kBlockBytes;
+      const held = new Uint8Array(buffer, 0, filled);
+      const end = done ? filled : held.lastIndexOf(10) + 1;
+      if (end === 0 && !done) {  // a line longer than a block: a larger buffer reads on to its end
+        const larger = new Uint8Array(Math.max(buffer.byteLength, 2 * filled));
+        larger.set(held);
+        buffer = larger.buffer;
+        wanted = filled + kBlockBytes;
         continue;
       }
-      if (end > 0 || !yielded) {
-        yield whole.subarray(0, end);
-        yielded = true;
-      }
-      if (done) {
-        return;
-      }
-      parts = end < whole.length ? [whole.subarray(end)] : [];
-      length = whole.length - end;
       wanted = kBlockBytes;
+      yield {bytes: held.subarray(0, end), offset};
+      yielded = true;
+      held.copyWithin(0, end, filled);
+      filled -= end;
+      offset += end;
+      await nextTask();  // where a later reading's message can arrive
     }
+  }
+
+  // A block's bytes: those given, or read again from the file (the last few are kept); null
+  // where the file can no longer be read (changed or removed since).
+  const kept = new Map();
+  async function blockBytes(block) {
+    if (block.bytes) {
+      return block.bytes;
+    }
+    if (!kept.has(block)) {
+      try {
+        kept.set(block, new Uint8Array(await input.file.slice(block.offset, block.offset + block.length).arrayBuffer()));
+      } catch {
+        return null;
+      }
+      if (kept.size > 4) {
+        kept.delete(kept.keys().next().value);
+      }
+    }
+    return kept.get(block);
   }
 
   // Reads `bytes` or `file` into the module's columns, block by block, telling the page how
@@ -133,11 +136,11 @@ function readerWorker(scope, createReader) {
     const blocks = [];
     let linesBefore = 0;
     let count = 0;
-    for await (const block of blocksOf(file, bytes, number)) {
+    for await (const {bytes: block, offset} of blocksOf(file, bytes, number)) {
       count = withBytes(block, epoch, (data, epochAt) => reader._mintid_page_records(data, block.length, epochAt,
         scan ? 1 : 0, linesBefore, blocks.length === 0 ? 1 : 0));
       if (count < 0) {
-        input = {number: 0, blocks: [], epoch: "", scan: false};
+        input = {number: 0, blocks: [], epoch: "", scan: false, file: null};
         return {error: count === -1 ? "epoch" : "utf16"};
       }
       if (blocks.length === 0 && size > block.length) {
@@ -145,14 +148,15 @@ function readerWorker(scope, createReader) {
         const scale = size / Math.max(block.length, 1) * 1.1;
         reader._mintid_page_reserve(count * scale);
       }
-      blocks.push({bytes: block, linesBefore, starts: null});
+      blocks.push({bytes: file ? null : block, offset, length: block.length, linesBefore, starts: null});
       linesBefore += reader._mintid_page_block_lines();
       scope.postMessage({id: message.id, progress: count});
     }
     if (number !== latest) {
       return {stale: true};
     }
-    input = {number, blocks, epoch, scan};
+    input = {number, blocks, epoch, scan, file};
+    kept.clear();
     const answer = {count, invalid: reader._mintid_page_invalid_count(), timeline: timeline({whole: false}).answer};
     answer.readMs = performance.now() - started;  // for the benchmark
     return {answer};
@@ -190,24 +194,39 @@ function readerWorker(scope, createReader) {
     return {answer, transfer: [answer.buffer]};
   }
 
-  // The bytes of line `number` (from 1), without its LF.
-  function lineBytes(number) {
+  // What a block that can no longer be read throws.
+  class Unreadable extends Error {}
+
+  // The block that holds line `number` (from 1).
+  function blockOf(number) {
     let low = 0;
     let high = input.blocks.length - 1;
     while (low < high) {  // the last block that starts before the line
       const middle = (low + high + 1) >> 1;
       if (input.blocks[middle].linesBefore < number) low = middle; else high = middle - 1;
     }
-    const block = input.blocks[low];
+    return input.blocks[low];
+  }
+
+  // The bytes of line `number` of `block`, whose bytes `bytes` are, without its LF.
+  function lineOf(block, bytes, number) {
     if (!block.starts) {
       const starts = [0];
-      for (let at = block.bytes.indexOf(10); at !== -1; at = block.bytes.indexOf(10, at + 1)) starts.push(at + 1);
+      for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) starts.push(at + 1);
       block.starts = Uint32Array.from(starts);
     }
     const index = number - block.linesBefore - 1;
     const from = block.starts[index];
-    const to = index + 1 < block.starts.length ? block.starts[index + 1] - 1 : block.bytes.length;
-    return block.bytes.subarray(from, to);
+    const to = index + 1 < block.starts.length ? block.starts[index + 1] - 1 : bytes.length;
+    return bytes.subarray(from, to);
+  }
+
+  async function readBlock(block) {
+    const bytes = await blockBytes(block);
+    if (bytes === null) {
+      throw new Unreadable();
+    }
+    return bytes;
   }
 
   // The page's text rows (the JSON line --json prints, a TAB, the table's note) of `bytes`.
@@ -220,41 +239,59 @@ function readerWorker(scope, createReader) {
 
   // The rows `rows` (numbers from 0), read again from their lines as they were: [json, note]
   // for each.
-  function describe({rows}) {
-    const lines = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_lines(), rows.length === 0 ? 0 :
-      Math.max(...rows) + 1);
+  async function describe({rows}) {
+    // Each row's line, and its place among the line's rows.
+    const lines = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_lines(), reader._mintid_page_row_count());
+    const places = rows.map((row) => {
+      let first = row;
+      while (first > 0 && lines[first - 1] === lines[row]) --first;
+      return [lines[row], row - first];
+    });
     const ofLine = new Map();
-    const answer = Array.from(rows, (row) => {
-      const line = lines[row];
+    for (const [line] of places) {
       if (!ofLine.has(line)) {
-        ofLine.set(line, textRows(lineBytes(line), line - 1).split("\n").slice(0, -1));
+        const block = blockOf(line);
+        ofLine.set(line, textRows(lineOf(block, await readBlock(block), line), line - 1).split("\n").slice(0, -1));
       }
-      let first = row;  // the line's first row
-      while (first > 0 && lines[first - 1] === line) --first;
-      const text = ofLine.get(line)[row - first];
+    }
+    return {answer: places.map(([line, place]) => {
+      const text = ofLine.get(line)[place];
       const tab = text.indexOf("\t");
       return [text.slice(0, tab), text.slice(tab + 1)];
-    });
-    return {answer};
+    })};
   }
 
   // The whole reading as mintid-parse --json (or --scan --json) prints it.
-  function jsonLines() {
-    const texts = input.blocks.map((block) => textRows(block.bytes, block.linesBefore).replace(/\t[^\n]*\n/g, "\n"));
+  async function jsonLines() {
+    const texts = [];
+    for (const block of input.blocks) {
+      texts.push(textRows(await readBlock(block), block.linesBefore).replace(/\t[^\n]*\n/g, "\n"));
+    }
     return {answer: texts.join("")};
   }
 
   // Each row's identifier converted to `form` as mintid-parse --to converts it, one a line;
-  // null for a form or an epoch it does not take.
-  function convert({form}) {
+  // null for a form or an epoch it does not take. The identifiers are taken from their lines,
+  // block by block.
+  async function convert({form}) {
     const count = reader._mintid_page_row_count();
     const heap = reader.HEAPU8.buffer;
-    const lines = new Uint32Array(heap, reader._mintid_page_lines(), count);
-    const columns = new Uint32Array(heap, reader._mintid_page_columns(), count);
-    const sizes = new Uint16Array(heap, reader._mintid_page_id_sizes(), count);
-    const ids = Array.from(lines, (line, row) => sizes[row] === kCutIdSize ? new Uint8Array(0)
-      : lineBytes(line).subarray(columns[row] - 1, columns[row] - 1 + sizes[row]));
-    const text = new Uint8Array(ids.reduce((total, id) => total + id.length + 1, 0));
+    const lines = new Uint32Array(heap, reader._mintid_page_lines(), count).slice();
+    const columns = new Uint32Array(heap, reader._mintid_page_columns(), count).slice();
+    const sizes = new Uint16Array(heap, reader._mintid_page_id_sizes(), count).slice();
+    const ids = [];
+    let length = 0;
+    for (let row = 0; row < count;) {
+      const block = blockOf(lines[row]);
+      const bytes = await readBlock(block);
+      for (; row < count && blockOf(lines[row]) === block; ++row) {
+        const id = sizes[row] === kCutIdSize ? new Uint8Array(0)
+          : lineOf(block, bytes, lines[row]).subarray(columns[row] - 1, columns[row] - 1 + sizes[row]);
+        ids.push(id);
+        length += id.length + 1;
+      }
+    }
+    const text = new Uint8Array(length);
     let at = 0;
     for (const id of ids) {
       text.set(id, at);
@@ -277,8 +314,17 @@ function readerWorker(scope, createReader) {
     }
     queue = queue.then(async () => {
       reader = reader ?? await moduleReady;
-      const result = message.type === "read" || message.number === input.number
-        ? await handlers[message.type](message) : {stale: true};
+      let result = {stale: true};
+      if (message.type === "read" || message.number === input.number) {
+        try {
+          result = await handlers[message.type](message);
+        } catch (error) {
+          if (!(error instanceof Unreadable)) {
+            throw error;
+          }
+          result = {error: "unreadable"};
+        }
+      }
       scope.postMessage({id: message.id, ...result, transfer: undefined}, result.transfer ?? []);
     });
   };

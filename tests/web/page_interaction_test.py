@@ -89,6 +89,24 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
           f"the file's reading differs from mintid-parse --scan:\n{page_json_lines(browser)}")
     check(table_column(browser, "LINE") == ["1", "2", "4", "4"], f"lines {table_column(browser, 'LINE')}")
 
+    # A file of many blocks, with a line longer than a block between them: read in pieces and
+    # its lines read again when shown, as the command reads it whole. Its JSON Lines, too many
+    # for the box to fill by itself, come when the box is opened.
+    big_path = os.path.join(scratch, "big.log")
+    with open(big_path, "wb") as big:
+        big.write(LOG * 4000 + b"x" * (3 << 20) + b" 01ARZ3NDEKTSV4RRFFQ69G5FAV " + b"y" * 1000 + b"\n" + LOG * 10)
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[big_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from big.log')")
+    browser.evaluate("document.getElementById('jsonl-box').open = true")
+    settle(browser)
+    check(page_json_lines(browser) == command_scan(big_path, None), "a file of many blocks reads otherwise")
+    browser.evaluate("document.getElementById('jsonl-box').open = false")
+    choose(browser, "order", "time")
+    check(table_column(browser, "ID")[:2] == ["01ARZ3NDEKTSV4RRFFQ69G5FAV"] * 2, "the earliest rows of a large file")
+    choose(browser, "order", "input")
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[log_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from app.log')")
+
     # An epoch chosen afterwards reads the file again, and the address keeps it.
     browser.evaluate("document.getElementById('status').textContent = ''")
     choose(browser, "epoch", "discord")
