@@ -17,6 +17,7 @@
 #include "mintid_parse/front_end.hpp"
 #include "reading/civil_time.hpp"
 #include "reading/scanner.hpp"
+#include "reading/uuid_reader.hpp"
 #include "sql/sql_reader.h"
 
 namespace {
@@ -81,11 +82,20 @@ void append_span(std::string& out, const mintid_sql_parts& parts) {
     append_decimal(out, until);
 }
 
+// Whether the layout is refused, whatever the identifiers (none, for one): its status.
+mintid_sql_status layout_status(mintid_sql_text snowflake) {
+    mintid_sql_reading reading;
+    return mintid_sql_read(text_of("", 0), snowflake, 0, &reading);
+}
+
 // The identifiers of a column: `count` texts, the i-th the bytes [ends[i-1], ends[i]) of
 // `bytes`.
 template <typename Use>
 mintid_sql_status each_id(const char* bytes, const std::uint32_t* ends, std::size_t count, mintid_sql_text snowflake,
                           Use use) {
+    if (const mintid_sql_status status = layout_status(snowflake); status != MINTID_SQL_OK) {
+        return status;
+    }
     std::uint32_t start = 0;
     for (std::size_t i = 0; i < count; ++i) {
         mintid_sql_reading reading;
@@ -138,13 +148,30 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_js_read(const char* id, std::size_t id_s
 }
 
 // The start of each identifier's span in Unix milliseconds (NaN where there is none, and for
-// local times), into `out`. Returns the status: MINTID_SQL_OK or a refused layout's.
+// local times), into `out`. Returns the status: MINTID_SQL_OK or a refused layout's. A version
+// 7 UUID in the 8-4-4-4-12 form takes the quick road: its first 48 bits are its time, as the
+// reader reads it.
 EMSCRIPTEN_KEEPALIVE int mintid_js_times_ms(const char* bytes, const std::uint32_t* ends, std::size_t count,
                                             const char* snowflake, std::size_t snowflake_size, double* out) {
-    return each_id(bytes, ends, count, optional_text(snowflake, snowflake_size),
-                   [out](std::size_t i, const mintid_sql_reading& reading) {
-                       out[i] = reading.has_instant != 0 ? static_cast<double>(reading.time_us) / 1000 : std::nan("");
-                   });
+    const mintid_sql_text layout = optional_text(snowflake, snowflake_size);
+    if (const mintid_sql_status status = layout_status(layout); status != MINTID_SQL_OK) {
+        return status;
+    }
+    mintid_sql_reading reading;
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < count; start = ends[i++]) {
+        const std::string_view text(bytes + start, ends[i] - start);
+        std::uint64_t head = 0;
+        int version = 0;
+        int variant = 0;
+        if (hyphenated_uuid_head(text, head, version, variant) && version == 7 && variant == 2) {
+            out[i] = static_cast<double>(head);
+            continue;
+        }
+        mintid_sql_read(text_of(text.data(), text.size()), layout, 0, &reading);
+        out[i] = reading.has_instant != 0 ? static_cast<double>(reading.time_us) / 1000 : std::nan("");
+    }
+    return MINTID_SQL_OK;
 }
 
 // Each identifier's kind as its place in the list of kinds (kind_name), 255 for invalid.

@@ -98,6 +98,10 @@ test("junk never throws; refused layouts, kinds and forms throw RangeError namin
   assert.deepEqual(kinds(["01ARZ3NDEKTSV4RRFFQ69G5FAV", null, "junk", undefined]), ["ulid", null, "invalid", null]);
   assert.throws(() => read("1", { snowflake: "tweeter" }), { name: "RangeError", message: /twitter, discord/ });
   assert.throws(() => timesMs(["1"], { snowflake: "all" }), RangeError);
+  // A layout is refused for an empty column too, and where every id takes a quick road.
+  assert.throws(() => timesMs([], { snowflake: "tweeter" }), RangeError);
+  assert.throws(() => kinds([], { snowflake: "tweeter" }), RangeError);
+  assert.throws(() => timesMs(["018e424a-018b-7540-b102-47b2e50b249a"], { snowflake: "tweeter" }), RangeError);
   assert.throws(() => scan("x", { kinds: "ulid,nosuch" }), { name: "RangeError", message: /unknown kind 'nosuch'.*ulid/ });
   assert.throws(() => scan("x", { kinds: "snowflake" }), RangeError);
   assert.throws(() => convert("x", "uuid4"), { name: "RangeError", message: /the forms are uuid, ulid/ });
