@@ -19,9 +19,10 @@ const decoder = new TextDecoder();
 let reader = null;  // post(message, transfer) → a promise of the answer
 
 // The worker's script is the reader's module and readerWorker, from this page's own scripts:
-// nothing is fetched. Where a worker is refused, the same code answers in the page.
+// nothing is fetched. Where a worker is refused, at once or by an error event before it
+// answers, the same code answers in the page, and what was asked is asked there again.
 function startReader() {
-  const pending = new Map();
+  const pending = new Map();  // id → {message, resolve, progress}
   let next = 0;
   const answered = ({data}) => {
     const waiting = pending.get(data.id);
@@ -32,20 +33,34 @@ function startReader() {
       waiting.resolve(data);
     }
   };
+  const inPage = () => {
+    const scope = {postMessage: (data) => queueMicrotask(() => answered({data}))};
+    readerWorker(scope, createPageReader);
+    return (message) => queueMicrotask(() => scope.onmessage({data: message}));
+  };
   let send;
   try {
     const source = document.scripts[0].textContent + "\n(" + readerWorker.toString() + ")(self, createPageReader);\n";
     const worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
-    worker.onmessage = answered;
+    let answering = false;
+    worker.onmessage = (event) => {
+      answering = true;
+      answered(event);
+    };
+    worker.onerror = () => {
+      if (!answering) {
+        worker.terminate();
+        send = inPage();
+        pending.forEach(({message}) => send(message));
+      }
+    };
     send = (message, transfer) => worker.postMessage(message, transfer);
   } catch {
-    const scope = {postMessage: (data) => queueMicrotask(() => answered({data}))};
-    readerWorker(scope, createPageReader);
-    send = (message) => queueMicrotask(() => scope.onmessage({data: message}));
+    send = inPage();
   }
   return (message, transfer = [], progress = null) => new Promise((resolve) => {
     const id = ++next;
-    pending.set(id, {resolve, progress});
+    pending.set(id, {message: {...message, id}, resolve, progress});
     send({...message, id}, transfer);
   });
 }
@@ -196,16 +211,6 @@ const kActing = /[\u0000-\u001f\u007f-\u009f\u00ad\u061c\u115f\u1160\u180e\u200b
 function visible(text) {
   return text.replace(kActing, (c) => c === "\\" ? "\\\\"
     : Array.from(encoder.encode(c), (b) => "\\x" + b.toString(16).padStart(2, "0")).join(""));
-}
-
-function cell(row, text, label, className) {
-  const td = row.insertCell();
-  td.textContent = text;
-  td.dataset.label = label;
-  if (className) {
-    td.className = className;
-  }
-  return td;
 }
 
 function cell(row, text, label, className) {
