@@ -5,11 +5,13 @@ Usage: page_interaction_test.py PAGE MINTID_PARSE [CHROMIUM]
 
 A log is chosen as a file: the page finds the identifiers inside its lines, as
 `mintid-parse --scan` does. A Snowflake epoch chosen afterwards reads the file again and goes
-into the address, which then reads the same. A file dropped on the page is scanned too. The table is filtered to the invalid rows and
-sorted by time. Every Snowflake layout is offered, and with all of them a number has a row for
-each; the row under the focus or the pointer shows its fields. On a phone's screen (390 px), nothing is wider than the screen, the timeline's
-text stays legible and its marks large enough to touch, and the table shows ID and TIME in
-full.
+into the address, which then reads the same. A file dropped on the page is scanned too. A
+file of many blocks, with a line longer than a block, reads as the command reads it. The
+table is filtered to the invalid rows and sorted by time. Every Snowflake layout is offered,
+and with all of them a number has a row for each; the row under the focus or the pointer shows
+its fields. Where a browser refuses the reader's worker, the page reads the same without it.
+On a phone's screen (390 px), nothing is wider than the screen, the timeline's text stays
+legible and its marks large enough to touch, and the table shows ID and TIME in full.
 """
 import json
 import os
@@ -206,6 +208,18 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     click(browser, "timeline-whole")
     drawn = browser.evaluate(counted)
     check(drawn == 303, f"all drawn after the click: {drawn}")
+
+    # A browser that refuses the reader's worker (here by the page's own content policy): the
+    # reader answers in the page itself, the same.
+    no_worker = os.path.join(scratch, "no-worker.html")
+    with open(PAGE, encoding="utf-8") as page, open(no_worker, "w", encoding="utf-8") as copy:
+        copy.write(page.read().replace("worker-src blob:", "worker-src 'none'"))
+    ids = ["01ARZ3NDEKTSV4RRFFQ69G5FAV", "x", "0.202403.0DhguK"]
+    browser.open(f"file://{no_worker}#" + ",".join(ids))
+    browser.wait_for("document.body && document.body.dataset.ready === 'true'")
+    expected = subprocess.run([MINTID_PARSE, "--json", "--"] + ids, stdout=subprocess.PIPE, check=False).stdout.decode()
+    check(page_json_lines(browser) == expected and table_column(browser, "KIND") == ["ulid", "invalid", "vsa"],
+          f"without a worker the page reads otherwise: {table_column(browser, 'KIND')}")
 
     # A phone's screen: the layout menu in full, two years or more on the axis.
     browser.command("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
