@@ -1,10 +1,11 @@
 // mintid-parse.html's reader side: runs in a Web Worker (or, where the browser refuses one, in
 // the page itself) and does all the reading, so that the page answers the pointer and the
-// keyboard while a large file is read. It keeps the input's bytes, and the reading's columns
-// (kind, zone, span in milliseconds, line, column) in the module's memory, where the timeline,
-// the order by time and the filter are worked out; the page gets what it draws: the counts,
-// the timeline's marks or bins, the rows shown, texts only for the rows in view, and the
-// conversions and JSON Lines when asked.
+// keyboard while a large file is read. It keeps where the input's blocks lie (a file's are read
+// again when their lines are needed), and the reading's columns (kind, zone, span in
+// milliseconds, line, column) in the module's memory, where the timeline, the order by time and
+// the filter are worked out; the page gets what it draws: the counts, the timeline's marks or
+// bins, the rows shown, texts only for the rows in view, and the conversions and JSON Lines
+// when asked.
 //
 // Self-contained, for the page turns its source into the worker's script: readerWorker(scope,
 // createReader) answers the messages posted to `scope` with the module createReader makes,
@@ -50,7 +51,6 @@ function readerWorker(scope, createReader) {
   function copied(Type, at, count) {
     return new Type(reader.HEAPU8.buffer.slice(at, at + count * Type.BYTES_PER_ELEMENT));
   }
-
 
   // A pause for the messages waiting, far shorter than a timer's.
   function nextTask() {
@@ -133,6 +133,9 @@ function readerWorker(scope, createReader) {
     const {number, file, bytes, epoch, scan} = message;
     const size = file ? file.size : bytes.length;
     const started = performance.now();
+    // The columns are this reading's from its first block on: no question is answered from
+    // them about the one before.
+    input = {number: 0, blocks: [], epoch: "", scan: false, file: null};
     const blocks = [];
     let linesBefore = 0;
     let count = 0;
@@ -140,7 +143,6 @@ function readerWorker(scope, createReader) {
       count = withBytes(block, epoch, (data, epochAt) => reader._mintid_page_records(data, block.length, epochAt,
         scan ? 1 : 0, linesBefore, blocks.length === 0 ? 1 : 0));
       if (count < 0) {
-        input = {number: 0, blocks: [], epoch: "", scan: false, file: null};
         return {error: count === -1 ? "epoch" : "utf16"};
       }
       if (blocks.length === 0 && size > block.length) {
