@@ -342,7 +342,10 @@ async function drawRows() {
   if (drawn.length > 0 && length > kTableRowsDrawnWhole) {
     const measured = (drawn[drawn.length - 1].getBoundingClientRect().bottom - drawn[0].getBoundingClientRect().top) /
       drawn.length;
-    if (measured > 0 && Math.abs(measured - table.rowHeight) > 0.5) {
+    // Once a table: rows of a phone's layout differ in height, and a second measure would
+    // draw other rows again.
+    if (!table.measured && measured > 0 && Math.abs(measured - table.rowHeight) > 0.5) {
+      table.measured = true;
       table.rowHeight = measured;
       table.drawn = null;
       await drawRows();  // again, at the height measured

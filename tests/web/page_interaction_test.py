@@ -103,6 +103,13 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     settle(browser)
     check(page_json_lines(browser) == command_scan(big_path, None), "a file of many blocks reads otherwise")
     browser.evaluate("document.getElementById('jsonl-box').open = false")
+    # Its 16,000 rows: those in view are drawn, halfway down once scrolled there.
+    browser.evaluate("""new Promise((resolve) => { const frame = document.querySelector('.table-frame');
+      frame.scrollTop = frame.scrollHeight / 2; requestAnimationFrame(() => requestAnimationFrame(resolve)); })""")
+    settle(browser)
+    numbers = [int(n) for n in table_column(browser, "#")]
+    check(0 < len(numbers) < 500 and 4000 < numbers[0] < 12000 and numbers == list(range(numbers[0], numbers[-1] + 1)),
+          f"halfway down a long table: rows {numbers[:1]} to {numbers[-1:]}, {len(numbers)} drawn")
     choose(browser, "order", "time")
     check(table_column(browser, "ID")[:2] == ["01ARZ3NDEKTSV4RRFFQ69G5FAV"] * 2, "the earliest rows of a large file")
     choose(browser, "order", "input")
