@@ -47,7 +47,7 @@ void report(Session& session, const ShownId& id, std::string_view text, const Id
     // The web page's records place a row of line mode too: its line, and where in it the
     // identifier shown starts (0 where it is not there as it is shown: cut short).
     FoundAt place = at != nullptr ? *at : FoundAt{session.lines_read + 1, 0};
-    if (at == nullptr && !id.cut && !session.line.empty() && id.text.data() >= session.line.data() &&
+    if (at == nullptr && session.options.format == Format::records && !id.cut && !session.line.empty() && id.text.data() >= session.line.data() &&
         id.text.data() + id.text.size() <= session.line.data() + session.line.size()) {
         place.column = static_cast<std::uint64_t>(id.text.data() - session.line.data()) + 1;
     }

@@ -1,5 +1,5 @@
 // The web page's rows as binary records: what its table, filter and timeline need of each
-// reading, gathered into columns that JavaScript takes as typed arrays, with no text to decode.
+// reading, gathered into columns where the page's reader keeps them, with no text to decode.
 #pragma once
 
 #include <cstddef>

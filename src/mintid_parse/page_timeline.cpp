@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -110,9 +111,7 @@ std::vector<std::uint32_t> shown_rows(const PageColumns& columns, bool by_time, 
     if (by_time) {
         time_order(columns.start.data(), static_cast<std::uint32_t>(columns.size()), rows.data());
     } else {
-        for (std::uint32_t row = 0; row < rows.size(); ++row) {
-            rows[row] = row;
-        }
+        std::iota(rows.begin(), rows.end(), 0U);
     }
     if (only_kind >= 0) {
         std::erase_if(rows, [&columns, only_kind](std::uint32_t row) { return columns.kind[row] != only_kind; });

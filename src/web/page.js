@@ -7,6 +7,7 @@
 "use strict";
 
 const kTableRowsDrawnWhole = 500;  // more rows than this are drawn as they scroll into view
+const kRowHeightGuess = 30;        // pixels, until the rows drawn are measured
 const kJsonLinesShown = 10000;     // beyond this the JSON Lines box fills when opened
 const kFragmentLimit = 65536;      // longer lists stay out of the address
 
@@ -268,7 +269,7 @@ function rowEntered(event) {
 }
 
 // What the table shows: its rows, and whether it draws them all or those in view.
-let table = {rows: null, length: 0, converted: null, drawn: null, rowHeight: 0};
+let table = {rows: null, length: 0, converted: null, columns: 0, drawn: null, rowHeight: 0, measured: false};
 
 // The row shown `k`-th, and those from `first` to `last`.
 const rowAt = (k) => table.rows ? table.rows[k] : k;
@@ -289,7 +290,7 @@ async function renderTable() {
   }
   $("readings").replaceChild(head, $("readings").tHead);
   const length = rows ? rows.length : reading.count;
-  table = {rows, length, converted, columns: headings.length, drawn: null, rowHeight: table.rowHeight};
+  table = {rows, length, converted, columns: headings.length, drawn: null, rowHeight: table.rowHeight, measured: false};
   const frame = document.querySelector(".table-frame");
   frame.classList.toggle("in-view", length > kTableRowsDrawnWhole);
   frame.scrollTop = 0;
@@ -306,7 +307,7 @@ async function drawRows() {
   let first = 0;
   let last = length;
   if (length > kTableRowsDrawnWhole) {
-    const height = table.rowHeight || 30;
+    const height = table.rowHeight || kRowHeightGuess;
     const inView = Math.ceil(frame.clientHeight / height) + 1;
     first = Math.max(0, Math.floor(frame.scrollTop / height) - inView);
     last = Math.min(length, first + 3 * inView);
@@ -326,7 +327,7 @@ async function drawRows() {
       const td = body.insertRow().insertCell();
       td.colSpan = table.columns;
       td.className = "spacer";
-      td.style.height = count * (table.rowHeight || 30) + "px";
+      td.style.height = count * (table.rowHeight || kRowHeightGuess) + "px";
     }
   };
   spacer(first);

@@ -1,7 +1,6 @@
 // The reader's entry points for the web page (mintid-parse.html): blocks of bytes in, the
 // page's rows out, through mintid-parse's own front end.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include "mintid_parse/page_timeline.hpp"
 #include "platform/platform.hpp"
 #include "reading/families.hpp"
-#include "reading/scanner.hpp"
 
 namespace {
 
@@ -64,8 +62,8 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
 
 // Reads as mintid_page_read does, into binary records rather than text, added to those of the
 // reading's earlier blocks (`first_block` zero) or starting a new reading: returns the number
-// of rows so far, whose columns mintid_page_column gives; -1 for an epoch that --snowflake does
-// not take, -2 for input in UTF-16.
+// of rows so far, whose columns the functions below give; -1 for an epoch that --snowflake
+// does not take, -2 for input in UTF-16.
 EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size, const char* epoch, int scan,
                                              double lines_before, int first_block) {
     PageReading page;
@@ -156,10 +154,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_timeline(int whole, int mo
 // The rows the table shows (shown_rows; the invalid ones alone where `only_invalid` is
 // non-zero), valid until the next call; their number in `*count`.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_page_shown_rows(int by_time, int only_invalid, std::size_t* count) {
-    static std::vector<std::uint32_t> rows;
-    rows = shown_rows(columns, by_time != 0, only_invalid != 0 ? kInvalidKindPlace : -1);
-    *count = rows.size();
-    return rows.data();
+    static std::vector<std::uint32_t> shown;
+    shown = shown_rows(columns, by_time != 0, only_invalid != 0 ? kInvalidKindPlace : -1);
+    *count = shown.size();
+    return shown.data();
 }
 
 // Converts each line of the `size` bytes at `data` (the identifiers of the page's rows) to
