@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "text/escaped_text.hpp"
+#include "text/command_line.hpp"
 
 #ifndef MINTID_VERSION
 #define MINTID_VERSION "unknown"
@@ -77,45 +77,9 @@ void write_text(const OutputSink& sink, std::string_view text) {
     sink.write(sink.context, text);
 }
 
-// "mintid-parse: MESSAGE", then the help's hint. `value`, where given, is quoted after
-// the message as a terminal shows it, and `after` follows it.
 int usage_error(const OutputSink& err, std::string_view message, std::optional<std::string_view> value = {},
                 std::string_view after = {}) {
-    std::string text(kProgram);
-    text += ": ";
-    text += message;
-    if (value.has_value()) {
-        text += " '";
-        char escaped[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
-        text.append(escaped, put_terminal_text(escaped, value->substr(0, kMaxShownIdBytes)));
-        text += "'";
-    }
-    text += after;
-    text += "\nTry 'mintid-parse --help' for more information.\n";
-    write_text(err, text);
-    return 2;
-}
-
-bool is_option(std::string_view argument) {
-    return argument.size() > 1 && argument.front() == '-';
-}
-
-// An option that takes a value, as getopt_long takes it: "--name=VALUE" or "--name VALUE".
-// True when `argument` is that option; `value` is then its value, and `missing` is set
-// when the vector ends before it.
-bool takes_value(std::string_view name, int argc, const char* const* argv, int& i, std::string_view& value,
-                 bool& missing) {
-    const std::string_view argument = argv[i];
-    if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
-        value = argument.substr(name.size() + 1);
-        return true;
-    }
-    if (argument != name) {
-        return false;
-    }
-    missing = i + 1 == argc;
-    value = missing ? std::string_view{} : std::string_view(argv[++i]);
-    return true;
+    return program_usage_error(err, kProgram, message, value, after);
 }
 
 }  // namespace

@@ -42,9 +42,24 @@ inline int local_utc_offset(std::int64_t unix_seconds) {
 // a partial fill is never reported as success.
 bool fill_random(std::uint8_t* out, std::size_t size, std::string& error);
 
+// A number that a process's children see changed after fork(2) (0 where there is no fork), so
+// that what a process keeps of its random bytes and counters is never repeated by a child.
+std::uint64_t process_generation();
+
 // Readies standard output and standard error so that every "\n" written to them
 // arrives as one LF byte.
 void prepare_output_streams();
+
+enum class WriteResult { ok, reader_gone, failed };
+
+// Writes all of `size` bytes at `data` to standard output: reader_gone where its reader has
+// closed the pipe, failed with `error` set otherwise. Where a write fails part way into a
+// regular file, the file is cut back to its length before the call, so that a caller that
+// writes whole lines leaves whole lines.
+WriteResult write_standard_output(const char* data, std::size_t size, std::string& error);
+
+// Ends the process quietly as one whose reader went away: as SIGPIPE ends it where there is one.
+[[noreturn]] void end_for_gone_reader();
 
 // Readies standard input so that its bytes arrive as they are (no CRLF translation).
 void prepare_input_stream();

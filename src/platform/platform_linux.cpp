@@ -1,11 +1,19 @@
-// The platform layer on Linux: clock_gettime, localtime_r, getrandom(2) and read(2).
+// The platform layer on Linux: clock_gettime, localtime_r, getrandom(2), read(2) and
+// pthread_atfork.
 #include "platform/platform.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include <atomic>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <pthread.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(sizeof(time_t) >= 8, "time_t must hold instants past 2038: build with _TIME_BITS=64");
@@ -52,9 +60,60 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
     return true;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> generation{0};
+
+void count_child() {
+    generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Registered once, when the program or library is loaded.
+const int registered_at_fork = pthread_atfork(nullptr, nullptr, count_child);
+
+}  // namespace
+
+std::uint64_t process_generation() {
+    (void)registered_at_fork;
+    return generation.load(std::memory_order_relaxed);
+}
+
 void prepare_output_streams() {}
 
 void prepare_input_stream() {}
+
+WriteResult write_standard_output(const char* data, std::size_t size, std::string& error) {
+    const off_t start = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t got = write(STDOUT_FILENO, data + written, size - written);
+        if (got > 0) {
+            written += static_cast<std::size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        const int failure = got < 0 ? errno : ENOSPC;
+        if (failure == EPIPE) {
+            return WriteResult::reader_gone;
+        }
+        struct stat status {};
+        if (written > 0 && start >= 0 && fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
+            (void)ftruncate(STDOUT_FILENO, start);
+            (void)lseek(STDOUT_FILENO, start, SEEK_SET);
+        }
+        error = std::strerror(failure);
+        return WriteResult::failed;
+    }
+    return WriteResult::ok;
+}
+
+void end_for_gone_reader() {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    std::_Exit(141);  // as a shell reports a process that SIGPIPE ended
+}
 
 long long read_standard_input(char* buffer, std::size_t size, std::string& error) {
     for (;;) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <emscripten.h>
@@ -62,9 +63,23 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
     return true;
 }
 
+// No fork here: a process's children are new processes.
+std::uint64_t process_generation() {
+    return 0;
+}
+
 void prepare_output_streams() {}
 
 void prepare_input_stream() {}
+
+WriteResult write_standard_output(const char* /*data*/, std::size_t /*size*/, std::string& error) {
+    error = "a web page has no standard output";
+    return WriteResult::failed;
+}
+
+void end_for_gone_reader() {
+    std::abort();
+}
 
 long long read_standard_input(char* /*buffer*/, std::size_t /*size*/, std::string& /*error*/) { return 0; }
 

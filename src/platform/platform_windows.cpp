@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -93,6 +94,11 @@ bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
     return true;
 }
 
+// No fork here: a process's children are new processes.
+std::uint64_t process_generation() {
+    return 0;
+}
+
 void prepare_output_streams() {
     // In text mode the C runtime would turn every "\n" into "\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
@@ -105,6 +111,36 @@ namespace platform {
 
 void prepare_input_stream() {
     _setmode(_fileno(stdin), _O_BINARY);
+}
+
+WriteResult write_standard_output(const char* data, std::size_t size, std::string& error) {
+    const int descriptor = _fileno(stdout);
+    const long long start = _lseeki64(descriptor, 0, SEEK_CUR);
+    std::size_t written = 0;
+    while (written < size) {
+        const std::size_t left = size - written;
+        const int got = _write(descriptor, data + written, left < (1u << 30) ? static_cast<unsigned>(left) : (1u << 30));
+        if (got > 0) {
+            written += static_cast<std::size_t>(got);
+            continue;
+        }
+        const int failure = got < 0 ? errno : ENOSPC;
+        // A pipe whose reader has gone: EPIPE, or EINVAL as the C runtime maps ERROR_NO_DATA.
+        if (failure == EPIPE || (failure == EINVAL && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor))) == FILE_TYPE_PIPE)) {
+            return WriteResult::reader_gone;
+        }
+        if (written > 0 && start >= 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor))) == FILE_TYPE_DISK) {
+            (void)_chsize_s(descriptor, start);
+            (void)_lseeki64(descriptor, start, SEEK_SET);
+        }
+        error = std::strerror(failure);
+        return WriteResult::failed;
+    }
+    return WriteResult::ok;
+}
+
+void end_for_gone_reader() {
+    std::_Exit(2);  // no SIGPIPE here: the status of output that cannot be written
 }
 
 long long read_standard_input(char* buffer, std::size_t size, std::string& error) {

@@ -49,6 +49,7 @@ inline constexpr std::string_view kCrockfordUpperDigits = "0123456789ABCDEFGHJKM
 inline constexpr std::string_view kBase32HexDigits = "0123456789abcdefghijklmnopqrstuv";
 inline constexpr std::string_view kBase32SortableDigits = "234567abcdefghijklmnopqrstuvwxyz";
 inline constexpr std::string_view kBase36Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kPushIdDigits = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
 inline constexpr Alphabet kDecimal = make_alphabet(kDecimalDigits, false);
 inline constexpr Alphabet kHex = make_alphabet(kHexDigits, true);
@@ -64,8 +65,7 @@ inline constexpr Alphabet kBase32Sortable = make_alphabet(kBase32SortableDigits,
 inline constexpr Alphabet kBase36Lower = make_alphabet(kBase36Digits, false);
 inline constexpr Alphabet kBase36 = make_alphabet(kBase36Digits, true);
 // Firebase's push IDs: a character's value is its place in this, which sorts as ASCII does.
-inline constexpr Alphabet kPushIdAlphabet =
-    make_alphabet("-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz", false);
+inline constexpr Alphabet kPushIdAlphabet = make_alphabet(kPushIdDigits, false);
 // 0-9, A-Z, a-z: mintid's alphanumeric tag and KSUID.
 inline constexpr Alphabet kBase62 = make_alphabet(kTagDigits, false);
 

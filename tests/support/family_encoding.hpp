@@ -26,7 +26,6 @@ inline constexpr std::string_view kBase32HexLower = "0123456789abcdefghijklmnopq
 inline constexpr std::string_view kHexLower = "0123456789abcdef";
 inline constexpr std::string_view kBase62Digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 inline constexpr std::string_view kBase32Sortable = "234567abcdefghijklmnopqrstuvwxyz";
-inline constexpr std::string_view kPushIdDigits = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 inline constexpr std::string_view kBase36Lower = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 // `value` placed at bit `shift` and up (bit 0 the least significant).

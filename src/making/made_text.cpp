@@ -1,0 +1,116 @@
+// The texts of the identifiers made, as their families write them.
+#include <charconv>
+
+#include "making/make_id.hpp"
+#include "reading/digits.hpp"
+
+namespace {
+
+// Writes `length` digits of `bits` bits each (a base of 2^bits) of the big-endian number in
+// bytes [0, size) followed by `pad` zero bits, most significant first, with as many zero bits
+// in front as the digits hold more.
+void put_binary_digits(char* out, std::size_t length, unsigned bits, const std::uint8_t* bytes, std::size_t size,
+                       unsigned pad, std::string_view digits) {
+    const std::size_t total = length * bits;
+    std::size_t held = total - (size * 8 + pad);  // leading zero bits, then the bytes' bits
+    std::uint32_t buffer = 0;
+    std::size_t next = 0;
+    const std::uint32_t mask = (1u << bits) - 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        while (held < bits) {
+            buffer = buffer << 8 | (next < size ? bytes[next] : 0u);
+            ++next;
+            held += 8;
+        }
+        held -= bits;
+        out[i] = digits[buffer >> held & mask];
+        buffer &= (1u << held) - 1;
+    }
+}
+
+void put_hex(char* out, const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        out[2 * i] = kHexDigits[bytes[i] >> 4];
+        out[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
+    }
+}
+
+std::size_t put_uuid_text(char* out, const std::uint8_t* bytes) {
+    put_hex(out, bytes, 4);
+    out[8] = '-';
+    put_hex(out + 9, bytes + 4, 2);
+    out[13] = '-';
+    put_hex(out + 14, bytes + 6, 2);
+    out[18] = '-';
+    put_hex(out + 19, bytes + 8, 2);
+    out[23] = '-';
+    put_hex(out + 24, bytes + 10, 6);
+    return 36;
+}
+
+template <std::size_t Limbs>
+std::size_t put_divided(char* out, std::size_t length, const MadeId& made, std::string_view digits) {
+    put_number(out, length, number_from_bytes<Limbs>(made.bytes.data(), made.size), digits);
+    return length;
+}
+
+}  // namespace
+
+std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
+    const std::uint8_t* bytes = made.bytes.data();
+    switch (spec.kind) {
+        case MakeKind::uuid:
+        case MakeKind::uuid7:
+        case MakeKind::uuid6:
+        case MakeKind::uuid1:
+            return put_uuid_text(out, bytes);
+        case MakeKind::ulid:
+            put_binary_digits(out, 26, 5, bytes, 16, 0, kCrockfordUpperDigits);
+            return 26;
+        case MakeKind::type_id: {
+            std::size_t size = spec.prefix_size;
+            std::copy_n(spec.prefix.data(), size, out);
+            if (size > 0) {
+                out[size++] = '_';
+            }
+            put_binary_digits(out + size, 26, 5, bytes, 16, 0, kCrockfordLowerDigits);
+            return size + 26;
+        }
+        case MakeKind::ksuid:
+            return put_divided<5>(out, 27, made, kTagDigits);
+        case MakeKind::objectid:
+            put_hex(out, bytes, 12);
+            return 24;
+        case MakeKind::xid:
+            // 96 bits and four zero bits in 20 digits.
+            put_binary_digits(out, 20, 5, bytes, 12, 4, kBase32HexDigits);
+            return 20;
+        case MakeKind::scru128:
+            return put_divided<4>(out, 25, made, kBase36Digits);
+        case MakeKind::tsid:
+            put_binary_digits(out, 13, 5, bytes, 8, 0, kCrockfordUpperDigits);
+            return 13;
+        case MakeKind::tid:
+            put_binary_digits(out, 13, 5, bytes, 8, 0, kBase32SortableDigits);
+            return 13;
+        case MakeKind::snowflake:
+            return static_cast<std::size_t>(std::to_chars(out, out + 20, made_number(made)).ptr - out);
+        case MakeKind::pushid:
+            put_binary_digits(out, 20, 6, bytes, 15, 0, kPushIdDigits);
+            return 20;
+        case MakeKind::xray:
+            out[0] = '1';
+            out[1] = '-';
+            put_hex(out + 2, bytes, 4);
+            out[10] = '-';
+            put_hex(out + 11, bytes + 4, 12);
+            return 35;
+        case MakeKind::datadog:
+        case MakeKind::w3c:
+            put_hex(out, bytes, 16);
+            return 32;
+        case MakeKind::count:
+            break;
+    }
+    return 0;
+}
