@@ -166,3 +166,59 @@ TEST(CliFrozenClockTest, PastTheYear2038) {
 }
 
 }  // namespace
+
+namespace {
+
+RunResult run_gen(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    return run_program(MINTID_GEN_PATH, args, options);
+}
+
+TEST(GenCliFaultTest, AFailingRandomSourceIsAnErrorAfterWhatWasMade) {
+    for (const std::string kind : {"uuid", "uuid7", "ulid", "w3c"}) {
+        const RunResult result = run_gen({"-n", "3", kind}, with_getrandom("fail"));
+        EXPECT_EQ(result.out, "") << kind;
+        EXPECT_EQ(result.err, "mintid-gen: the random source failed: Input/output error\n") << kind;
+        EXPECT_EQ(result.exit_code, 1) << kind;
+    }
+    const RunResult shorts = run_gen({"-n", "100000", "uuid7"}, with_getrandom("short"));
+    EXPECT_EQ(shorts.exit_code, 0);
+    EXPECT_EQ(shorts.out.size(), 100000U * 37);
+}
+
+TEST(GenCliFaultTest, TheClockOutsideTheKindsRange) {
+    const RunResult result = run_gen({"ksuid"}, at_instant("1399999999.999999999", "UTC0"));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "mintid-gen: ksuid holds times from 2014-05-13T16:53:20Z to 2150-06-19T23:21:35Z\n");
+    EXPECT_EQ(result.exit_code, 1);
+    // The clock frozen: a million in its one tick go on counting.
+    const RunResult frozen = run_gen({"-n", "1000000", "ulid"}, at_instant("1710509130.123456789", "UTC0"));
+    ASSERT_EQ(frozen.exit_code, 0);
+    const std::vector<std::string> lines = split_lines(frozen.out);
+    ASSERT_EQ(lines.size(), 1000000U);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return a <= b; }));
+    EXPECT_EQ(lines.front().substr(0, 10), "01HS14M0CB");
+    EXPECT_EQ(lines.back().substr(0, 10), "01HS14M0CB");
+}
+
+TEST(GenCliFaultTest, AFullDiskLeavesWholeLines) {
+    RunOptions full;
+    full.out = StreamSetup::full_disk;
+    const RunResult result = run_gen({"uuid7"}, full);
+    EXPECT_EQ(result.err, "mintid-gen: writing to standard output: No space left on device\n");
+    EXPECT_EQ(result.exit_code, 2);
+}
+
+// The reader goes away: mintid-gen stops at once and says nothing, whether SIGPIPE ends it or,
+// ignored, the write fails.
+TEST(GenCliFaultTest, AReaderThatGoesAwayStopsItQuietly) {
+    for (const std::string trap : {"", "trap '' PIPE; "}) {
+        const RunResult result = run_program(
+            "/bin/sh", {"-c", trap + "'" MINTID_GEN_PATH "' -n 1000000000 uuid7 | head -3; echo \"status ${?}\""});
+        const std::vector<std::string> lines = split_lines(result.out);
+        ASSERT_EQ(lines.size(), 4U) << result.out;
+        EXPECT_EQ(lines[3], "status 0");
+        EXPECT_EQ(result.err, "") << trap;
+    }
+}
+
+}  // namespace
