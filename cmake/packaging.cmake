@@ -1,4 +1,4 @@
-# Install rules and packages. Linux: mintid and mintid-parse with their manuals, shell
+# Install rules and packages. Linux: mintid, mintid-parse and mintid-gen with their manuals, shell
 # completions, copyright and changelog in the GNU layout, packed as a .deb and an RPM
 # (cmake/rpm.cmake), or, for the fully static build, as a tarball for any Linux with README
 # and licence at its top. Windows: the programs with README and licence in a .zip. Every
@@ -25,7 +25,7 @@ if(NOT MINTID_DEB_ARCHITECTURE)
   endif()
 endif()
 
-set(mintid_programs mintid mintid-parse)
+set(mintid_programs mintid mintid-parse mintid-gen)
 
 # The web page (mintid-parse.html), built by the web preset: dist.sh passes its path so that
 # every package holds it too, beside the manuals (in the .zip, beside the programs).
@@ -47,7 +47,7 @@ else()
   # inside, so the bytes depend on the text alone.
   configure_file(docs/changelog.in docs/changelog @ONLY)
   set(compressed_docs "")
-  foreach(doc docs/mintid.1 docs/mintid-parse.1 ${PROJECT_BINARY_DIR}/docs/changelog)
+  foreach(doc docs/mintid.1 docs/mintid-parse.1 docs/mintid-gen.1 ${PROJECT_BINARY_DIR}/docs/changelog)
     get_filename_component(name ${doc} NAME)
     get_filename_component(source ${doc} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
     set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
@@ -113,7 +113,8 @@ tag of the day and time. mintid-parse reads any of them back, and
 the other time-bearing identifiers of logs (UUIDs, ULIDs, KSUIDs,
 ObjectIds, xids, TIDs, TSIDs, push IDs, CUIDs, SCRU128s, trace ids,
 Snowflakes), and tells the kind and the span of time each stands
-for.")
+for. mintid-gen makes every one of those families, in order, now or
+at a time given.")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 

@@ -11,16 +11,21 @@ check=$1 source_dir=$2 build_dir=$3 deb_architecture=$4 static=$5 rpm_architectu
 words="uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2"
 sorted_words=$(tr ' ' '\n' <<<"$words" | sort | tr '\n' ' ')
 installed_files="bin/mintid
+bin/mintid-gen
 bin/mintid-parse
 share/bash-completion/completions/mintid
+share/bash-completion/completions/mintid-gen
 share/bash-completion/completions/mintid-parse
 share/doc/mintid/changelog.gz
 share/doc/mintid/copyright
+share/fish/vendor_completions.d/mintid-gen.fish
 share/fish/vendor_completions.d/mintid-parse.fish
 share/fish/vendor_completions.d/mintid.fish
+share/man/man1/mintid-gen.1.gz
 share/man/man1/mintid-parse.1.gz
 share/man/man1/mintid.1.gz
 share/zsh/site-functions/_mintid
+share/zsh/site-functions/_mintid-gen
 share/zsh/site-functions/_mintid-parse"
 if [ -n "$sqlite_extension" ]; then
   installed_files=$(printf '%s\n%s' "$sqlite_extension" "$installed_files" | LC_ALL=C sort)
@@ -29,6 +34,8 @@ if [ "$static" = ON ]; then
   installed_files=$(printf 'LICENSE\nREADME.md\n%s' "$installed_files" | LC_ALL=C sort)
 fi
 parse_options="--fields --file --help --json --kinds --noheadings --scan --snowflake --to --version"
+gen_options="--at --count --help --snowflake --version --worker"
+gen_kinds="datadog ksuid objectid pushid scru128 snowflake tid tsid typeid ulid uuid uuid1 uuid6 uuid7 w3c xid xray"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
@@ -43,7 +50,7 @@ trap 'rm -rf "$scratch"' EXIT
 case $check in
   man)
     command -v groff >/dev/null || skip "groff is not installed"
-    for page in mintid mintid-parse; do
+    for page in mintid mintid-parse mintid-gen; do
       warnings=$(groff -ww -z -man "$source_dir/docs/$page.1" 2>&1)
       [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
     done
@@ -53,6 +60,12 @@ case $check in
     done
     for word in $words; do
       grep -q "^\.B $word\$" "$source_dir/docs/mintid.1" || fail "the manual has no entry for $word"
+    done
+    for option in $gen_options; do
+      grep -qF -- "\\-\\-${option#--}" "$source_dir/docs/mintid-gen.1" || fail "mintid-gen.1 does not describe $option"
+    done
+    for kind in $gen_kinds; do
+      grep -qE "^\.BR? ([a-z0-9]+ \", \" )?$kind( |\$)" "$source_dir/docs/mintid-gen.1" || fail "mintid-gen.1 has no entry for $kind"
     done
     ;;
   bash)
@@ -82,6 +95,18 @@ case $check in
     [ "${COMPREPLY[*]}" = "unix-ms" ] || fail "bash completes the form of --to unix-m to ${COMPREPLY[*]}"
     COMP_WORDS=(mintid-parse -- --j); COMP_CWORD=2; _mintid_parse
     [ "${#COMPREPLY[@]}" -eq 0 ] || fail "bash offers options after --: ${COMPREPLY[*]}"
+    # shellcheck disable=SC1090
+    source "$source_dir/docs/completions/mintid-gen.bash"
+    COMP_WORDS=(mintid-gen ""); COMP_CWORD=1; _mintid_gen
+    [ "$(tr ' ' '\n' <<<"${COMPREPLY[*]}" | grep -v : | sort | tr '\n' ' ')" = "$gen_kinds " ] || fail "bash offers the kinds ${COMPREPLY[*]}"
+    COMP_WORDS=(mintid-gen -n 5 u); COMP_CWORD=3; _mintid_gen
+    [ "${COMPREPLY[*]}" = "uuid uuid7 uuid6 uuid1 ulid" ] || fail "bash completes u to ${COMPREPLY[*]}"
+    COMP_WORDS=(mintid-gen --); COMP_CWORD=1; _mintid_gen
+    [ "${COMPREPLY[*]}" = "--count --at --snowflake --worker --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    for words in "--snowflake s" "--snowflake = s"; do
+      read -ra COMP_WORDS <<<"mintid-gen $words"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mintid_gen
+      [ "${COMPREPLY[*]}" = "sony sonyflake" ] || fail "bash completes the layout of [$words] to ${COMPREPLY[*]}"
+    done
     ;;
   fish)
     command -v fish >/dev/null || skip "fish is not installed"
@@ -92,6 +117,11 @@ case $check in
     parse_script="$source_dir/docs/completions/mintid-parse.fish"
     offered=$(fish -c "source '$parse_script'; complete -C'mintid-parse --'" | cut -f1 | sort | tr '\n' ' ')
     [ "$offered" = "$parse_options " ] || fail "fish offers [$offered] for mintid-parse"
+    gen_script="$source_dir/docs/completions/mintid-gen.fish"
+    offered=$(fish -c "source '$gen_script'; complete -C'mintid-gen --'" | cut -f1 | sort | tr '\n' ' ')
+    [ "$offered" = "$gen_options " ] || fail "fish offers [$offered] for mintid-gen"
+    offered=$(fish -c "source '$gen_script'; complete -C'mintid-gen '" | cut -f1 | sort | tr '\n' ' ')
+    [ "$offered" = "$gen_kinds " ] || fail "fish offers the kinds [$offered]"
     ;;
   zsh)
     command -v zsh >/dev/null || skip "zsh is not installed"
@@ -105,13 +135,17 @@ case $check in
     for option in $parse_options; do
       grep -q -- "$option" "$source_dir/docs/completions/_mintid-parse" || fail "_mintid-parse lacks $option"
     done
+    zsh -n "$source_dir/docs/completions/_mintid-gen" || fail "zsh cannot parse _mintid-gen"
+    for option in $gen_options $gen_kinds; do
+      grep -q -- "$option" "$source_dir/docs/completions/_mintid-gen" || fail "_mintid-gen lacks $option"
+    done
     ;;
   install)
     cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
     actual=$(cd "$scratch/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
     [ "$actual" = "$installed_files" ] || fail "installed files:
 $actual"
-    for program in mintid mintid-parse; do
+    for program in mintid mintid-parse mintid-gen; do
       [ -x "$scratch/prefix/bin/$program" ] || fail "bin/$program is not executable"
     done
     ;;
@@ -154,7 +188,7 @@ $listed"
     [ "$owned" = "/usr/share/bash-completion /usr/share/bash-completion/completions /usr/share/fish /usr/share/fish/vendor_completions.d /usr/share/licenses/mintid /usr/share/zsh /usr/share/zsh/site-functions " ] \
       || fail "the RPM owns the folders $owned"
     [ "$(rpm -qpL "$package")" = /usr/share/licenses/mintid/LICENSE ] || fail "licence files: $(rpm -qpL "$package")"
-    [ "$(rpm -qpd "$package" | LC_ALL=C sort | tr '\n' ' ')" = "/usr/share/man/man1/mintid-parse.1.gz /usr/share/man/man1/mintid.1.gz " ] \
+    [ "$(rpm -qpd "$package" | LC_ALL=C sort | tr '\n' ' ')" = "/usr/share/man/man1/mintid-gen.1.gz /usr/share/man/man1/mintid-parse.1.gz /usr/share/man/man1/mintid.1.gz " ] \
       || fail "documentation files: $(rpm -qpd "$package")"
     rpm -qp --requires "$package" | grep -q '^libc\.so\.6' || fail "the RPM does not require libc"
     [ "$(query '%{LICENSE}')" = MIT ] || fail "License is $(query '%{LICENSE}')"
@@ -177,7 +211,7 @@ $listed"
     [ "$listed" = "$installed_files" ] || fail "the tarball holds:
 $listed"
     tar -xzf "$tarball" -C "$scratch"
-    for program in mintid mintid-parse; do
+    for program in mintid mintid-parse mintid-gen; do
       if readelf -l "$scratch/$top/bin/$program" | grep -q 'program interpreter'; then
         fail "bin/$program in the tarball is not statically linked"
       fi
@@ -186,7 +220,7 @@ $listed"
   zip)
     (cd "$build_dir" && cpack -G ZIP -B "$scratch/out" >/dev/null)
     listed=$(cd "$scratch/out" && cmake -E tar tf mintid-*.zip | grep -v '/$' | sed 's|^[^/]*/||' | sort)
-    [ "$listed" = "$(printf 'LICENSE\nREADME.md\nmintid-parse.exe\nmintid.exe')" ] || fail "the archive holds:
+    [ "$listed" = "$(printf 'LICENSE\nREADME.md\nmintid-gen.exe\nmintid-parse.exe\nmintid.exe')" ] || fail "the archive holds:
 $listed"
     ;;
   *)
