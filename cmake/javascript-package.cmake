@@ -2,7 +2,7 @@
 # the reading core's C face), its module holding the WebAssembly as base64, followed by the
 # package's functions (src/javascript/package/api.mjs) in one ES module, mintid.mjs; then
 # `npm pack` makes mintid-VERSION.tgz. Built by the web preset, beside the page.
-add_executable(mintid_js_reader src/javascript/js_reader.cpp src/sql/sql_reader.cpp)
+add_executable(mintid_js_reader src/javascript/js_reader.cpp ${MINTID_C_FACE_SOURCES})
 target_link_libraries(mintid_js_reader PRIVATE mintid_core)
 # WebAssembly's SIMD (Node 16.4, Chrome 91, Firefox 89, Safari 16.4 and later) in the package's
 # own code, where the quick roads of the column functions check sixteen characters at once.

@@ -41,7 +41,7 @@ set(MINTID_PYTHON_WHEEL
   ${PROJECT_BINARY_DIR}/python/mintid-${PROJECT_VERSION}-cp39-abi3-${MINTID_PYTHON_PLATFORM_TAG}.whl)
 file(GLOB python_package_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/python/mintid/*
   ${PROJECT_SOURCE_DIR}/src/python/extension/*)
-set(python_sources src/sql/sql_reader.cpp ${MINTID_READER_SOURCES} src/platform/find_object_linux.c)
+set(python_sources ${MINTID_C_FACE_SOURCES} ${MINTID_READER_SOURCES} src/platform/find_object_linux.c)
 list(TRANSFORM python_sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE python_source_paths)
 string(JOIN ":" python_sources_argument ${python_sources})
 set(python_copy ${PROJECT_BINARY_DIR}/python/source)

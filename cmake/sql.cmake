@@ -5,7 +5,7 @@
 # with PGXS by the postgresql preset).
 
 # Built only for an extension that links it.
-add_library(mintid_sql_core STATIC EXCLUDE_FROM_ALL src/sql/sql_reader.cpp ${MINTID_READER_SOURCES})
+add_library(mintid_sql_core STATIC EXCLUDE_FROM_ALL ${MINTID_C_FACE_SOURCES} ${MINTID_READER_SOURCES})
 target_include_directories(mintid_sql_core PUBLIC src)
 # The programs' stand-in for _dl_find_object, linked as an object (an archive member would
 # come too late for the unwinder that needs it).

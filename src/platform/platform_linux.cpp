@@ -100,8 +100,9 @@ WriteResult write_standard_output(const char* data, std::size_t size, std::strin
         }
         struct stat status {};
         if (written > 0 && start >= 0 && fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
-            (void)ftruncate(STDOUT_FILENO, start);
-            (void)lseek(STDOUT_FILENO, start, SEEK_SET);
+            if (ftruncate(STDOUT_FILENO, start) == 0) {
+                (void)lseek(STDOUT_FILENO, start, SEEK_SET);
+            }
         }
         error = std::strerror(failure);
         return WriteResult::failed;

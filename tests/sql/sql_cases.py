@@ -177,3 +177,49 @@ class Checks:
             print("\n\n".join(self.failures))
             sys.exit(1)
         print(passed)
+
+
+# Every kind the makers make, with the kind mintid-parse reads it as (None for w3c, which no
+# reading names), and the time the tests make them at.
+MADE_KINDS = [("uuid", "uuid"), ("uuid7", "uuid7"), ("uuid6", "uuid-v6"), ("uuid1", "uuid-v1"), ("ulid", "ulid"),
+              ("typeid:user", "typeid"), ("ksuid", "ksuid"), ("objectid", "objectid"), ("xid", "xid"),
+              ("scru128", "scru128"), ("tsid", "tsid"), ("tid", "tid"), ("pushid", "pushid"), ("xray", "xray"),
+              ("datadog", "datadog"), ("w3c", None)]
+MADE_AT = "2024-03-15T14:25:30.123456Z"
+# The kinds whose identifiers do not sort as they are made.
+UNORDERED = {"uuid", "w3c", "uuid1"}
+# A kind that does not exist, one whose prefix breaks TypeID's rules, CUID: the start of each
+# message.
+MAKE_ERRORS = [("nope", "unknown kind 'nope'; the kinds are uuid, uuid7"),
+               ("typeid:User", "invalid TypeID prefix in 'typeid:User': prefix not of a-z and _"),
+               ("cuid", "kind not made 'cuid'; CUID's authors withdrew it as unsafe"),
+               ("snowflake", "the kind snowflake needs a Snowflake layout")]
+
+
+def check_made(checks, mintid_parse, kind, expected_kind, ids, at=None, snowflake=None, now_ns=None):
+    """Checks identifiers made of `kind` in one place, in order: each reads back with
+    mintid-parse as `expected_kind`, the first holds `at` (or a time within ten seconds of
+    `now_ns`), and each is greater than the one before where the kind has an order."""
+    name = f"made {kind}" + (f" at {at}" if at else "") + (f" ({snowflake})" if snowflake else "")
+    checks.check(name + ": distinct", len(set(ids)) == len(ids) and all(ids), ids)
+    if kind not in UNORDERED:
+        checks.check(name + ": increasing", all(a < b for a, b in zip(ids, ids[1:]))
+                     or all(int(a) < int(b) for a, b in zip(ids, ids[1:])) if snowflake else
+                     all(a < b for a, b in zip(ids, ids[1:])), ids)
+    command = [mintid_parse, "--json"] + ([f"--snowflake={snowflake}"] if snowflake else []) + ["--"] + ids
+    readings = [json.loads(line) for line in
+                subprocess.run(command, capture_output=True, check=False).stdout.decode().splitlines()]
+    if expected_kind is None:
+        checks.check(name + ": 32 hex digits", all(re.fullmatch("[0-9a-f]{32}", id) for id in ids), ids)
+        return
+    checks.check(name + ": kind", [r["kind"] for r in readings] == [expected_kind] * len(ids),
+                 [r["kind"] for r in readings])
+    first = readings[0]
+    if first["time"] is None:
+        return
+    start, until = unix_nanoseconds(first["time"]), unix_nanoseconds(first["until"])
+    if at is not None:
+        given = unix_nanoseconds(at)
+        checks.check(name + ": time", start <= given < until, (first, at))
+    elif now_ns is not None:
+        checks.check(name + ": now", abs(start - now_ns) < 10 * 10**9, (first, now_ns))

@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import sql_cases
 
@@ -148,5 +149,37 @@ INSERT INTO junk VALUES (NULL), (''), (randomblob(1000000)), (zeroblob(16)), (ch
 SELECT count(mintid_kind(x)), count(mintid_time(x)), count(mintid_until(x)), count(mintid_parse(x)),
   count(mintid_kind(x, 'discord')) FROM junk;""", database)
     check("junk column", junk.strip() == "2|1|1|8|2", junk)
+
+# Making: every kind, now and at a time given, read back by mintid-parse; three of each in one
+# statement, in order.
+now_ns = time.time_ns()
+for kind, expected in sql_cases.MADE_KINDS:
+    for at in (None, sql_cases.MADE_AT):
+        argument = "" if at is None else f", '{at}'"
+        made = run(f"SELECT mintid_new('{kind}'{argument}) FROM (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3);")
+        sql_cases.check_made(checks, mintid_parse, kind, expected, made.split(), at=at, now_ns=now_ns)
+snowflakes = run(f"SELECT mintid_new_snowflake('discord', 3, '{sql_cases.MADE_AT}') FROM (SELECT 1 UNION ALL SELECT 2);"
+                 "SELECT typeof(mintid_new_snowflake('twitter', 1023));")
+sql_cases.check_made(checks, mintid_parse, "snowflake", "snowflake", snowflakes.split()[:2], at=sql_cases.MADE_AT,
+                     snowflake="discord")
+check("snowflake as an integer", snowflakes.split()[2:] == ["integer"], snowflakes)
+# A column's DEFAULT, with trusted_schema off: each row its own, in order.
+defaults = run("""PRAGMA trusted_schema = OFF;
+CREATE TABLE orders (id TEXT PRIMARY KEY DEFAULT (mintid_new('ulid')), n INTEGER);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) INSERT INTO orders (n) SELECT i FROM n;
+SELECT count(DISTINCT id), min(id < lead) FROM (SELECT id, lead(id) OVER (ORDER BY n) AS lead FROM orders);
+SELECT mintid_new('ulid', NULL) IS NULL, mintid_new(NULL) IS NULL, mintid_new('ULID', 0);""")
+check("DEFAULT (mintid_new('ulid'))", defaults.splitlines()[:2] == ["1000|1", "1|1|0000000000"] or
+      (defaults.splitlines()[0] == "1000|1" and defaults.splitlines()[1].startswith("1|1|0000000000")), defaults)
+for kind, message in sql_cases.MAKE_ERRORS:
+    refused = run(f"SELECT mintid_new('{kind}');", expect_error=True)
+    check(f"mintid_new('{kind}')", f"mintid_new: {message}" in refused, refused)
+for script, message in [("SELECT mintid_new('ksuid', 0);", "mintid_new: ksuid holds times from 2014-05-13T16:53:20Z"),
+                        ("SELECT mintid_new('ulid', 'yesterday');", "mintid_new: invalid time 'yesterday'"),
+                        ("SELECT mintid_new_snowflake('linkedin', 1);", "mintid_new_snowflake: Snowflake layout not made 'linkedin'"),
+                        ("SELECT mintid_new_snowflake('twitter', 1024);", "the worker of the Snowflake layout twitter is 0 to 1023"),
+                        ("SELECT mintid_new_snowflake('twitter', 'x');", "mintid_new_snowflake: the worker is an integer")]:
+    refused = run(script, expect_error=True)
+    check(script, message in refused, refused)
 
 checks.report(f"SQLite extension: {len(rows)} cases and every check agree")

@@ -1,11 +1,14 @@
 /* The SQLite extension: mintid_kind, mintid_time, mintid_until, mintid_parse, mintid_lowest,
-   mintid_lowest_uuid, mintid_convert and mintid_to_uuid over the reading core. Loaded with `.load .../mintid` or
-   sqlite3_load_extension; every function is deterministic and innocuous, so generated
-   columns and expression indexes may use it, also with PRAGMA trusted_schema = OFF. */
+   mintid_lowest_uuid, mintid_convert and mintid_to_uuid over the reading core, and
+   mintid_new and mintid_new_snowflake over the maker. Loaded with `.load .../mintid` or
+   sqlite3_load_extension; every reading function is deterministic, every function innocuous,
+   so generated columns and expression indexes may read, and a column's DEFAULT may make,
+   also with PRAGMA trusted_schema = OFF. */
 #include <math.h>
 #include <sqlite3ext.h>
 #include <string.h>
 
+#include "sql/sql_maker.h"
 #include "sql/sql_reader.h"
 
 SQLITE_EXTENSION_INIT1
@@ -262,6 +265,119 @@ static void mintid_to_uuid(sqlite3_context *context, int argc, sqlite3_value **a
     }
 }
 
+/* The request that the kind (and layout and worker) arguments name, checked once for a
+   statement where they are constant (SQLite keeps it as the first argument's aux data); NULL
+   after setting the error. */
+static const mintid_make_request *make_request(sqlite3_context *context, const char *function, mintid_sql_text kind,
+                                               mintid_sql_text snowflake, int worker_given, sqlite3_int64 worker) {
+    const mintid_make_request *kept = sqlite3_get_auxdata(context, 0);
+    if (kept != NULL) {
+        return kept;
+    }
+    mintid_make_status status = MINTID_MAKE_OK;
+    mintid_make_message message;
+    mintid_make_request *request = mintid_make_request_new(kind, snowflake, worker_given, worker, &status, &message);
+    if (request == NULL) {
+        if (status == MINTID_MAKE_NO_MEMORY) {
+            sqlite3_result_error_nomem(context);
+            return NULL;
+        }
+        char *text = sqlite3_mprintf("%s: %.*s", function, (int)message.size, message.text);
+        sqlite3_result_error(context, text != NULL ? text : function, -1);
+        sqlite3_free(text);
+        return NULL;
+    }
+    sqlite3_set_auxdata(context, 0, request, (void (*)(void *))mintid_make_request_free);
+    return sqlite3_get_auxdata(context, 0) != NULL ? request : NULL;
+}
+
+/* Makes the request's next identifier, at the time of argument `at_index` when there is one
+   (NULL gives NULL), as text or, for a Snowflake, an integer. */
+static void answer_made(sqlite3_context *context, const char *function, const mintid_make_request *request,
+                        int argc, sqlite3_value **argv, int at_index, int as_integer) {
+    mintid_make_time at = {0, 0};
+    const int at_given = argc > at_index;
+    if (at_given) {
+        if (sqlite3_value_type(argv[at_index]) == SQLITE_NULL) {
+            return;
+        }
+        sqlite3_int64 seconds = 0;
+        int nanosecond = 0;
+        if (!read_instant(argv[at_index], &seconds, &nanosecond)) {
+            char *text = sqlite3_mprintf("%s: invalid time '%.*s' (ISO 8601 or Unix seconds)", function, 200,
+                                         (const char *)sqlite3_value_text(argv[at_index]));
+            sqlite3_result_error(context, text != NULL ? text : function, -1);
+            sqlite3_free(text);
+            return;
+        }
+        at.unix_seconds = seconds;
+        at.nanosecond = nanosecond;
+    }
+    mintid_maker *maker = mintid_thread_maker();
+    if (maker == NULL) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    mintid_make_message message;
+    mintid_make_status status;
+    if (as_integer) {
+        unsigned char bytes[20];
+        size_t size = 0;
+        status = mintid_make_bytes(maker, request, at_given ? &at : NULL, bytes, &size, &message);
+        if (status == MINTID_MAKE_OK) {
+            sqlite3_uint64 value = 0;
+            for (size_t i = 0; i < size; ++i) {
+                value = value << 8 | bytes[i];
+            }
+            sqlite3_result_int64(context, (sqlite3_int64)value);
+            return;
+        }
+    } else {
+        char text[MINTID_MAKE_TEXT_MAX];
+        size_t size = 0;
+        status = mintid_make_text(maker, request, at_given ? &at : NULL, text, &size, &message);
+        if (status == MINTID_MAKE_OK) {
+            sqlite3_result_text(context, text, (int)size, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    char *text = sqlite3_mprintf("%s: %.*s", function, (int)message.size, message.text);
+    sqlite3_result_error(context, text != NULL ? text : function, -1);
+    sqlite3_free(text);
+}
+
+/* mintid_new(kind [, at]): a new identifier of the kind, now or at `at` (ISO 8601 or Unix
+   seconds), greater than the one before of this thread. */
+static void mintid_new(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    const mintid_sql_text kind = argument_text(argv, 0, NULL);
+    if (kind.data == NULL) {
+        return;
+    }
+    const mintid_make_request *request = make_request(context, "mintid_new", kind, (mintid_sql_text){NULL, 0}, 0, 0);
+    if (request != NULL) {
+        answer_made(context, "mintid_new", request, argc, argv, 1, 0);
+    }
+}
+
+/* mintid_new_snowflake(layout, worker [, at]): a new Snowflake of the layout and worker, as an
+   integer. */
+static void mintid_new_snowflake(sqlite3_context *context, int argc, sqlite3_value **argv) {
+    const mintid_sql_text layout = argument_text(argv, 0, NULL);
+    if (layout.data == NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        return;
+    }
+    if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
+        sqlite3_result_error(context, "mintid_new_snowflake: the worker is an integer", -1);
+        return;
+    }
+    const mintid_sql_text kind = {"snowflake", 9};
+    const mintid_make_request *request =
+        make_request(context, "mintid_new_snowflake", kind, layout, 1, sqlite3_value_int64(argv[1]));
+    if (request != NULL) {
+        answer_made(context, "mintid_new_snowflake", request, argc, argv, 2, 1);
+    }
+}
+
 #ifndef SQLITE_INNOCUOUS
 #define SQLITE_INNOCUOUS 0x000200000
 #endif
@@ -281,10 +397,29 @@ __attribute__((visibility("default"))) int sqlite3_mintid_init(sqlite3 *db, char
         {"mintid_lowest", 2, 3, mintid_lowest},   {"mintid_lowest_uuid", 2, 3, mintid_lowest_uuid},
         {"mintid_convert", 2, 3, mintid_convert}, {"mintid_to_uuid", 1, 1, mintid_to_uuid},
     };
+    /* The makers answer anew at each call: never deterministic. */
+    static const struct {
+        const char *name;
+        int min_arguments;
+        int max_arguments;
+        void (*function)(sqlite3_context *, int, sqlite3_value **);
+    } makers[] = {
+        {"mintid_new", 1, 2, mintid_new},
+        {"mintid_new_snowflake", 2, 3, mintid_new_snowflake},
+    };
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (size_t i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
         for (int n = functions[i].min_arguments; n <= functions[i].max_arguments; ++n) {
             const int rc = sqlite3_create_function(db, functions[i].name, n, flags, NULL, functions[i].function, NULL, NULL);
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+        }
+    }
+    for (size_t i = 0; i < sizeof makers / sizeof makers[0]; ++i) {
+        for (int n = makers[i].min_arguments; n <= makers[i].max_arguments; ++n) {
+            const int rc = sqlite3_create_function(db, makers[i].name, n, SQLITE_UTF8 | SQLITE_INNOCUOUS, NULL,
+                                                   makers[i].function, NULL, NULL);
             if (rc != SQLITE_OK) {
                 return rc;
             }

@@ -1,0 +1,170 @@
+// The C face of the maker: places' makers and checked requests over the making core.
+#include "sql/sql_maker.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "making/maker.hpp"
+
+struct mintid_maker {
+    Maker maker;
+};
+
+struct mintid_make_request {
+    MakeSpec spec;
+};
+
+namespace {
+
+static_assert(MINTID_MAKE_TEXT_MAX >= kMaxMadeBytes, "every text made fits");
+static_assert(MINTID_MAKE_MESSAGE_MAX >= kMaxMakeMessageBytes, "every message fits");
+
+std::string_view view(mintid_sql_text text) {
+    return text.data == nullptr ? std::string_view() : std::string_view(text.data, text.size);
+}
+
+void copy_message(const MakeMessage& from, mintid_make_message* to) {
+    if (to != nullptr) {
+        to->size = from.size;
+        std::copy_n(from.text, from.size, to->text);
+    }
+}
+
+// The message with the text it is about quoted where it belongs.
+void copy_message_about(const MakeMessage& from, std::string_view given, mintid_make_message* to) {
+    if (!from.names_given_text()) {
+        copy_message(from, to);
+        return;
+    }
+    to->size = 0;
+    for (const std::string_view part : {from.head(), std::string_view(" '"), given.substr(0, 200),
+                                        std::string_view("'"), from.tail()}) {
+        const std::size_t size = std::min(part.size(), sizeof to->text - to->size);
+        std::copy_n(part.data(), size, to->text + to->size);
+        to->size += size;
+    }
+}
+
+mintid_make_status status_of(MakeStatus status) {
+    switch (status) {
+        case MakeStatus::ok:
+            return MINTID_MAKE_OK;
+        case MakeStatus::out_of_range:
+            return MINTID_MAKE_OUT_OF_RANGE;
+        case MakeStatus::random_failed:
+            return MINTID_MAKE_RANDOM_FAILED;
+    }
+    return MINTID_MAKE_RANDOM_FAILED;
+}
+
+Instant instant_of(const mintid_make_time& at) {
+    return {at.unix_seconds, at.nanosecond};
+}
+
+MakeSpec uuid7_spec() {
+    MakeSpec spec;
+    spec.kind = MakeKind::uuid7;
+    return spec;
+}
+
+}  // namespace
+
+mintid_maker* mintid_maker_new() noexcept {
+    return new (std::nothrow) mintid_maker{};
+}
+
+void mintid_maker_free(mintid_maker* maker) noexcept {
+    delete maker;
+}
+
+mintid_maker* mintid_thread_maker() noexcept {
+    thread_local const std::unique_ptr<mintid_maker> maker(mintid_maker_new());
+    return maker.get();
+}
+
+mintid_make_request* mintid_make_request_new(mintid_sql_text kind, mintid_sql_text snowflake, int worker_given,
+                                             int64_t worker, mintid_make_status* status,
+                                             mintid_make_message* message) noexcept {
+    MakeSpec spec;
+    MakeMessage said;
+    if (const SpecStatus checked = make_spec(view(kind), view(snowflake), worker_given != 0, worker, spec, said);
+        checked != SpecStatus::ok) {
+        *status = MINTID_MAKE_BAD_REQUEST;
+        const bool about_kind = checked == SpecStatus::unknown_kind || checked == SpecStatus::bad_prefix;
+        copy_message_about(said, about_kind ? view(kind) : view(snowflake), message);
+        return nullptr;
+    }
+    auto* request = new (std::nothrow) mintid_make_request{spec};
+    *status = request != nullptr ? MINTID_MAKE_OK : MINTID_MAKE_NO_MEMORY;
+    return request;
+}
+
+void mintid_make_request_free(mintid_make_request* request) noexcept {
+    delete request;
+}
+
+const char* mintid_make_request_kind(const mintid_make_request* request) noexcept {
+    return make_rule(request->spec.kind).name.data();
+}
+
+mintid_make_status mintid_make_text(mintid_maker* maker, const mintid_make_request* request, const mintid_make_time* at,
+                                    char* out, size_t* size, mintid_make_message* message) noexcept {
+    const Instant given = at != nullptr ? instant_of(*at) : Instant{};
+    MakeMessage said;
+    const MakeStatus status =
+        maker_make_text(maker->maker, request->spec, at != nullptr ? &given : nullptr, out, *size, said);
+    if (status != MakeStatus::ok) {
+        copy_message(said, message);
+    }
+    return status_of(status);
+}
+
+mintid_make_status mintid_make_texts(mintid_maker* maker, const mintid_make_request* request,
+                                     const mintid_make_time* at, size_t count, char separator, char* out,
+                                     size_t* size, mintid_make_message* message) noexcept {
+    const Instant given = at != nullptr ? instant_of(*at) : Instant{};
+    MakeMessage said;
+    *size = 0;
+    for (size_t i = 0; i < count; ++i) {
+        std::size_t made = 0;
+        const MakeStatus status =
+            maker_make_text(maker->maker, request->spec, at != nullptr ? &given : nullptr, out + *size, made, said);
+        if (status != MakeStatus::ok) {
+            copy_message(said, message);
+            return status_of(status);
+        }
+        *size += made;
+        out[(*size)++] = separator;
+    }
+    return MINTID_MAKE_OK;
+}
+
+mintid_make_status mintid_make_bytes(mintid_maker* maker, const mintid_make_request* request,
+                                     const mintid_make_time* at, unsigned char* out, size_t* size,
+                                     mintid_make_message* message) noexcept {
+    const Instant given = at != nullptr ? instant_of(*at) : Instant{};
+    MakeMessage said;
+    MadeId made;
+    const MakeStatus status = maker_make(maker->maker, request->spec, at != nullptr ? &given : nullptr, made, said);
+    if (status != MakeStatus::ok) {
+        copy_message(said, message);
+        return status_of(status);
+    }
+    std::copy_n(made.bytes.begin(), made.size, out);
+    *size = made.size;
+    return MINTID_MAKE_OK;
+}
+
+mintid_make_status mintid_make_uuid7(mintid_maker* maker, unsigned char* out, mintid_make_message* message) noexcept {
+    static const MakeSpec spec = uuid7_spec();
+    MakeMessage said;
+    MadeId made;
+    const MakeStatus status = maker_make(maker->maker, spec, nullptr, made, said);
+    if (status != MakeStatus::ok) {
+        copy_message(said, message);
+        return status_of(status);
+    }
+    std::copy_n(made.bytes.begin(), 16, out);
+    return MINTID_MAKE_OK;
+}
