@@ -90,7 +90,7 @@ if(MINTID_POSTGRESQL)
   add_custom_command(OUTPUT ${pg_build}/mintid.so
     COMMAND ${CMAKE_COMMAND} -E rm -f ${pg_build}/mintid.so ${pg_build}/mintid_postgres.o
     COMMAND $(MAKE) -C ${pg_build} with_llvm=no
-    DEPENDS mintid_sql_core mintid_sql_find_object ${pg_build}/mintid_postgres.c src/sql/sql_reader.h
+    DEPENDS mintid_sql_core mintid_sql_find_object ${pg_build}/mintid_postgres.c src/sql/sql_reader.h src/sql/sql_maker.h
       ${pg_build}/Makefile
     COMMENT "Building the PostgreSQL extension with PGXS"
     VERBATIM)

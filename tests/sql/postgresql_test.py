@@ -8,6 +8,7 @@ end with the server still answering.
 Usage: postgresql_test.py PG_BINDIR EXTENSION_DIR MINTID_PARSE"""
 import re
 import sys
+import time
 
 import pg_cluster
 import sql_cases
@@ -53,11 +54,13 @@ CREATE TABLE cases (id text, snowflake text, json jsonb, kind text, time_us nume
                     as_bigint bigint);
 INSERT INTO cases VALUES {', '.join(values)};""")
 
-    # Every function is immutable, strict and parallel safe, as generated columns, indexes
-    # and parallel plans need.
+    # Every reading function is immutable, strict and parallel safe, as generated columns,
+    # indexes and parallel plans need; the makers are volatile (never folded) and parallel safe.
     _, output = cluster.psql("""SELECT count(*), count(*) FILTER (WHERE provolatile = 'i' AND proisstrict AND proparallel = 's')
-FROM pg_proc WHERE proname LIKE 'mintid\\_%';""")
-    check("function properties", output.strip() == "29|29", output)
+FROM pg_proc WHERE proname LIKE 'mintid\\_%' AND proname NOT IN ('mintid_new', 'mintid_uuid7', 'mintid_new_snowflake');
+SELECT count(*), count(*) FILTER (WHERE provolatile = 'v' AND proparallel = 's')
+FROM pg_proc WHERE proname IN ('mintid_new', 'mintid_uuid7', 'mintid_new_snowflake');""")
+    check("function properties", output.split() == ["29|29", "5|5"], output)
 
     # No answer depends on the session's time zone or date style.
     for settings in ("SET TimeZone = 'UTC';", "SET TimeZone = 'Asia/Kathmandu';",
@@ -171,5 +174,38 @@ SELECT count(mintid_kind(x)), count(mintid_time(x)), count(mintid_until(x)), cou
     check("refused epoch in a column", status != 0 and "22023" in output, output)
     _, output = cluster.psql("SELECT mintid_kind('01ARZ3NDEKTSV4RRFFQ69G5FAV');")
     check("server answers after junk and errors", output.strip() == "ulid", output)
+
+    # Making: every kind, now and at a time given, read back by mintid-parse; three of each in
+    # one statement, in order.
+    now_ns = time.time_ns()
+    for kind, expected in sql_cases.MADE_KINDS:
+        for at in (None, sql_cases.MADE_AT):
+            argument = "" if at is None else f", '{at}'::timestamptz"
+            _, made = cluster.psql(f"SET TimeZone = 'Asia/Kathmandu'; SELECT mintid_new('{kind}'{argument}) FROM generate_series(1, 3);")
+            sql_cases.check_made(checks, mintid_parse, kind, expected, made.split(), at=at, now_ns=now_ns)
+    _, made = cluster.psql(f"SELECT mintid_new_snowflake('discord', 3, '{sql_cases.MADE_AT}') FROM generate_series(1, 3);")
+    sql_cases.check_made(checks, mintid_parse, "snowflake", "snowflake", made.split(), at=sql_cases.MADE_AT,
+                         snowflake="discord")
+    # A uuid column's DEFAULT: each row its own, in the order inserted, across statements; the
+    # kind may change from row to row.
+    _, output = cluster.psql("""CREATE TABLE orders (n serial, id uuid PRIMARY KEY DEFAULT mintid_uuid7());
+INSERT INTO orders (n) SELECT i FROM generate_series(1, 5000) i;
+INSERT INTO orders (n) SELECT i FROM generate_series(5001, 10000) i;
+SELECT count(DISTINCT id), bool_and(id < next), bool_and(mintid_kind(id) = 'uuid7')
+  FROM (SELECT id, lead(id) OVER (ORDER BY n) AS next FROM orders) o;
+SELECT count(DISTINCT mintid_kind(mintid_new(k))) FROM (VALUES ('ulid'), ('ksuid'), ('tid'), ('ulid')) v(k);""")
+    check("DEFAULT mintid_uuid7()", output.split() == ["10000|t|t", "3"], output)
+    # Two sessions at once, at one time given: no identifier in both.
+    _, first = cluster.psql(f"SELECT mintid_new('ulid', '{sql_cases.MADE_AT}') FROM generate_series(1, 2000);")
+    _, second = cluster.psql(f"SELECT mintid_new('ulid', '{sql_cases.MADE_AT}') FROM generate_series(1, 2000);")
+    check("two sessions share no identifier", not set(first.split()) & set(second.split()) and
+          len(set(first.split())) == 2000, first[:200])
+    for statement, message in [(f"SELECT mintid_new('{kind}')", f"mintid_new: {text}") for kind, text in sql_cases.MAKE_ERRORS] + [
+            ("SELECT mintid_new('ksuid', '1970-01-01Z')", "mintid_new: ksuid holds times from 2014-05-13T16:53:20Z to"),
+            ("SELECT mintid_new('ulid', 'infinity')", "mintid_new: no identifier holds an infinite time"),
+            ("SELECT mintid_new_snowflake('linkedin', 1)", "mintid_new_snowflake: Snowflake layout not made 'linkedin'"),
+            ("SELECT mintid_new_snowflake('twitter', 1024)", "the worker of the Snowflake layout twitter is 0 to 1023")]:
+        status, output = cluster.psql(statement + ";", check=False)
+        check(f"error of {statement}", status != 0 and message in output, output)
 
 checks.report(f"PostgreSQL extension: {len(rows)} cases and every check agree")

@@ -203,9 +203,8 @@ def check_made(checks, mintid_parse, kind, expected_kind, ids, at=None, snowflak
     name = f"made {kind}" + (f" at {at}" if at else "") + (f" ({snowflake})" if snowflake else "")
     checks.check(name + ": distinct", len(set(ids)) == len(ids) and all(ids), ids)
     if kind not in UNORDERED:
-        checks.check(name + ": increasing", all(a < b for a, b in zip(ids, ids[1:]))
-                     or all(int(a) < int(b) for a, b in zip(ids, ids[1:])) if snowflake else
-                     all(a < b for a, b in zip(ids, ids[1:])), ids)
+        keys = [int(id) for id in ids] if snowflake else ids  # Snowflakes are numbers
+        checks.check(name + ": increasing", all(a < b for a, b in zip(keys, keys[1:])), ids)
     command = [mintid_parse, "--json"] + ([f"--snowflake={snowflake}"] if snowflake else []) + ["--"] + ids
     readings = [json.loads(line) for line in
                 subprocess.run(command, capture_output=True, check=False).stdout.decode().splitlines()]

@@ -1,11 +1,12 @@
-// The Python module's C extension, mintid._mintid: a thin adapter over the reading core's C
-// face, on CPython's limited API. This file holds the functions on one text or one list of
+// The Python module's C extension, mintid._mintid: a thin adapter over the core's C face
+// (reading and making), on CPython's limited API. This file holds the functions on one text or one list of
 // texts and the module itself; the Reading type, the column functions and the texts each
 // have their own.
 #include <memory>
 #include <vector>
 
 #include "extension/columns.hpp"
+#include "extension/making.hpp"
 #include "extension/python_api.hpp"
 #include "extension/readings.hpp"
 #include "extension/scans.hpp"
@@ -203,6 +204,7 @@ PyMethodDef module_functions[] = {
     {"_objects", objects_function, METH_VARARGS, nullptr},
     {"_scan_column", scan_column_function, METH_VARARGS, nullptr},
     {"_convert", convert_function, METH_VARARGS, nullptr},
+    {"_new", new_function, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

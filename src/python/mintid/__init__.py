@@ -291,3 +291,39 @@ def convert_many(identifiers: Iterable[Optional[Identifier]], to: str, *,
     """``convert`` for each identifier, in order, in one call into the reader."""
     return _mintid._convert(identifiers, to, snowflake)
 
+
+
+def _made_at(at: Optional[_datetime.datetime]) -> Optional[Tuple[int, int]]:
+    if at is None:
+        return None
+    if not isinstance(at, _datetime.datetime) or at.tzinfo is None or at.utcoffset() is None:
+        raise ValueError("at is an aware datetime (with its offset), such as datetime(2024, 3, 15, tzinfo=timezone.utc)")
+    return _instant(at)
+
+
+def new(kind: str = "uuid7", *, at: Optional[_datetime.datetime] = None, snowflake: Optional[str] = None,
+        worker: Optional[int] = None) -> str:
+    """A new identifier of ``kind`` (as ``mintid-gen`` takes it: uuid7, ulid, typeid:PREFIX,
+    ksuid, ...), greater than the one before of this process (but uuid, w3c and uuid1), at the
+    clock's time or at ``at`` (an aware datetime), rounded down to the kind's unit; a
+    Snowflake with ``snowflake`` (a layout) and ``worker`` (a random one by default). An
+    unknown kind or layout, or a time the kind cannot hold, raises ValueError; a failing
+    random source, OSError.
+
+    >>> mintid.read(mintid.new("ulid")).kind
+    'ulid'
+    >>> mintid.new("ulid", at=datetime.datetime(2016, 7, 30, 23, 54, 10, 259000, datetime.timezone.utc))[:10]
+    '01ARZ3NDEK'
+    """
+    return _mintid._new(kind, 1, _made_at(at), snowflake, worker)[0]
+
+
+def new_many(kind: str, n: int, *, at: Optional[_datetime.datetime] = None, snowflake: Optional[str] = None,
+             worker: Optional[int] = None) -> List[str]:
+    """``n`` new identifiers of ``kind``, in order, in one call: as ``new``.
+
+    >>> a, b = mintid.new_many("uuid7", 2)
+    >>> a < b
+    True
+    """
+    return _mintid._new(kind, n, _made_at(at), snowflake, worker)

@@ -1,6 +1,7 @@
 /* The PostgreSQL extension: mintid_kind, mintid_time, mintid_until, mintid_span,
    mintid_parse, mintid_lowest, mintid_lowest_uuid, mintid_convert and mintid_to_uuid over the
-   reading core, for text, uuid and bigint columns.
+   reading core, for text, uuid and bigint columns; mintid_new, mintid_uuid7 and
+   mintid_new_snowflake over the maker, one a backend.
    The reader is called through its C face and has returned before any error is raised, so
    an error's jump out of a function never passes a C++ frame. */
 #include "postgres.h"
@@ -16,6 +17,7 @@
 #include "utils/typcache.h"
 #include "utils/uuid.h"
 
+#include "sql/sql_maker.h"
 #include "sql/sql_reader.h"
 
 PG_MODULE_MAGIC;
@@ -280,4 +282,138 @@ Datum mintid_to_uuid(PG_FUNCTION_ARGS) {
         PG_RETURN_NULL();
     }
     PG_RETURN_UUID_P(uuid);
+}
+
+/* The backend's maker, made at its first use: a session's identifiers increase. */
+static mintid_maker *backend_maker(void) {
+    static mintid_maker *maker = NULL;
+    if (maker == NULL) {
+        maker = mintid_maker_new();
+        if (maker == NULL) {
+            ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
+        }
+    }
+    return maker;
+}
+
+static void refuse_made(FunctionCallInfo fcinfo, mintid_make_status status, const mintid_make_message *message) {
+    ereport(ERROR, (errcode(status == MINTID_MAKE_RANDOM_FAILED ? ERRCODE_SYSTEM_ERROR
+                            : status == MINTID_MAKE_NO_MEMORY  ? ERRCODE_OUT_OF_MEMORY
+                            : status == MINTID_MAKE_OUT_OF_RANGE ? ERRCODE_DATETIME_VALUE_OUT_OF_RANGE
+                                                                 : ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("%s: %.*s", get_func_name(fcinfo->flinfo->fn_oid), (int)message->size, message->text)));
+}
+
+/* A request checked once for a call site, kept with the text it was made from: the kind (or
+   layout) and the worker may differ from row to row. */
+typedef struct {
+    mintid_make_request *request;
+    char *given;
+    size_t given_size;
+    int64 worker;
+} kept_request;
+
+static void free_kept_request(void *argument) {
+    mintid_make_request_free(((kept_request *)argument)->request);
+}
+
+static const mintid_make_request *request_of(FunctionCallInfo fcinfo, mintid_sql_text given, bool snowflake,
+                                             int64 worker) {
+    kept_request *kept = (kept_request *)fcinfo->flinfo->fn_extra;
+    if (kept == NULL) {
+        MemoryContextCallback *callback;
+        kept = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(kept_request));
+        callback = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(MemoryContextCallback));
+        callback->func = free_kept_request;
+        callback->arg = kept;
+        MemoryContextRegisterResetCallback(fcinfo->flinfo->fn_mcxt, callback);
+        fcinfo->flinfo->fn_extra = kept;
+    }
+    if (kept->request == NULL || kept->given_size != given.size || memcmp(kept->given, given.data, given.size) != 0 ||
+        kept->worker != worker) {
+        mintid_make_status status = MINTID_MAKE_OK;
+        mintid_make_message message;
+        const mintid_sql_text kind = {"snowflake", 9};
+        const mintid_sql_text none = {NULL, 0};
+        mintid_make_request *request = mintid_make_request_new(snowflake ? kind : given, snowflake ? given : none,
+                                                               snowflake, worker, &status, &message);
+        if (request == NULL) {
+            refuse_made(fcinfo, status, &message);
+        }
+        mintid_make_request_free(kept->request);
+        kept->request = request;
+        if (kept->given != NULL) {
+            pfree(kept->given);
+        }
+        kept->given = MemoryContextAlloc(fcinfo->flinfo->fn_mcxt, given.size + 1);
+        memcpy(kept->given, given.data, given.size);
+        kept->given_size = given.size;
+        kept->worker = worker;
+    }
+    return kept->request;
+}
+
+/* The time argument at `index`, if the call has one, into `at`; false when it has none. */
+static bool time_argument(FunctionCallInfo fcinfo, int index, mintid_make_time *at) {
+    int64 seconds;
+    int32 nanosecond;
+    if (PG_NARGS() <= index) {
+        return false;
+    }
+    if (!unix_instant(PG_GETARG_TIMESTAMPTZ(index), &seconds, &nanosecond)) {
+        ereport(ERROR, (errcode(ERRCODE_DATETIME_VALUE_OUT_OF_RANGE),
+                        errmsg("%s: no identifier holds an infinite time", get_func_name(fcinfo->flinfo->fn_oid))));
+    }
+    at->unix_seconds = seconds;
+    at->nanosecond = nanosecond;
+    return true;
+}
+
+/* mintid_new(kind text [, at timestamptz]): a new identifier of the kind, now or at `at`,
+   greater than the one before of this session. */
+PG_FUNCTION_INFO_V1(mintid_new);
+Datum mintid_new(PG_FUNCTION_ARGS) {
+    const mintid_make_request *request = request_of(fcinfo, text_of(PG_GETARG_TEXT_PP(0)), false, 0);
+    mintid_make_time at;
+    const bool at_given = time_argument(fcinfo, 1, &at);
+    char made[MINTID_MAKE_TEXT_MAX];
+    size_t size = 0;
+    mintid_make_message message;
+    const mintid_make_status status = mintid_make_text(backend_maker(), request, at_given ? &at : NULL, made, &size, &message);
+    if (status != MINTID_MAKE_OK) {
+        refuse_made(fcinfo, status, &message);
+    }
+    PG_RETURN_TEXT_P(cstring_to_text_with_len(made, (int)size));
+}
+
+/* mintid_uuid7(): a new version 7 UUID, for a uuid column's DEFAULT. */
+PG_FUNCTION_INFO_V1(mintid_uuid7);
+Datum mintid_uuid7(PG_FUNCTION_ARGS) {
+    pg_uuid_t *uuid = (pg_uuid_t *)palloc(sizeof(pg_uuid_t));
+    mintid_make_message message;
+    const mintid_make_status status = mintid_make_uuid7(backend_maker(), uuid->data, &message);
+    if (status != MINTID_MAKE_OK) {
+        refuse_made(fcinfo, status, &message);
+    }
+    PG_RETURN_UUID_P(uuid);
+}
+
+/* mintid_new_snowflake(layout text, worker bigint [, at timestamptz]): a new Snowflake. */
+PG_FUNCTION_INFO_V1(mintid_new_snowflake);
+Datum mintid_new_snowflake(PG_FUNCTION_ARGS) {
+    const mintid_make_request *request = request_of(fcinfo, text_of(PG_GETARG_TEXT_PP(0)), true, PG_GETARG_INT64(1));
+    mintid_make_time at;
+    const bool at_given = time_argument(fcinfo, 2, &at);
+    unsigned char bytes[20];
+    size_t size = 0;
+    uint64 value = 0;
+    mintid_make_message message;
+    const mintid_make_status status = mintid_make_bytes(backend_maker(), request, at_given ? &at : NULL, bytes, &size, &message);
+    if (status != MINTID_MAKE_OK) {
+        refuse_made(fcinfo, status, &message);
+    }
+    for (size_t i = 0; i < size; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    PG_RETURN_INT64((int64)value);
 }
