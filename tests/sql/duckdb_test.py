@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import sql_cases
 
@@ -201,6 +202,47 @@ for module, any_platform in ENGINES:
         "018e3f68-8c00-7000-8000-000000000000", "018e3f68-8c00-7000-8000-000000000000", None, None, None, None]]},
         results[18])
     for (statement, message), result in zip(errors, results[19:]):
+        check(f"{label}error of {statement}", message in result.get("error", ""), result)
+
+# Making: every kind, now and at a time given, three in a statement; a million UUIDs of a
+# query on two threads all different; a DEFAULT; the errors.
+made_statements = []
+for kind, _ in sql_cases.MADE_KINDS:
+    made_statements.append(f"SELECT mintid_new('{kind}') FROM range(3)")
+    made_statements.append(f"SELECT mintid_new('{kind}', TIMESTAMPTZ '{sql_cases.MADE_AT}') FROM range(3)")
+made_statements += [
+    f"SELECT mintid_new_snowflake('discord', 3, TIMESTAMPTZ '{sql_cases.MADE_AT}') FROM range(3)",
+    "SELECT mintid_uuid7()::VARCHAR FROM range(3)",
+    "SET threads = 2",
+    "SELECT count(DISTINCT u), count(*), count(DISTINCT mintid_kind(u)) FROM (SELECT mintid_uuid7() AS u FROM range(1000000))",
+    "SELECT mintid_new('ulid') = mintid_new('ulid'), mintid_new(NULL), mintid_new('ulid', NULL)",
+    "CREATE TABLE orders (id UUID DEFAULT mintid_uuid7(), n INTEGER)",
+    "INSERT INTO orders (n) SELECT i FROM range(10000) t(i)",
+    "SELECT count(DISTINCT id) FROM orders",
+]
+made_errors = [(f"SELECT mintid_new('{kind}')", f"mintid_new: {message}") for kind, message in sql_cases.MAKE_ERRORS] + [
+    ("SELECT mintid_new('ksuid', TIMESTAMPTZ '1970-01-01 00:00:00+00')", "mintid_new: ksuid holds times from 2014"),
+    ("SELECT mintid_new('ulid', 'infinity'::TIMESTAMPTZ)", "mintid_new: no identifier holds an infinite time"),
+    ("SELECT mintid_new_snowflake('linkedin', 1)", "mintid_new_snowflake: Snowflake layout not made 'linkedin'"),
+]
+now_ns = time.time_ns()
+for module, any_platform in ENGINES:
+    results = run(module, any_platform, made_statements + [e[0] for e in made_errors])
+    label = f"{module}: "
+    for i, (kind, expected) in enumerate(sql_cases.MADE_KINDS):
+        for j, at in enumerate((None, sql_cases.MADE_AT)):
+            made = [row[0] for row in results[2 * i + j].get("rows", [])]
+            sql_cases.check_made(checks, mintid_parse, kind, expected, made, at=at, now_ns=now_ns)
+    base = 2 * len(sql_cases.MADE_KINDS)
+    sql_cases.check_made(checks, mintid_parse, "snowflake", "snowflake", [row[0] for row in results[base].get("rows", [])],
+                         at=sql_cases.MADE_AT, snowflake="discord")
+    sql_cases.check_made(checks, mintid_parse, "uuid7", "uuid7", [row[0] for row in results[base + 1].get("rows", [])],
+                         now_ns=now_ns)
+    check(label + "a million UUIDs on two threads", results[base + 3] == {"rows": [["1000000", "1000000", "1"]]},
+          results[base + 3])
+    check(label + "volatile makers and NULL", results[base + 4] == {"rows": [["false", None, None]]}, results[base + 4])
+    check(label + "DEFAULT mintid_uuid7()", results[base + 7] == {"rows": [["10000"]]}, results[base + 5:base + 8])
+    for (statement, message), result in zip(made_errors, results[len(made_statements):]):
         check(f"{label}error of {statement}", message in result.get("error", ""), result)
 
 checks.report(f"DuckDB extension: {len(rows)} cases and every check agree in {len(ENGINES)} DuckDB releases")

@@ -1,6 +1,7 @@
 /* The DuckDB extension: mintid_kind, mintid_time, mintid_until, mintid_span, mintid_parse,
    mintid_lowest, mintid_lowest_uuid, mintid_scan, mintid_convert and mintid_to_uuid over the
-   reading core, vectorised over DuckDB's chunks, against DuckDB's stable C API (v1.2.0) alone, so that one file loads in every
+   reading core, mintid_new, mintid_uuid7 and mintid_new_snowflake over the maker (one a
+   thread, volatile), vectorised over DuckDB's chunks, against DuckDB's stable C API (v1.2.0) alone, so that one file loads in every
    DuckDB release from 1.2 on. Identifiers come as VARCHAR, UUID or, with a Snowflake layout,
    BIGINT and UBIGINT. */
 #define DUCKDB_EXTENSION_NAME mintid
@@ -11,6 +12,7 @@
 #include <string.h>
 
 #include "reading/uuid7_time.h"
+#include "sql/sql_maker.h"
 #include "sql/sql_reader.h"
 
 DUCKDB_EXTENSION_EXTERN
@@ -505,6 +507,138 @@ static void scan_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb
     free(list.items);
 }
 
+/* The request of the last kind (or layout and worker) seen in a chunk, made again only where
+   a row names another. */
+typedef struct {
+    mintid_make_request *request;
+    char given[256];
+    size_t given_size;
+    int64_t worker;
+} kept_request;
+
+static const mintid_make_request *request_of(duckdb_function_info info, const char *function, kept_request *kept,
+                                             mintid_sql_text given, int snowflake, int64_t worker) {
+    if (kept->request != NULL && kept->given_size == given.size && kept->worker == worker &&
+        memcmp(kept->given, given.data, given.size) == 0) {
+        return kept->request;
+    }
+    mintid_make_request_free(kept->request);
+    kept->request = NULL;
+    mintid_make_status status = MINTID_MAKE_OK;
+    mintid_make_message message;
+    const mintid_sql_text kind = {"snowflake", 9};
+    const mintid_sql_text none = {NULL, 0};
+    kept->request = mintid_make_request_new(snowflake ? kind : given, snowflake ? given : none, snowflake, worker,
+                                            &status, &message);
+    if (kept->request == NULL) {
+        char text[MINTID_MAKE_MESSAGE_MAX + 64];
+        snprintf(text, sizeof text, "%s: %.*s", function, (int)message.size, message.text);
+        duckdb_scalar_function_set_error(info, status == MINTID_MAKE_NO_MEMORY ? "out of memory" : text);
+        return NULL;
+    }
+    if (given.size <= sizeof kept->given) {
+        memcpy(kept->given, given.data, given.size);
+        kept->given_size = given.size;
+    } else {
+        kept->given_size = SIZE_MAX; /* kept for no row: made again for each */
+    }
+    kept->worker = worker;
+    return kept->request;
+}
+
+static void refuse_made(duckdb_function_info info, const char *function, const mintid_make_message *message) {
+    char text[MINTID_MAKE_MESSAGE_MAX + 64];
+    snprintf(text, sizeof text, "%s: %.*s", function, (int)message->size, message->text);
+    duckdb_scalar_function_set_error(info, text);
+}
+
+/* The time in microseconds since 1970 as the maker takes it; false for an infinite one. */
+static int made_time(int64_t microseconds, mintid_make_time *at) {
+    int64_t seconds = microseconds / 1000000;
+    int64_t rest = microseconds % 1000000;
+    if (rest < 0) {
+        rest += 1000000;
+        --seconds;
+    }
+    at->unix_seconds = seconds;
+    at->nanosecond = (int32_t)(rest * 1000);
+    return is_finite_timestamp(microseconds);
+}
+
+/* mintid_new(kind [, at]) as text, mintid_new_snowflake(layout, worker [, at]) as a BIGINT,
+   mintid_uuid7() as a UUID: a new identifier for every row, each greater than the one before
+   made in this thread. */
+static void new_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
+    const function_kind *kind = (const function_kind *)duckdb_scalar_function_get_extra_info(info);
+    const idx_t rows = duckdb_data_chunk_get_size(input);
+    const call_arguments arguments = arguments_of(input);
+    mintid_maker *maker = mintid_thread_maker();
+    if (maker == NULL) {
+        duckdb_scalar_function_set_error(info, "out of memory");
+        return;
+    }
+    duckdb_vector_ensure_validity_writable(output);
+    uint64_t *out_validity = duckdb_vector_get_validity(output);
+    const int snowflake = kind->from == FROM_BIGINT;
+    const idx_t at_column = snowflake ? 2 : 1;
+    kept_request kept = {NULL, {0}, 0, 0};
+    mintid_make_message message;
+    for (idx_t row = 0; row < rows; ++row) {
+        if (kind->answer == ANSWER_TIME) { /* mintid_uuid7 */
+            unsigned char bytes[16];
+            if (mintid_make_uuid7(maker, bytes, &message) != MINTID_MAKE_OK) {
+                refuse_made(info, kind->name, &message);
+                return;
+            }
+            bytes_to_uuid(bytes, (duckdb_hugeint *)duckdb_vector_get_data(output) + row);
+            continue;
+        }
+        if (!arguments_valid(&arguments, row)) {
+            set_row_invalid(out_validity, row);
+            continue;
+        }
+        const int64_t worker = snowflake ? ((const int64_t *)arguments.data[1])[row] : 0;
+        const mintid_make_request *request =
+            request_of(info, kind->name, &kept, text_argument(&arguments, 0, row), snowflake, worker);
+        if (request == NULL) {
+            return;
+        }
+        mintid_make_time at;
+        const int at_given = arguments.count > at_column;
+        if (at_given && !made_time(((const int64_t *)arguments.data[at_column])[row], &at)) {
+            mintid_make_request_free(kept.request);
+            char text[128];
+            snprintf(text, sizeof text, "%s: no identifier holds an infinite time", kind->name);
+            duckdb_scalar_function_set_error(info, text);
+            return;
+        }
+        mintid_make_status status;
+        if (snowflake) {
+            unsigned char bytes[20];
+            size_t size = 0;
+            status = mintid_make_bytes(maker, request, at_given ? &at : NULL, bytes, &size, &message);
+            uint64_t value = 0;
+            for (size_t i = 0; i < size; ++i) {
+                value = value << 8 | bytes[i];
+            }
+            ((int64_t *)duckdb_vector_get_data(output))[row] = (int64_t)value;
+        } else {
+            char text[MINTID_MAKE_TEXT_MAX];
+            size_t size = 0;
+            status = mintid_make_text(maker, request, at_given ? &at : NULL, text, &size, &message);
+            if (status == MINTID_MAKE_OK) {
+                duckdb_vector_assign_string_element_len(output, row, text, size);
+            }
+        }
+        if (status != MINTID_MAKE_OK) {
+            mintid_make_request_free(kept.request);
+            refuse_made(info, kind->name, &message);
+            return;
+        }
+    }
+    mintid_make_request_free(kept.request);
+}
+
 static duckdb_logical_type type_of(duckdb_type type) {
     return duckdb_create_logical_type(type);
 }
@@ -590,6 +724,32 @@ static const function_kind kLowestUuid = {"mintid_lowest_uuid", ANSWER_TIME, FRO
 static const function_kind kScan = {"mintid_scan", ANSWER_KIND, FROM_TEXT};
 static const reading_function kConvert = READING_FUNCTION("mintid_convert", ANSWER_KIND, DUCKDB_TYPE_VARCHAR);
 static const function_kind kToUuid = {"mintid_to_uuid", ANSWER_TIME, FROM_TEXT};
+static const function_kind kNew = {"mintid_new", ANSWER_KIND, FROM_TEXT};
+static const function_kind kUuid7 = {"mintid_uuid7", ANSWER_TIME, FROM_TEXT};
+static const function_kind kNewSnowflake = {"mintid_new_snowflake", ANSWER_KIND, FROM_BIGINT};
+
+/* The makers: volatile, so that every row is made anew and no call is folded. */
+static void add_maker_overloads(duckdb_scalar_function_set set, const function_kind *kind,
+                                const duckdb_type *parameters, idx_t first, idx_t last, duckdb_type result) {
+    for (idx_t count = first; count <= last; ++count) {
+        duckdb_scalar_function function = duckdb_create_scalar_function();
+        duckdb_scalar_function_set_name(function, kind->name);
+        for (idx_t i = 0; i < count; ++i) {
+            duckdb_logical_type type = type_of(parameters[i]);
+            duckdb_scalar_function_add_parameter(function, type);
+            duckdb_destroy_logical_type(&type);
+        }
+        duckdb_logical_type type = type_of(result);
+        duckdb_scalar_function_set_return_type(function, type);
+        duckdb_destroy_logical_type(&type);
+        duckdb_scalar_function_set_extra_info(function, (void *)kind, NULL);
+        duckdb_scalar_function_set_function(function, new_rows);
+        duckdb_scalar_function_set_special_handling(function);
+        duckdb_scalar_function_set_volatile(function);
+        duckdb_add_scalar_function_to_set(set, function);
+        duckdb_destroy_scalar_function(&function);
+    }
+}
 
 static int register_set(duckdb_connection connection, duckdb_scalar_function_set set) {
     const int registered = duckdb_register_scalar_function_set(connection, set) == DuckDBSuccess;
@@ -651,6 +811,17 @@ DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info 
     duckdb_scalar_function_set to_uuid = duckdb_create_scalar_function_set(kToUuid.name);
     add_overload(to_uuid, &kToUuid, text, 1, DUCKDB_TYPE_UUID, convert_rows);
     registered = registered && register_set(connection, to_uuid);
+    const duckdb_type new_text[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_TIMESTAMP_TZ};
+    const duckdb_type new_snowflake[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_BIGINT, DUCKDB_TYPE_TIMESTAMP_TZ};
+    duckdb_scalar_function_set news = duckdb_create_scalar_function_set(kNew.name);
+    add_maker_overloads(news, &kNew, new_text, 1, 2, DUCKDB_TYPE_VARCHAR);
+    registered = registered && register_set(connection, news);
+    duckdb_scalar_function_set uuid7s = duckdb_create_scalar_function_set(kUuid7.name);
+    add_maker_overloads(uuid7s, &kUuid7, NULL, 0, 0, DUCKDB_TYPE_UUID);
+    registered = registered && register_set(connection, uuid7s);
+    duckdb_scalar_function_set snowflakes = duckdb_create_scalar_function_set(kNewSnowflake.name);
+    add_maker_overloads(snowflakes, &kNewSnowflake, new_snowflake, 2, 3, DUCKDB_TYPE_BIGINT);
+    registered = registered && register_set(connection, snowflakes);
     if (!registered) {
         access->set_error(info, "mintid: a function could not be registered");
     }
