@@ -1,8 +1,8 @@
-# The npm package mintid: the reader compiled to WebAssembly (src/javascript/js_reader.cpp over
-# the reading core's C face), its module holding the WebAssembly as base64, followed by the
+# The npm package mintid: the reader and the maker compiled to WebAssembly
+# (src/javascript/js_reader.cpp and js_maker.cpp over the core's C face), its module holding the WebAssembly as base64, followed by the
 # package's functions (src/javascript/package/api.mjs) in one ES module, mintid.mjs; then
 # `npm pack` makes mintid-VERSION.tgz. Built by the web preset, beside the page.
-add_executable(mintid_js_reader src/javascript/js_reader.cpp ${MINTID_C_FACE_SOURCES})
+add_executable(mintid_js_reader src/javascript/js_maker.cpp src/javascript/js_reader.cpp ${MINTID_C_FACE_SOURCES})
 target_link_libraries(mintid_js_reader PRIVATE mintid_core)
 # WebAssembly's SIMD (Node 16.4, Chrome 91, Firefox 89, Safari 16.4 and later) in the package's
 # own code, where the quick roads of the column functions check sixteen characters at once.
@@ -13,7 +13,7 @@ target_link_options(mintid_js_reader PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createMintidReader -sENVIRONMENT=web,worker
   -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sSTRICT=1 --no-entry
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  "-sEXPORTED_FUNCTIONS=_mintid_js_alloc,_mintid_js_answer_size,_mintid_js_message,_mintid_js_read,_mintid_js_times_ms,_mintid_js_kinds,_mintid_js_kind_names,_mintid_js_run,_mintid_js_lowest,_mintid_js_parse_time,_mintid_js_convert,_free")
+  "-sEXPORTED_FUNCTIONS=_mintid_js_alloc,_mintid_js_answer_size,_mintid_js_message,_mintid_js_read,_mintid_js_times_ms,_mintid_js_kinds,_mintid_js_kind_names,_mintid_js_run,_mintid_js_lowest,_mintid_js_parse_time,_mintid_js_convert,_mintid_js_new,_free")
 
 find_program(MINTID_NPM npm)
 if(NOT MINTID_NPM)

@@ -1,5 +1,7 @@
 // The texts of the identifiers made, as their families write them.
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "making/make_id.hpp"
 #include "reading/digits.hpp"
@@ -28,10 +30,18 @@ void put_binary_digits(char* out, std::size_t length, unsigned bits, const std::
     }
 }
 
+// The two hex digits of each byte, worked out when compiling: a byte is written as one copy.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+        pairs[byte] = {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+    }
+    return pairs;
+}();
+
 void put_hex(char* out, const std::uint8_t* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
-        out[2 * i] = kHexDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
+        std::memcpy(out + 2 * i, kHexPairs[bytes[i]].data(), 2);
     }
 }
 
@@ -113,4 +123,33 @@ std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
             break;
     }
     return 0;
+}
+
+std::size_t longest_made_text(const MakeSpec& spec) {
+    switch (spec.kind) {
+        case MakeKind::ulid:
+            return 26;
+        case MakeKind::type_id:
+            return spec.prefix_size + (spec.prefix_size > 0 ? 1 : 0) + 26;
+        case MakeKind::ksuid:
+            return 27;
+        case MakeKind::objectid:
+            return 24;
+        case MakeKind::xid:
+        case MakeKind::pushid:
+        case MakeKind::snowflake:  // at most 2^63 - 1: 19 digits
+            return 20;
+        case MakeKind::scru128:
+            return 25;
+        case MakeKind::tsid:
+        case MakeKind::tid:
+            return 13;
+        case MakeKind::xray:
+            return 35;
+        case MakeKind::datadog:
+        case MakeKind::w3c:
+            return 32;
+        default:
+            return 36;  // UUIDs
+    }
 }

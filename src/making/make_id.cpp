@@ -56,7 +56,7 @@ std::uint64_t next_tick(const KindState& state, std::uint64_t now, bool& fresh) 
 void keep(KindState& state, std::uint64_t tick, const MadeId& made) {
     state.started = true;
     state.tick = tick;
-    std::copy(made.bytes.begin(), made.bytes.end(), state.last.begin());
+    std::memcpy(state.last.data(), made.bytes.data(), state.last.size());
 }
 
 // A kind whose time is its first bytes and whose counter follows: bytes [counter_first,
@@ -98,9 +98,9 @@ MakeStatus make_counted(const CountedLayout& layout, std::uint64_t last, std::ui
                         const RandomSource& random, KindState& state, MadeId& made) {
     bool fresh = false;
     std::uint64_t tick = next_tick(state, now, fresh);
-    made.size = layout.size;
-    std::copy(state.last.begin(), state.last.end(), made.bytes.begin());
-    if (!fresh && !increment(made.bytes.data(), layout.counter_first, layout.counter_end, layout.counter_mask)) {
+    std::uint8_t* bytes = made.bytes.data();
+    std::memcpy(bytes, state.last.data(), state.last.size());
+    if (!fresh && !increment(bytes, layout.counter_first, layout.counter_end, layout.counter_mask)) {
         fresh = true;
         if (tick == last) {
             return MakeStatus::out_of_range;
@@ -108,13 +108,14 @@ MakeStatus make_counted(const CountedLayout& layout, std::uint64_t last, std::ui
         ++tick;
     }
     const std::size_t drawn_from = fresh ? layout.counter_first : layout.counter_end;
-    if (!draw(random, made.bytes.data() + drawn_from, layout.size - drawn_from)) {
+    if (!draw(random, bytes + drawn_from, layout.size - drawn_from)) {
         return MakeStatus::random_failed;
     }
     if (fresh) {
-        made.bytes[layout.counter_first] = static_cast<std::uint8_t>(made.bytes[layout.counter_first] & ~layout.guard);
+        bytes[layout.counter_first] = static_cast<std::uint8_t>(bytes[layout.counter_first] & ~layout.guard);
     }
-    layout.put_tick(made.bytes.data(), tick);
+    layout.put_tick(bytes, tick);
+    made.size = layout.size;
     keep(state, tick, made);
     return MakeStatus::ok;
 }

@@ -44,5 +44,8 @@ MakeStatus make_id(const MakeSpec& spec, std::uint64_t now, const RandomSource& 
 // The identifier's text as its makers write it, at `out` (kMaxMadeBytes); returns its size.
 std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out);
 
+// The longest text of `spec`'s identifiers (a Snowflake's 19 digits; a TypeID's with its prefix).
+std::size_t longest_made_text(const MakeSpec& spec);
+
 // The 64-bit number of a Snowflake made.
 std::uint64_t made_number(const MadeId& made);

@@ -253,15 +253,16 @@ bool tick_of(const MakeSpec& spec, const Instant& at, std::uint64_t& tick) {
     const auto fraction = static_cast<std::uint64_t>(nanosecond);
     if (rule.ticks_per_second > 0) {
         const auto per_second = static_cast<std::uint64_t>(rule.ticks_per_second);
-        if (whole > last_tick(spec) / per_second + 1) {
+        if (__builtin_mul_overflow(whole, per_second, &tick)) {
             return false;
         }
-        tick = whole * per_second + fraction * per_second / 1'000'000'000;
+        tick += fraction * per_second / 1'000'000'000;
     } else {
-        if (whole > static_cast<std::uint64_t>(INT64_MAX / 1000 - 1)) {
+        std::uint64_t milliseconds = 0;
+        if (__builtin_mul_overflow(whole, std::uint64_t{1000}, &milliseconds)) {
             return false;
         }
-        tick = (whole * 1000 + fraction / 1'000'000) / static_cast<std::uint64_t>(spec.layout.unit_ms);
+        tick = (milliseconds + fraction / 1'000'000) / static_cast<std::uint64_t>(spec.layout.unit_ms);
     }
     return tick >= rule.first_tick && tick <= last_tick(spec);
 }

@@ -2,6 +2,7 @@
 #include "making/maker.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -21,30 +22,30 @@ void set_message(MakeMessage& message, std::string_view first, std::string_view 
 // block is read at once.
 bool fill_from_block(void* context, std::uint8_t* out, std::size_t size) {
     Maker& maker = *static_cast<Maker*>(context);
+    if (size <= Maker::kRandomBlock - maker.used) {
+        // What was handed out is not kept.
+        std::uint8_t* at = maker.random.data() + maker.used;
+        std::memcpy(out, at, size);
+        std::memset(at, 0, size);
+        maker.used += size;
+        return true;
+    }
     if (maker.random_failed) {
         return false;
     }
     std::string error;
-    if (size > Maker::kRandomBlock - maker.used) {
-        if (size >= Maker::kRandomBlock) {
-            if (platform::fill_random(out, size, error)) {
-                return true;
-            }
-        } else if (platform::fill_random(maker.random.data(), Maker::kRandomBlock, error)) {
-            maker.used = 0;
-        }
-        if (!error.empty()) {
-            maker.random_failed = true;
-            const std::size_t length = std::min(error.size(), sizeof maker.random_error - 1);
-            std::copy_n(error.data(), length, maker.random_error);
-            maker.random_error[length] = '\0';
-            return false;
-        }
+    const bool whole = size >= Maker::kRandomBlock;
+    if (!platform::fill_random(whole ? out : maker.random.data(), whole ? size : Maker::kRandomBlock, error)) {
+        maker.random_failed = true;
+        const std::size_t length = std::min(error.size(), sizeof maker.random_error - 1);
+        std::copy_n(error.data(), length, maker.random_error);
+        maker.random_error[length] = '\0';
+        return false;
     }
-    std::copy_n(maker.random.data() + maker.used, size, out);
-    // What was handed out is not kept.
-    std::fill_n(maker.random.data() + maker.used, size, std::uint8_t{0});
-    maker.used += size;
+    if (!whole) {
+        maker.used = 0;
+        return fill_from_block(context, out, size);
+    }
     return true;
 }
 
@@ -54,36 +55,22 @@ bool same_snowflake(const MakeSpec& a, const MakeSpec& b) {
            a.worker_given == b.worker_given && a.worker == b.worker;
 }
 
-}  // namespace
 
-MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, MadeId& made, MakeMessage& message) {
+// The state that `spec` is made from, at `at` (whose tick is `given_tick`) or at the clock's time:
+// a child of fork(2) starts afresh; a time given has states of its own, begun anew for another
+// time; a Snowflake's state holds for one layout and worker.
+KindState& state_for(Maker& maker, const MakeSpec& spec, const Instant* at, std::uint64_t given_tick) {
     if (const std::uint64_t generation = platform::process_generation(); generation != maker.generation) {
-        // A child of fork(2): nothing of the parent's is used again.
-        const bool failed = maker.random_failed;
         maker = Maker{};
         maker.generation = generation;
-        maker.random_failed = failed;
     }
     const auto place = static_cast<std::size_t>(spec.kind);
     KindState* state = &maker.clock_states[place];
-    Instant when{};
-    if (at != nullptr) {
-        when = *at;
-    } else {
-        const platform::WallTime now = platform::read_wall_clock();
-        when = {now.seconds, now.nanosecond};
-    }
-    std::uint64_t tick = 0;
-    const bool timed = make_rule(spec.kind).ticks_per_second > 0 || spec.kind == MakeKind::snowflake;
-    if (timed && !tick_of(spec, when, tick)) {
-        describe_range(spec, message);
-        return MakeStatus::out_of_range;
-    }
     if (at != nullptr) {
         state = &maker.given_states[place];
-        if (tick != maker.given_ticks[place]) {
+        if (given_tick != maker.given_ticks[place]) {
             *state = KindState{};
-            maker.given_ticks[place] = tick;
+            maker.given_ticks[place] = given_tick;
         }
     }
     if (spec.kind == MakeKind::snowflake) {
@@ -93,7 +80,20 @@ MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, Mad
             kept = spec;
         }
     }
-    const MakeStatus status = make_id(spec, tick, RandomSource{fill_from_block, &maker}, *state, made);
+    return *state;
+}
+
+bool is_timed(const MakeSpec& spec) {
+    return make_rule(spec.kind).ticks_per_second > 0 || spec.kind == MakeKind::snowflake;
+}
+
+// The clock's tick for `spec`; false when the kind cannot hold the clock's time.
+bool clock_tick(const MakeSpec& spec, std::uint64_t& tick) {
+    const platform::WallTime now = platform::read_wall_clock();
+    return tick_of(spec, Instant{now.seconds, now.nanosecond}, tick);
+}
+
+MakeStatus say_why(const Maker& maker, const MakeSpec& spec, MakeStatus status, MakeMessage& message) {
     if (status == MakeStatus::random_failed) {
         set_message(message, "the random source failed: ", maker.random_error);
     } else if (status == MakeStatus::out_of_range) {
@@ -102,10 +102,38 @@ MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, Mad
     return status;
 }
 
-MakeStatus maker_make_text(Maker& maker, const MakeSpec& spec, const Instant* at, char* out, std::size_t& size,
-                           MakeMessage& message) {
-    MadeId made;
-    const MakeStatus status = maker_make(maker, spec, at, made, message);
-    size = status == MakeStatus::ok ? put_made_text(spec, made, out) : 0;
-    return status;
+}  // namespace
+
+MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, MadeId& made, MakeMessage& message) {
+    std::uint64_t tick = 0;
+    if (is_timed(spec) && !(at != nullptr ? tick_of(spec, *at, tick) : clock_tick(spec, tick))) {
+        return say_why(maker, spec, MakeStatus::out_of_range, message);
+    }
+    KindState& state = state_for(maker, spec, at, tick);
+    return say_why(maker, spec, make_id(spec, tick, RandomSource{fill_from_block, &maker}, state, made), message);
+}
+
+MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
+                            char* out, std::size_t& size, MakeMessage& message) {
+    size = 0;
+    const bool timed = is_timed(spec);
+    std::uint64_t tick = 0;
+    if (at != nullptr && timed && !tick_of(spec, *at, tick)) {
+        return say_why(maker, spec, MakeStatus::out_of_range, message);
+    }
+    KindState& state = state_for(maker, spec, at, tick);
+    const RandomSource random{fill_from_block, &maker};
+    const std::size_t per_reading = platform::ids_per_clock_reading();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at == nullptr && timed && i % per_reading == 0 && !clock_tick(spec, tick)) {
+            return say_why(maker, spec, MakeStatus::out_of_range, message);
+        }
+        MadeId made;  // NOLINT(cppcoreguidelines-pro-type-member-init): every kind writes what it makes
+        if (const MakeStatus status = make_id(spec, tick, random, state, made); status != MakeStatus::ok) {
+            return say_why(maker, spec, status, message);
+        }
+        size += put_made_text(spec, made, out + size);
+        out[size++] = separator;
+    }
+    return MakeStatus::ok;
 }

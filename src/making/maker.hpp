@@ -23,7 +23,7 @@ struct Maker {
     static constexpr std::size_t kRandomBlock = 4096;
     std::array<std::uint8_t, kRandomBlock> random{};
     std::size_t used = kRandomBlock;
-    bool random_failed = false;
+    bool random_failed = false;  // once failed, the source is asked no more
     char random_error[128] = {};
 };
 
@@ -32,6 +32,17 @@ struct Maker {
 // source's failure (which every later call reports again).
 MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, MadeId& made, MakeMessage& message);
 
-// As maker_make, then the text at `out` (kMaxMadeBytes), its size in `size`.
-MakeStatus maker_make_text(Maker& maker, const MakeSpec& spec, const Instant* at, char* out, std::size_t& size,
-                           MakeMessage& message);
+// As maker_make, `count` identifiers, their texts at `out` each followed by `separator`, their
+// total size in `size`; `out` has room for `count` times kMaxMadeBytes + 1. The clock is read
+// for each (every platform::ids_per_clock_reading() where reading it costs more than making
+// one, and its resolution is coarser). Where one is not made, `size` holds those made before.
+MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
+                            char* out, std::size_t& size, MakeMessage& message);
+
+// One identifier's text, without a separator.
+inline MakeStatus maker_make_text(Maker& maker, const MakeSpec& spec, const Instant* at, char* out, std::size_t& size,
+                                  MakeMessage& message) {
+    const MakeStatus status = maker_make_texts(maker, spec, at, 1, '\n', out, size, message);
+    size -= status == MakeStatus::ok ? 1 : 0;
+    return status;
+}

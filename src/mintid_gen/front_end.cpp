@@ -1,6 +1,7 @@
 // mintid-gen's identifiers, one a line, in blocks of whole lines.
 #include "mintid_gen/front_end.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "making/maker.hpp"
@@ -37,19 +38,16 @@ int run_gen_front_end(int argc, const char* const* argv, const OutputSink& out, 
     block.size = 0;
     const Instant* at = options.at_given ? &options.at : nullptr;
     MakeMessage message;
-    for (std::uint64_t i = 0; i < options.count; ++i) {
-        if (kBlockBytes - block.size < kMaxMadeBytes + 1) {
-            flush(block, out);
-        }
-        std::size_t size = 0;
-        if (maker_make_text(maker, options.spec, at, block.bytes + block.size, size, message) != MakeStatus::ok) {
-            flush(block, out);
+    const std::size_t lines_per_block = kBlockBytes / (longest_made_text(options.spec) + 1);
+    for (std::uint64_t left = options.count; left > 0;) {
+        const auto lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, lines_per_block));
+        const MakeStatus status = maker_make_texts(maker, options.spec, at, lines, '\n', block.bytes, block.size, message);
+        flush(block, out);
+        if (status != MakeStatus::ok) {
             err.write(err.context, "mintid-gen: " + std::string(message.view()) + "\n");
             return 1;
         }
-        block.size += size;
-        block.bytes[block.size++] = '\n';
+        left -= lines;
     }
-    flush(block, out);
     return 0;
 }

@@ -29,6 +29,11 @@ struct LocalTime {
 // Reads the wall clock at the best resolution the OS offers.
 WallTime read_wall_clock();
 
+// How many identifiers a maker makes from one reading of the clock: 1 where a reading costs
+// less than making one; more where it costs more and its resolution is coarse anyway (a
+// browser's clock, of milliseconds, read through JavaScript).
+std::size_t ids_per_clock_reading();
+
 // Converts a wall-clock reading to local calendar fields under the host's time-zone rules.
 LocalTime to_local_time(WallTime instant);
 

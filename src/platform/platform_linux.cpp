@@ -26,6 +26,10 @@ WallTime read_wall_clock() {
     return WallTime{static_cast<std::int64_t>(now.tv_sec), static_cast<std::int32_t>(now.tv_nsec)};
 }
 
+std::size_t ids_per_clock_reading() {
+    return 1;
+}
+
 LocalTime to_local_time(WallTime instant) {
     const auto seconds = static_cast<time_t>(instant.seconds);
     tm fields{};

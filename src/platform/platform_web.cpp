@@ -1,14 +1,11 @@
-// The platform layer in a web page (Emscripten): the browser's clock, time zone and
-// crypto.getRandomValues. The page reads identifiers only; it has no standard input.
+// The platform layer in a web page and the npm package (Emscripten): the runtime's clock, time
+// zone and crypto.getRandomValues. The page reads identifiers only; it has no standard input.
 #include "platform/platform.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include <emscripten.h>
-#include <unistd.h>
 
 #include "reading/civil_time.hpp"
 
@@ -20,6 +17,26 @@ EM_JS(double, browser_now_ms, (), { return Date.now(); });
 
 EM_JS(int, browser_utc_offset_minutes, (double unix_ms), { return -new Date(unix_ms).getTimezoneOffset(); });
 
+// Fills [out, out + size) from crypto.getRandomValues, 65,536 bytes a call (its limit), or from
+// the source the module was made with (Module.mintidGetRandomValues, Node's webcrypto where
+// the runtime has no global crypto); 0 when there is none, or it throws.
+EM_JS(int, browser_fill_random, (std::uint8_t* out, std::size_t size), {
+    const source = Module["mintidGetRandomValues"] ||
+                   (globalThis.crypto && globalThis.crypto.getRandomValues &&
+                    ((view) => globalThis.crypto.getRandomValues(view)));
+    if (!source) {
+        return 0;
+    }
+    try {
+        for (let at = 0; at < size; at += 65536) {
+            source(HEAPU8.subarray(out + at, out + Math.min(size, at + 65536)));
+        }
+        return 1;
+    } catch (error) {
+        return 0;
+    }
+});
+
 }  // namespace
 
 namespace platform {
@@ -30,6 +47,10 @@ WallTime read_wall_clock() {
     const double whole_seconds = std::floor(now_ms / 1000.0);
     const auto nanosecond = static_cast<std::int32_t>((now_ms - whole_seconds * 1000.0) * 1e6);
     return WallTime{static_cast<std::int64_t>(whole_seconds), nanosecond > 999999999 ? 999999999 : nanosecond};
+}
+
+std::size_t ids_per_clock_reading() {
+    return 64;  // Date.now(): about 100 ns a call, of 1 ms
 }
 
 LocalTime to_local_time(WallTime instant) {
@@ -51,14 +72,9 @@ LocalTime to_local_time(WallTime instant) {
 }
 
 bool fill_random(std::uint8_t* out, std::size_t size, std::string& error) {
-    // getentropy gives at most 256 bytes a call.
-    for (std::size_t filled = 0; filled < size;) {
-        const std::size_t chunk = size - filled < 256 ? size - filled : 256;
-        if (getentropy(out + filled, chunk) != 0) {
-            error = std::strerror(errno);
-            return false;
-        }
-        filled += chunk;
+    if (size > 0 && browser_fill_random(out, size) == 0) {
+        error = "crypto.getRandomValues is not there or failed";
+        return false;
     }
     return true;
 }

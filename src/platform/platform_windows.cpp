@@ -51,6 +51,10 @@ WallTime read_wall_clock() {
     return WallTime{seconds, static_cast<std::int32_t>(remainder * 100)};
 }
 
+std::size_t ids_per_clock_reading() {
+    return 1;
+}
+
 LocalTime to_local_time(WallTime instant) {
     const std::int64_t utc_ticks = instant.seconds * kTicksPerSecond + kUnixEpochInTicks;
     const FILETIME utc_file_time = from_ticks(utc_ticks);

@@ -125,19 +125,12 @@ mintid_make_status mintid_make_texts(mintid_maker* maker, const mintid_make_requ
                                      size_t* size, mintid_make_message* message) noexcept {
     const Instant given = at != nullptr ? instant_of(*at) : Instant{};
     MakeMessage said;
-    *size = 0;
-    for (size_t i = 0; i < count; ++i) {
-        std::size_t made = 0;
-        const MakeStatus status =
-            maker_make_text(maker->maker, request->spec, at != nullptr ? &given : nullptr, out + *size, made, said);
-        if (status != MakeStatus::ok) {
-            copy_message(said, message);
-            return status_of(status);
-        }
-        *size += made;
-        out[(*size)++] = separator;
+    const MakeStatus status = maker_make_texts(maker->maker, request->spec, at != nullptr ? &given : nullptr, count,
+                                               separator, out, *size, said);
+    if (status != MakeStatus::ok) {
+        copy_message(said, message);
     }
-    return MINTID_MAKE_OK;
+    return status_of(status);
 }
 
 mintid_make_status mintid_make_bytes(mintid_maker* maker, const mintid_make_request* request,

@@ -1,7 +1,10 @@
 // The package's functions, over the reader compiled to WebAssembly above (createMintidReader,
 // whose module holds the WebAssembly itself). Every function is synchronous once the module
 // is imported: the reader is made once, here.
-const reader = await createMintidReader();
+// Random bytes come from crypto.getRandomValues: the global one, or Node's webcrypto where a
+// runtime has no global crypto (Node 18).
+const webcrypto = globalThis.crypto?.getRandomValues ? globalThis.crypto : (await import("node:crypto")).webcrypto;
+const reader = await createMintidReader({ mintidGetRandomValues: (view) => webcrypto.getRandomValues(view) });
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -251,4 +254,62 @@ export function kinds(ids, options = {}) {
   const places = reader.HEAPU8.slice(at, at + list.length);
   reader._free(at);
   return Array.from(places, (place, i) => (idText(list[i]) === null ? null : place === 255 ? "invalid" : kindNames[place]));
+}
+
+// The instant of `at`: a Date, Unix milliseconds, or RFC 3339 text, as [seconds, nanosecond].
+function instantOf(at) {
+  if (at instanceof Date || typeof at === "number") {
+    const ms = at instanceof Date ? at.getTime() : at;
+    if (!Number.isFinite(ms)) {
+      throw new RangeError(`not a time: ${String(at)}`);
+    }
+    const seconds = Math.floor(ms / 1000);
+    return [seconds, Math.floor((ms - seconds * 1000) * 1e6)];
+  }
+  const parsed = withTexts([String(at)], (textAt, textSize) => {
+    const out = reader._mintid_js_alloc(16);
+    try {
+      return reader._mintid_js_parse_time(textAt, textSize, out) ? [reader.HEAPF64[out >> 3], reader.HEAPF64[(out >> 3) + 1]] : null;
+    } finally {
+      reader._free(out);
+    }
+  });
+  if (parsed === null) {
+    throw new RangeError(`not a time (a Date, Unix milliseconds or RFC 3339: 2024-03-15T14:25:30Z): ${JSON.stringify(String(at))}`);
+  }
+  return parsed;
+}
+
+const sizeAt = reader._mintid_js_alloc(8);
+
+/** `n` new identifiers of `kind`, each greater than the one before made in this module (but
+ * uuid, w3c and uuid1), at the clock's time or at `options.at`. */
+export function newIds(kind, n, options = {}) {
+  const count = Number(n);
+  if (!Number.isInteger(count) || count < 0) {
+    throw new RangeError(`newIds makes a whole number of identifiers, 0 or more: ${JSON.stringify(String(n))}`);
+  }
+  const at = options?.at;
+  const [seconds, nanosecond] = at === null || at === undefined ? [0, 0] : instantOf(at);
+  const layout = layoutOf(options);
+  const worker = options?.worker;
+  const workerGiven = worker !== null && worker !== undefined;
+  if (workerGiven && !Number.isSafeInteger(Number(worker))) {
+    throw new RangeError(`the worker is a whole number: ${JSON.stringify(String(worker))}`);
+  }
+  const [textAt, status] = withTexts([String(kind), layout], (kindAt, kindSize, layoutAt, layoutSize) =>
+    withStatus((statusAt) => reader._mintid_js_new(kindAt, kindSize, count, at === null || at === undefined ? 0 : 1,
+      seconds, nanosecond, layoutAt, layoutSize, workerGiven ? 1 : 0, workerGiven ? Number(worker) : 0, statusAt, sizeAt)));
+  const text = decoder.decode(reader.HEAPU8.subarray(textAt, textAt + reader.HEAPU32[sizeAt >> 2]));
+  if (status !== OK) {
+    throw (status === 3 ? new Error(text) : new RangeError(text));
+  }
+  const ids = text.split("\n");
+  ids.pop();
+  return ids;
+}
+
+/** A new identifier of `kind`, as `newIds`. */
+export function newId(kind = "uuid7", options = {}) {
+  return newIds(kind, 1, options)[0];
 }

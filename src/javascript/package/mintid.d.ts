@@ -57,3 +57,20 @@ export function convert(id: unknown, to: string, options?: ReadOptions): string 
 export function timesMs(ids: Iterable<unknown>, options?: ReadOptions): Float64Array;
 /** Each identifier's kind, "invalid" for junk, null for null or undefined. */
 export function kinds(ids: Iterable<unknown>, options?: ReadOptions): (string | null)[];
+
+/** What a new identifier is made at, and a Snowflake's layout and worker. */
+export interface NewOptions {
+  /** The time it bears instead of the clock's: a Date, Unix milliseconds, or RFC 3339 text. */
+  at?: Date | number | string | null;
+  /** The Snowflake layout of kind "snowflake": twitter, discord, instagram, mastodon, sony, EPOCH_MS[:SHIFT:UNIT_MS]. */
+  snowflake?: string | null;
+  /** The Snowflake's worker; a random one, the same for the module, by default. */
+  worker?: number | null;
+}
+
+/** A new identifier of `kind` (uuid7 by default; uuid, uuid6, uuid1, ulid, typeid, typeid:PREFIX,
+ * ksuid, objectid, xid, scru128, tsid, tid, snowflake, pushid, xray, datadog, w3c), greater
+ * than the one before made in this module. RangeError for a kind, layout, worker or time refused. */
+export function newId(kind?: string, options?: NewOptions): string;
+/** `n` new identifiers of `kind`, in order, in one call. */
+export function newIds(kind: string, n: number, options?: NewOptions): string[];
