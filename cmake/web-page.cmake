@@ -1,14 +1,14 @@
-# mintid-parse.html: one self-contained page, its markup, styles, script and the reader's
-# WebAssembly in one file (src/web/). Emscripten compiles the reader into a module whose
+# mintid-parse.html: one self-contained page, its markup, styles, script and the reader's (and
+# the maker's) WebAssembly in one file (src/web/). Emscripten compiles the reader into a module whose
 # script holds the WebAssembly as base64; cmake/inline-page.cmake puts it and the page's
 # own script and styles into the page's markup.
-add_executable(mintid_page_reader src/web/page_reader.cpp)
+add_executable(mintid_page_reader src/web/page_reader.cpp src/javascript/js_maker.cpp src/sql/sql_maker.cpp)
 target_link_libraries(mintid_page_reader PRIVATE mintid_core)
 set_target_properties(mintid_page_reader PROPERTIES SUFFIX .js)
 target_link_options(mintid_page_reader PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageReader -sENVIRONMENT=web,worker
   -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sSTRICT=1 --no-entry
-  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_convert,_mintid_page_rows_size,_mintid_page_utf16,_mintid_page_records,_mintid_page_lines,_mintid_page_invalid_count,_mintid_page_timeline,_mintid_page_shown_rows,_mintid_page_columns,_mintid_page_id_sizes,_mintid_page_row_count,_mintid_page_block_lines,_mintid_page_reserve,_free")
+  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_convert,_mintid_page_rows_size,_mintid_page_utf16,_mintid_page_records,_mintid_page_lines,_mintid_page_invalid_count,_mintid_page_timeline,_mintid_page_shown_rows,_mintid_page_columns,_mintid_page_id_sizes,_mintid_page_row_count,_mintid_page_block_lines,_mintid_page_reserve,_mintid_js_new,_free")
 
 set(page_sources src/web/page.html src/web/page.css src/web/page_worker.js src/web/page.js)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mintid-parse.html

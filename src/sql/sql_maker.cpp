@@ -6,6 +6,7 @@
 #include <new>
 
 #include "making/maker.hpp"
+#include "reading/time_text.hpp"
 
 struct mintid_maker {
     Maker maker;
@@ -106,6 +107,15 @@ void mintid_make_request_free(mintid_make_request* request) noexcept {
 
 const char* mintid_make_request_kind(const mintid_make_request* request) noexcept {
     return make_rule(request->spec.kind).name.data();
+}
+
+int mintid_make_parse_time(mintid_sql_text text, mintid_make_time* at) noexcept {
+    Instant instant;
+    if (!parse_given_time(view(text), instant)) {
+        return 0;
+    }
+    *at = {instant.unix_seconds, instant.nanosecond};
+    return 1;
 }
 
 mintid_make_status mintid_make_text(mintid_maker* maker, const mintid_make_request* request, const mintid_make_time* at,

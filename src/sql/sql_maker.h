@@ -60,6 +60,10 @@ typedef struct {
     int32_t nanosecond;
 } mintid_make_time;
 
+/* A time given as mintid-gen --at takes it (RFC 3339 with its offset, @SECONDS or
+   @MILLISECONDSms), into `at`; nonzero when `text` is one. */
+int mintid_make_parse_time(mintid_sql_text text, mintid_make_time *at) MINTID_SQL_NOEXCEPT;
+
 /* Makes the next identifier of `request` at the clock's time, or at `*at` when not NULL:
    its text at `out` (MINTID_MAKE_TEXT_MAX bytes), its size in `*size`. Anything but
    MINTID_MAKE_OK sets `message`. */

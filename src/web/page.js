@@ -826,6 +826,49 @@ async function benchmark(file) {
     " rows; the page paused at most " + longest.toFixed(0) + " ms";
 }
 
+// ---- Making ----------------------------------------------------------------------------
+
+const kMostMade = 10000;
+let made = "";  // the identifiers made last, each ended by a LF
+
+// New identifiers of the kind chosen, as many as asked (1 to 10,000), now or at the time given:
+// they become the list, and the list is read.
+async function makeIdentifiers() {
+  const count = Number($("make-count").value);
+  if (!Number.isInteger(count) || count < 1 || count > kMostMade) {
+    $("status").textContent = "Make 1 to " + kMostMade + " identifiers at a time.";
+    return;
+  }
+  const kind = $("make-kind").value;
+  const epoch = kind === "snowflake" ? epochText() : "";
+  if (kind === "snowflake" && (epoch === "" || epoch === "all")) {
+    $("status").textContent = "Snowflakes are made in one layout: choose it under Snowflake layout above.";
+    return;
+  }
+  const answer = await reader({type: "make", kind, count, at: $("make-at").value.trim(), epoch});
+  if (answer.answer === null) {
+    $("status").textContent = "None made: " + answer.refused + ".";
+    return;
+  }
+  made = answer.answer;
+  $("copy-made").hidden = false;
+  $("ids").value = made.slice(0, -1);
+  $("scan").checked = false;
+  writeChoicesToAddress();
+  sourceBytes = null;
+  sourceFile = null;
+  await readAll(encoder.encode($("ids").value));
+  const fragment = fragmentOfText($("ids").value);
+  history.replaceState(null, "", location.pathname + location.search +
+    (fragment.length <= kFragmentLimit ? "#" + fragment : ""));
+  $("status").textContent = count + " made: " + $("status").textContent;
+}
+
+async function copyMade() {
+  await copyText(made);
+  $("status").textContent = made.split("\n").length - 1 + " identifiers copied.";
+}
+
 // The page's content policy lets nothing reach the network; any attempt is counted on the
 // page, where the tests look for it.
 let blocked = 0;
@@ -853,6 +896,8 @@ async function start() {
   $("file").addEventListener("change", (e) => { if (e.target.files[0]) fileChosen(e.target.files[0]); });
   $("copy-json").addEventListener("click", acting(copyJsonLines));
   $("copy-converted").addEventListener("click", acting(copyConversions));
+  $("make").addEventListener("click", acting(makeIdentifiers));
+  $("copy-made").addEventListener("click", acting(copyMade));
   $("to").addEventListener("change", acting(formChanged));
   $("to-prefix").addEventListener("input", acting(formChanged));
   $("jsonl-box").addEventListener("toggle", acting(renderJsonLines));

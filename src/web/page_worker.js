@@ -307,7 +307,27 @@ function readerWorker(scope, createReader) {
     return {answer: converted};
   }
 
-  const handlers = {read, describe, jsonLines, convert, timeline, shownRows};
+  // New identifiers: `count` of `kind`, at `at` (text as mintid-gen --at takes it; empty for
+  // the clock's time), a Snowflake of the `epoch` chosen. Their texts, each ended by a LF, or
+  // why none were made.
+  function make({kind, count, at, epoch}) {
+    const status = reader._mintid_page_alloc(8);
+    const size = reader._mintid_page_alloc(8);
+    try {
+      return withText(kind, (kindAt) => withText(at, (atAt) => withText(epoch, (epochAt) => {
+        const textAt = reader._mintid_js_new(kindAt, encoder.encode(kind).length, count, at === "" ? 0 : 2, 0, 0,
+          atAt, encoder.encode(at).length, epoch === "" ? 0 : epochAt, encoder.encode(epoch).length, 0, 0, status, size);
+        const words = new DataView(reader.HEAPU8.buffer);
+        const text = decoder.decode(reader.HEAPU8.subarray(textAt, textAt + words.getUint32(size, true)));
+        return words.getInt32(status, true) === 0 ? {answer: text} : {answer: null, refused: text};
+      })));
+    } finally {
+      reader._free(status);
+      reader._free(size);
+    }
+  }
+
+  const handlers = {read, describe, jsonLines, convert, timeline, shownRows, make};
   const moduleReady = createReader();
   let queue = Promise.resolve();
   scope.onmessage = ({data: message}) => {
@@ -317,7 +337,7 @@ function readerWorker(scope, createReader) {
     queue = queue.then(async () => {
       reader = reader ?? await moduleReady;
       let result = {stale: true};
-      if (message.type === "read" || message.number === input.number) {
+      if (message.type === "read" || message.type === "make" || message.number === input.number) {
         try {
           result = await handlers[message.type](message);
         } catch (error) {

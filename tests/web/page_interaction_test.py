@@ -274,6 +274,34 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     check(layout["marks"] >= 16, f"the timeline's marks are {layout['marks']:.1f} px high")
     check(layout["cells"] == 0 and not layout["frameScrolls"], f"ID or TIME cut off: {layout}")
 
+    # Making: ULIDs at a time given take the list's place, in order, and read back in the table
+    # as the command reads them; Snowflakes of the layout chosen; what is refused says why.
+    def make(kind, count, at=""):
+        browser.evaluate(f"""(() => {{ document.getElementById('make-kind').value = {json.dumps(kind)};
+          document.getElementById('make-count').value = {json.dumps(str(count))};
+          document.getElementById('make-at').value = {json.dumps(at)}; }})()""")
+        click(browser, "make")
+        return browser.evaluate("document.getElementById('ids').value").split("\n")
+
+    made = make("ulid", 25, "2016-07-30T23:54:10.259Z")
+    check(len(made) == 25 and made == sorted(made) and len(set(made)) == 25 and
+          all(m.startswith("01ARZ3NDEK") for m in made), f"ULIDs made: {made[:3]}")
+    check(table_column(browser, "KIND") == ["ulid"] * 25 and
+          set(table_column(browser, "TIME")) == {"2016-07-30T23:54:10.259Z"}, f"made ULIDs read {table_column(browser, 'KIND')[:3]}")
+    check(browser.evaluate("document.getElementById('status').textContent").startswith("25 made"),
+          browser.evaluate("document.getElementById('status').textContent"))
+    check(not browser.evaluate("document.getElementById('copy-made').hidden"), "no button to copy what was made")
+    choose(browser, "epoch", "discord")
+    snowflakes = make("snowflake", 3, "@1420070400001ms")
+    check(snowflakes == ["4194304", "4194305", "4194306"] or
+          (len(snowflakes) == 3 and all(int(n) >> 22 == 1 for n in snowflakes)), f"Snowflakes made: {snowflakes}")
+    now = make("tsid", 10000)
+    check(len(now) == 10000 and now == sorted(now), f"{len(now)} TSIDs made now")
+    make("ksuid", 2, "@0")
+    check("None made: ksuid holds times from 2014-05-13T16:53:20Z" in
+          browser.evaluate("document.getElementById('status').textContent"),
+          browser.evaluate("document.getElementById('status').textContent"))
+
 for failure in failures:
     print("FAIL:", failure)
 print(f"page interaction test: {'failed' if failures else 'passed'}")

@@ -299,7 +299,8 @@ export function newIds(kind, n, options = {}) {
   }
   const [textAt, status] = withTexts([String(kind), layout], (kindAt, kindSize, layoutAt, layoutSize) =>
     withStatus((statusAt) => reader._mintid_js_new(kindAt, kindSize, count, at === null || at === undefined ? 0 : 1,
-      seconds, nanosecond, layoutAt, layoutSize, workerGiven ? 1 : 0, workerGiven ? Number(worker) : 0, statusAt, sizeAt)));
+      seconds, nanosecond, 0, 0, layoutAt, layoutSize, workerGiven ? 1 : 0, workerGiven ? Number(worker) : 0, statusAt,
+      sizeAt)));
   const text = decoder.decode(reader.HEAPU8.subarray(textAt, textAt + reader.HEAPU32[sizeAt >> 2]));
   if (status !== OK) {
     throw (status === 3 ? new Error(text) : new RangeError(text));
