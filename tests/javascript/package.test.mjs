@@ -121,10 +121,10 @@ test("lowest and convert", () => {
 
 // Each js block of docs/javascript.md runs as written; what a console.log line is marked to
 // print ("// ..." after it) is what it prints.
-test("the examples of docs/javascript.md", () => {
-  const page = readFileSync(process.env.MINTID_DOCS, "utf8");
-  const blocks = [...page.matchAll(/^```js\n([\s\S]*?)^```$/gm)].map((match) => match[1]);
-  assert.ok(blocks.length >= 5);
+test("the examples of docs/javascript.md and docs/making.md", () => {
+  const pages = process.env.MINTID_DOCS.split(":").map((path) => readFileSync(path, "utf8"));
+  const blocks = pages.flatMap((page) => [...page.matchAll(/^```js\n([\s\S]*?)^```$/gm)].map((match) => match[1]));
+  assert.ok(blocks.length >= 6);
   blocks.forEach((block, i) => {
     const expected = [...block.matchAll(/console\.log\(.*\);\s*\/\/ (.*)$/gm)].map((match) => match[1]);
     const file = `docs-example-${i}.mjs`;

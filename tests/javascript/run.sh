@@ -15,7 +15,7 @@ npm install --offline --no-audit --no-fund --silent "$tarball"
 [ -z "$(ls node_modules | grep -v '^mintid$' | grep -v '^\.')" ] || { echo "the package brought dependencies" >&2; exit 1; }
 python3 "$here/cases.py" "$parse" >cases.json
 cp "$here"/*.test.mjs .
-MINTID_PARSE=$parse MINTID_CASES=$work/cases.json MINTID_DOCS=$here/../../docs/javascript.md node --test ./*.test.mjs
+MINTID_PARSE=$parse MINTID_CASES=$work/cases.json MINTID_DOCS=$here/../../docs/javascript.md:$here/../../docs/making.md node --test ./*.test.mjs
 if command -v chromium >/dev/null; then
   python3 "$here/browser_test.py" "$work"
 else

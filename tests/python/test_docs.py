@@ -1,4 +1,4 @@
-"""The Python examples of the README and docs/python.md, run as doctests with the package
+"""The Python examples of the README, docs/python.md and docs/making.md, run as doctests with the package
 installed from the wheel, in a folder that holds the files they name."""
 import doctest
 import os
@@ -10,7 +10,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 
-@pytest.mark.parametrize("page", ["README.md", "docs/python.md"])
+@pytest.mark.parametrize("page", ["README.md", "docs/python.md", "docs/making.md"])
 def test_the_examples_of_the_page_run(page, tmp_path, monkeypatch):
     pytest.importorskip("pandas")
     fixtures = os.path.join(ROOT, "tests", "docs", "fixtures")
