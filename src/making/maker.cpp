@@ -113,9 +113,8 @@ MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, Mad
     return say_why(maker, spec, make_id(spec, tick, RandomSource{fill_from_block, &maker}, state, made), message);
 }
 
-MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
-                            char* out, std::size_t& size, MakeMessage& message) {
-    size = 0;
+MakeStatus maker_make_each(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count,
+                           void (*use)(void* context, const MadeId& made), void* context, MakeMessage& message) {
     const bool timed = is_timed(spec);
     std::uint64_t tick = 0;
     if (at != nullptr && timed && !tick_of(spec, *at, tick)) {
@@ -132,8 +131,32 @@ MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* a
         if (const MakeStatus status = make_id(spec, tick, random, state, made); status != MakeStatus::ok) {
             return say_why(maker, spec, status, message);
         }
-        size += put_made_text(spec, made, out + size);
-        out[size++] = separator;
+        use(context, made);
     }
     return MakeStatus::ok;
+}
+
+namespace {
+
+struct TextsOut {
+    const MakeSpec* spec;
+    char separator;
+    char* out;
+    std::size_t size;
+};
+
+void put_line(void* context, const MadeId& made) {
+    auto& texts = *static_cast<TextsOut*>(context);
+    texts.size += put_made_text(*texts.spec, made, texts.out + texts.size);
+    texts.out[texts.size++] = texts.separator;
+}
+
+}  // namespace
+
+MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
+                            char* out, std::size_t& size, MakeMessage& message) {
+    TextsOut texts{&spec, separator, out, 0};
+    const MakeStatus status = maker_make_each(maker, spec, at, count, put_line, &texts, message);
+    size = texts.size;
+    return status;
 }

@@ -32,10 +32,15 @@ struct Maker {
 // source's failure (which every later call reports again).
 MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, MadeId& made, MakeMessage& message);
 
+// As maker_make, `count` identifiers, each handed to `use` as it is made. The clock is read
+// for each of platform::ids_per_clock_reading() of them. Where one is not made, those made
+// before have been handed over.
+MakeStatus maker_make_each(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count,
+                           void (*use)(void* context, const MadeId& made), void* context, MakeMessage& message);
+
 // As maker_make, `count` identifiers, their texts at `out` each followed by `separator`, their
-// total size in `size`; `out` has room for `count` times kMaxMadeBytes + 1. The clock is read
-// for each (every platform::ids_per_clock_reading() where reading it costs more than making
-// one, and its resolution is coarser). Where one is not made, `size` holds those made before.
+// total size in `size`; `out` has room for `count` times kMaxMadeBytes + 1. Where one is not
+// made, `size` holds those made before.
 MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
                             char* out, std::size_t& size, MakeMessage& message);
 

@@ -29,9 +29,11 @@ struct LocalTime {
 // Reads the wall clock at the best resolution the OS offers.
 WallTime read_wall_clock();
 
-// How many identifiers a maker makes from one reading of the clock: 1 where a reading costs
-// less than making one; more where it costs more and its resolution is coarse anyway (a
-// browser's clock, of milliseconds, read through JavaScript).
+// How many identifiers of a batch a maker makes from one reading of the clock: a reading costs
+// as much as making one (33 ns where the system's clock is read through the hypervisor, 100 ns
+// from JavaScript), and a batch makes them far faster than the clock's resolution moves or a
+// reading goes stale (16 take about a microsecond; 64 a few microseconds of a browser's clock
+// of milliseconds). Each identifier still bears a time past the one before.
 std::size_t ids_per_clock_reading();
 
 // Converts a wall-clock reading to local calendar fields under the host's time-zone rules.

@@ -52,7 +52,7 @@ WallTime read_wall_clock() {
 }
 
 std::size_t ids_per_clock_reading() {
-    return 1;
+    return 16;
 }
 
 LocalTime to_local_time(WallTime instant) {

@@ -159,6 +159,34 @@ mintid_make_status mintid_make_bytes(mintid_maker* maker, const mintid_make_requ
     return MINTID_MAKE_OK;
 }
 
+namespace {
+
+struct EachMade {
+    mintid_made_callback use;
+    void* context;
+};
+
+void hand_over(void* context, const MadeId& made) {
+    const auto& each = *static_cast<const EachMade*>(context);
+    each.use(each.context, made.bytes.data(), made.size);
+}
+
+}  // namespace
+
+mintid_make_status mintid_make_each(mintid_maker* maker, const mintid_make_request* request, const mintid_make_time* at,
+                                    size_t count, mintid_made_callback use, void* context,
+                                    mintid_make_message* message) noexcept {
+    const Instant given = at != nullptr ? instant_of(*at) : Instant{};
+    EachMade each{use, context};
+    MakeMessage said;
+    const MakeStatus status =
+        maker_make_each(maker->maker, request->spec, at != nullptr ? &given : nullptr, count, hand_over, &each, said);
+    if (status != MakeStatus::ok) {
+        copy_message(said, message);
+    }
+    return status_of(status);
+}
+
 mintid_make_status mintid_make_uuid7(mintid_maker* maker, unsigned char* out, mintid_make_message* message) noexcept {
     static const MakeSpec spec = uuid7_spec();
     MakeMessage said;

@@ -84,6 +84,14 @@ mintid_make_status mintid_make_bytes(mintid_maker *maker, const mintid_make_requ
                                      const mintid_make_time *at, unsigned char *out, size_t *size,
                                      mintid_make_message *message) MINTID_SQL_NOEXCEPT;
 
+/* As mintid_make_bytes, `count` identifiers, each handed to `use` with its bytes and their size
+   as it is made: a column of them in one call. On anything but MINTID_MAKE_OK, those made
+   before have been handed over. */
+typedef void (*mintid_made_callback)(void *context, const unsigned char *bytes, size_t size);
+mintid_make_status mintid_make_each(mintid_maker *maker, const mintid_make_request *request, const mintid_make_time *at,
+                                    size_t count, mintid_made_callback use, void *context,
+                                    mintid_make_message *message) MINTID_SQL_NOEXCEPT;
+
 /* The 16 bytes of the next version 7 UUID at the clock's time, at `out`: the quick road for
    a column's DEFAULT. */
 mintid_make_status mintid_make_uuid7(mintid_maker *maker, unsigned char *out,

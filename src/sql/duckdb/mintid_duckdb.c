@@ -565,6 +565,31 @@ static int made_time(int64_t microseconds, mintid_make_time *at) {
     return is_finite_timestamp(microseconds);
 }
 
+/* Where a column of version 7 UUIDs is written, row after row. */
+typedef struct {
+    duckdb_hugeint *uuids;
+    idx_t row;
+} uuid_column;
+
+static void put_uuid(void *context, const unsigned char *bytes, size_t size) {
+    uuid_column *column = (uuid_column *)context;
+    (void)size;
+    bytes_to_uuid(bytes, column->uuids + column->row++);
+}
+
+/* The request of mintid_uuid7, made when the extension loads and kept: the same for every
+   thread, never changed. */
+static mintid_make_request *uuid7_request = NULL;
+
+/* mintid_uuid7(): the chunk's rows in one call, each greater than the one before. */
+static void uuid7_rows(duckdb_function_info info, mintid_maker *maker, idx_t rows, duckdb_vector output) {
+    mintid_make_message message;
+    uuid_column column = {(duckdb_hugeint *)duckdb_vector_get_data(output), 0};
+    if (mintid_make_each(maker, uuid7_request, NULL, rows, put_uuid, &column, &message) != MINTID_MAKE_OK) {
+        refuse_made(info, "mintid_uuid7", &message);
+    }
+}
+
 /* mintid_new(kind [, at]) as text, mintid_new_snowflake(layout, worker [, at]) as a BIGINT,
    mintid_uuid7() as a UUID: a new identifier for every row, each greater than the one before
    made in this thread. */
@@ -581,18 +606,13 @@ static void new_rows(duckdb_function_info info, duckdb_data_chunk input, duckdb_
     uint64_t *out_validity = duckdb_vector_get_validity(output);
     const int snowflake = kind->from == FROM_BIGINT;
     const idx_t at_column = snowflake ? 2 : 1;
+    if (kind->answer == ANSWER_TIME) {
+        uuid7_rows(info, maker, rows, output);
+        return;
+    }
     kept_request kept = {NULL, {0}, 0, 0};
     mintid_make_message message;
     for (idx_t row = 0; row < rows; ++row) {
-        if (kind->answer == ANSWER_TIME) { /* mintid_uuid7 */
-            unsigned char bytes[16];
-            if (mintid_make_uuid7(maker, bytes, &message) != MINTID_MAKE_OK) {
-                refuse_made(info, kind->name, &message);
-                return;
-            }
-            bytes_to_uuid(bytes, (duckdb_hugeint *)duckdb_vector_get_data(output) + row);
-            continue;
-        }
         if (!arguments_valid(&arguments, row)) {
             set_row_invalid(out_validity, row);
             continue;
@@ -765,6 +785,14 @@ DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info 
     const duckdb_type ubigint[] = {DUCKDB_TYPE_UBIGINT, DUCKDB_TYPE_VARCHAR};
     const duckdb_type lowest[] = {DUCKDB_TYPE_VARCHAR, DUCKDB_TYPE_TIMESTAMP_TZ, DUCKDB_TYPE_VARCHAR};
     int registered = 1;
+    if (uuid7_request == NULL) {
+        const mintid_sql_text kind = {"uuid7", 5};
+        const mintid_sql_text none = {NULL, 0};
+        mintid_make_status status = MINTID_MAKE_OK;
+        mintid_make_message message;
+        uuid7_request = mintid_make_request_new(kind, none, 0, 0, &status, &message);
+        registered = uuid7_request != NULL;
+    }
     for (size_t i = 0; i < sizeof kReadingFunctions / sizeof kReadingFunctions[0]; ++i) {
         const reading_function *f = &kReadingFunctions[i];
         duckdb_scalar_function_set set = duckdb_create_scalar_function_set(f->text.name);
