@@ -169,10 +169,6 @@ TEST(CliFrozenClockTest, PastTheYear2038) {
 
 namespace {
 
-RunResult run_gen(const std::vector<std::string>& args, const RunOptions& options = {}) {
-    return run_program(MINTID_GEN_PATH, args, options);
-}
-
 TEST(GenCliFaultTest, AFailingRandomSourceIsAnErrorAfterWhatWasMade) {
     for (const std::string kind : {"uuid", "uuid7", "ulid", "w3c"}) {
         const RunResult result = run_gen({"-n", "3", kind}, with_getrandom("fail"));

@@ -4,10 +4,6 @@
 
 namespace {
 
-RunResult run_gen(const std::vector<std::string>& args, const RunOptions& options = {}) {
-    return run_program(MINTID_GEN_PATH, args, options);
-}
-
 TEST(GenCliTest, LinesExactlyWhereNothingIsRandom) {
     const RunResult snowflakes = run_gen({"--snowflake=twitter", "--worker=1023", "--at=@1288834974658ms", "-n", "3", "snowflake"});
     EXPECT_EQ(snowflakes.out, "8384512\n8384513\n8384514\n");  // 1 << 22 | 1023 << 12, then the sequence

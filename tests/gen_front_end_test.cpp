@@ -23,19 +23,17 @@ void collect(void* context, std::string_view text) {
 GenRun gen(std::vector<std::string> args) {
     args.insert(args.begin(), "mintid-gen");
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
     GenRun run;
-    struct Out {
-        GenRun* run;
-    } out{&run};
     const OutputSink out_sink{[](void* context, std::string_view text) {
-                                  GenRun& r = *static_cast<Out*>(context)->run;
+                                  GenRun& r = *static_cast<GenRun*>(context);
                                   r.out.append(text);
                                   r.writes.push_back(text.size());
                               },
-                              &out};
+                              &run};
     run.exit_code = run_gen_front_end(static_cast<int>(argv.size()), argv.data(), out_sink, OutputSink{collect, &run.err});
     return run;
 }

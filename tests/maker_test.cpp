@@ -75,7 +75,7 @@ TEST(MakerTest, RandomBitsAreOneHalfTheTime) {
         for (int bit = 0; bit < 128; ++bit) {
             const bool fixed = kind == "uuid" && (bit / 4 == 12 || bit == 64 || bit == 65);  // version, variant
             if (!fixed) {
-                EXPECT_NEAR(ones[bit], kCount / 2, 354) << kind << " bit " << bit;
+                EXPECT_NEAR(ones[bit], kCount / 2.0, 354) << kind << " bit " << bit;
             }
         }
     }

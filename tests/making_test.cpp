@@ -78,7 +78,7 @@ std::uint64_t uuid1_stamp(const MadeId& made) {
     const auto& b = made.bytes;
     const std::uint64_t low = std::uint64_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3];
     const std::uint64_t mid = std::uint64_t{b[4]} << 8 | b[5];
-    const std::uint64_t high = std::uint64_t{b[6] & 0x0Fu} << 8 | b[7];
+    const std::uint64_t high = std::uint64_t{b[6] & 0x0FU} << 8 | b[7];
     return high << 48 | mid << 32 | low;
 }
 

@@ -1,5 +1,4 @@
 // The texts of the identifiers made, as their families write them.
-#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -17,31 +16,38 @@ void put_binary_digits(char* out, std::size_t length, unsigned bits, const std::
     std::size_t held = total - (size * 8 + pad);  // leading zero bits, then the bytes' bits
     std::uint32_t buffer = 0;
     std::size_t next = 0;
-    const std::uint32_t mask = (1u << bits) - 1;
+    const std::uint32_t mask = (1U << bits) - 1;
     for (std::size_t i = 0; i < length; ++i) {
         while (held < bits) {
-            buffer = buffer << 8 | (next < size ? bytes[next] : 0u);
+            buffer = buffer << 8 | (next < size ? bytes[next] : 0U);
             ++next;
             held += 8;
         }
         held -= bits;
         out[i] = digits[buffer >> held & mask];
-        buffer &= (1u << held) - 1;
+        buffer &= (1U << held) - 1;
     }
 }
 
 // The two hex digits of each byte, worked out when compiling: a byte is written as one copy.
-constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
-        pairs[byte] = {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+struct HexPairs {
+    char digits[256][2];
+};
+
+constexpr HexPairs make_hex_pairs() {
+    HexPairs pairs{};
+    for (std::size_t value = 0; value < 256; ++value) {
+        pairs.digits[value][0] = kHexDigits[value >> 4];
+        pairs.digits[value][1] = kHexDigits[value & 0x0F];
     }
     return pairs;
-}();
+}
+
+constexpr HexPairs kHexPairs = make_hex_pairs();
 
 void put_hex(char* out, const std::uint8_t* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
-        std::memcpy(out + 2 * i, kHexPairs[bytes[i]].data(), 2);
+        std::memcpy(out + 2 * i, kHexPairs.digits[bytes[i]], 2);
     }
 }
 

@@ -124,8 +124,8 @@ MakeStatus make_counted(const CountedLayout& layout, std::uint64_t last, std::ui
 // and a 24-bit counter from a random start that counts on with every identifier.
 MakeStatus make_machine_counted(std::uint64_t last, std::uint64_t now, const RandomSource& random, KindState& state,
                                 MadeId& made) {
-    bool ok = true;
     if (!state.has_own) {
+        bool ok = true;
         state.own = draw_number(random, 5, ok);
         state.counter = draw_number(random, 3, ok);
         if (!ok) {
@@ -255,8 +255,8 @@ bool next_stamp(const KindState& state, std::uint64_t last, std::uint64_t now, s
 // Bluesky TID: the top bit zero, 53 bits of microseconds, a 10-bit clock id of the maker's own.
 MakeStatus make_tid(std::uint64_t last, std::uint64_t now, const RandomSource& random, KindState& state,
                     MadeId& made) {
-    bool ok = true;
     if (!state.has_own) {
+        bool ok = true;
         state.own = draw_number(random, 2, ok) & 0x3FF;
         if (!ok) {
             return MakeStatus::random_failed;
@@ -278,8 +278,8 @@ MakeStatus make_tid(std::uint64_t last, std::uint64_t now, const RandomSource& r
 // §6.10). Version 1 puts the tick's low bits first, version 6 its high bits.
 MakeStatus make_gregorian_uuid(bool reordered, std::uint64_t last, std::uint64_t now, const RandomSource& random,
                                KindState& state, MadeId& made) {
-    bool ok = true;
     if (!state.has_own) {
+        bool ok = true;
         state.own = draw_number(random, 2, ok) & 0x3FFF;
         state.own_low = draw_number(random, 6, ok) | std::uint64_t{0x01} << 40;
         if (!ok) {

@@ -118,7 +118,6 @@ SpecStatus check_snowflake(std::string_view layout, bool worker_given, std::int6
     }
     const int bits = spec.snowflake.worker_bits;
     char label[64];
-    char last[24];
     const std::string_view name = layout_label(spec, label);
     if (bits == 0) {
         set_message(message, {"the Snowflake layout ", name, " has no worker bits"});
@@ -126,6 +125,7 @@ SpecStatus check_snowflake(std::string_view layout, bool worker_given, std::int6
     }
     const std::uint64_t limit = (std::uint64_t{1} << bits) - 1;
     if (worker < 0 || static_cast<std::uint64_t>(worker) > limit) {
+        char last[24];
         const std::string_view last_text(last, static_cast<std::size_t>(std::to_chars(last, last + 24, limit).ptr - last));
         set_message(message, {"the worker of the Snowflake layout ", name, " is 0 to ", last_text});
         return SpecStatus::bad_worker;
@@ -135,28 +135,11 @@ SpecStatus check_snowflake(std::string_view layout, bool worker_given, std::int6
     return SpecStatus::ok;
 }
 
-// The instant at which tick `tick` of the kind starts, as seconds and nanoseconds since 1970.
-Instant start_of_tick(const MakeSpec& spec, std::uint64_t tick) {
-    const MakeKindRule& rule = make_rule(spec.kind);
-    std::int64_t epoch_ms = rule.epoch_ms;
-    std::int64_t seconds = 0;
-    std::int64_t nanosecond = 0;
-    if (rule.ticks_per_second > 0) {
-        const auto per_second = static_cast<std::uint64_t>(rule.ticks_per_second);
-        seconds = static_cast<std::int64_t>(tick / per_second);
-        // The first nanosecond of the tick: rounded up.
-        nanosecond = static_cast<std::int64_t>(((tick % per_second) * 1'000'000'000 + per_second - 1) / per_second);
-    } else {
-        epoch_ms = spec.layout.epoch_ms;
-        std::int64_t milliseconds = 0;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(tick), spec.layout.unit_ms, &milliseconds)) {
-            milliseconds = INT64_MAX / 2;
-        }
-        seconds = milliseconds / 1000;
-        nanosecond = milliseconds % 1000 * 1'000'000;
-    }
-    seconds += epoch_ms / 1000;
-    nanosecond += epoch_ms % 1000 * 1'000'000;
+// `seconds` + `nanosecond` ns moved by `epoch_ms` milliseconds (`sign` 1 forward, -1 back),
+// with the nanosecond brought back into [0, 10^9).
+Instant moved(std::int64_t seconds, std::int64_t nanosecond, std::int64_t epoch_ms, int sign) {
+    seconds += sign * (epoch_ms / 1000);
+    nanosecond += sign * (epoch_ms % 1000 * 1'000'000);
     if (nanosecond < 0) {
         nanosecond += 1'000'000'000;
         --seconds;
@@ -165,6 +148,31 @@ Instant start_of_tick(const MakeSpec& spec, std::uint64_t tick) {
         ++seconds;
     }
     return {seconds, static_cast<std::int32_t>(nanosecond)};
+}
+
+std::int64_t epoch_of(const MakeSpec& spec) {
+    return spec.kind == MakeKind::snowflake ? spec.layout.epoch_ms : make_rule(spec.kind).epoch_ms;
+}
+
+// The instant at which tick `tick` of the kind starts, as seconds and nanoseconds since 1970.
+Instant start_of_tick(const MakeSpec& spec, std::uint64_t tick) {
+    const MakeKindRule& rule = make_rule(spec.kind);
+    std::int64_t seconds = 0;
+    std::int64_t nanosecond = 0;
+    if (rule.ticks_per_second > 0) {
+        const auto per_second = static_cast<std::uint64_t>(rule.ticks_per_second);
+        seconds = static_cast<std::int64_t>(tick / per_second);
+        // The first nanosecond of the tick: rounded up.
+        nanosecond = static_cast<std::int64_t>(((tick % per_second) * 1'000'000'000 + per_second - 1) / per_second);
+    } else {
+        std::int64_t milliseconds = 0;
+        if (__builtin_mul_overflow(static_cast<std::int64_t>(tick), spec.layout.unit_ms, &milliseconds)) {
+            milliseconds = INT64_MAX / 2;
+        }
+        seconds = milliseconds / 1000;
+        nanosecond = milliseconds % 1000 * 1'000'000;
+    }
+    return moved(seconds, nanosecond, epoch_of(spec), 1);
 }
 
 std::string_view put_instant(char* out, Instant at, int digits) {
@@ -193,7 +201,7 @@ SpecStatus make_spec(std::string_view kind, std::string_view layout, bool worker
     const bool with_prefix = kind.size() >= kTypeIdWithPrefix.size() &&
                              equals_ignoring_case(kind.substr(0, kTypeIdWithPrefix.size()), kTypeIdWithPrefix);
     const std::string_view name = with_prefix ? kind.substr(0, kTypeIdWithPrefix.size() - 1) : kind;
-    const auto rule = std::find_if(kMakeKindRules.begin(), kMakeKindRules.end(),
+    const auto* const rule = std::find_if(kMakeKindRules.begin(), kMakeKindRules.end(),
                                    [name](const MakeKindRule& r) { return equals_ignoring_case(name, r.name); });
     if (equals_ignoring_case(kind, "cuid") || equals_ignoring_case(kind, "cuid2")) {
         set_message_about(message, "kind not made", {"; CUID's authors withdrew it as unsafe, and CUID2 holds no time"});
@@ -236,16 +244,14 @@ std::uint64_t last_tick(const MakeSpec& spec) {
 
 bool tick_of(const MakeSpec& spec, const Instant& at, std::uint64_t& tick) {
     const MakeKindRule& rule = make_rule(spec.kind);
-    const std::int64_t epoch_ms = spec.kind == MakeKind::snowflake ? spec.layout.epoch_ms : rule.epoch_ms;
-    std::int64_t seconds = at.unix_seconds - epoch_ms / 1000;
-    std::int64_t nanosecond = at.nanosecond - epoch_ms % 1000 * 1'000'000;
-    if (nanosecond < 0) {
-        nanosecond += 1'000'000'000;
-        --seconds;
-    } else if (nanosecond >= 1'000'000'000) {
-        nanosecond -= 1'000'000'000;
-        ++seconds;
+    // Far past every kind's range, and kept from overflowing once moved by an epoch.
+    constexpr std::int64_t kFarSeconds = std::int64_t{1} << 50;
+    if (at.unix_seconds > kFarSeconds || at.unix_seconds < -kFarSeconds) {
+        return false;
     }
+    const Instant since = moved(at.unix_seconds, at.nanosecond, epoch_of(spec), -1);
+    const std::int64_t seconds = since.unix_seconds;
+    const std::int64_t nanosecond = since.nanosecond;
     if (seconds < 0) {
         return false;
     }

@@ -154,7 +154,8 @@ void put_line(void* context, const MadeId& made) {
 }  // namespace
 
 MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
-                            char* out, std::size_t& size, MakeMessage& message) {
+                            char* out,  // NOLINT(readability-non-const-parameter): written through `texts`
+                            std::size_t& size, MakeMessage& message) {
     TextsOut texts{&spec, separator, out, 0};
     const MakeStatus status = maker_make_each(maker, spec, at, count, put_line, &texts, message);
     size = texts.size;

@@ -11,7 +11,7 @@ namespace {
 
 // Lines are gathered here and written a block at a time; the block is static so that the stack
 // stays small, and each run starts it afresh.
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
 struct Block {
     char bytes[kBlockBytes];

@@ -115,8 +115,10 @@ WriteResult write_standard_output(const char* data, std::size_t size, std::strin
 }
 
 void end_for_gone_reader() {
-    std::signal(SIGPIPE, SIG_DFL);
-    std::raise(SIGPIPE);
+    (void)std::signal(SIGPIPE, SIG_DFL);
+    (void)std::raise(SIGPIPE);
+    // Where SIGPIPE is blocked rather than ignored, raise() returns.
+    // cppcheck-suppress unreachableCode
     std::_Exit(141);  // as a shell reports a process that SIGPIPE ended
 }
 

@@ -29,6 +29,13 @@ inline RunResult run(const std::vector<std::string>& args, const RunOptions& opt
     return run_program(MINTID_PATH, args, options);
 }
 
+#ifdef MINTID_GEN_PATH
+// Runs the mintid-gen built beside the tests.
+inline RunResult run_gen(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    return run_program(MINTID_GEN_PATH, args, options);
+}
+#endif
+
 // Runs the three output paths (one word, the usage, the report) with standard output set up
 // to fail, and expects each to end in a fatal stop that names the write error.
 inline void expect_failed_writes_are_fatal(StreamSetup out, const std::string& message) {

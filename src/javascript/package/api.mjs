@@ -127,32 +127,10 @@ function run(text, args) {
   return [answer.slice(0, nul), answer.slice(nul + 1), status];
 }
 
-/** The lowest identifier of `kind` whose span holds `at` (a Date or RFC 3339 text); null
- * where none does. */
+/** The lowest identifier of `kind` whose span holds `at` (a Date, Unix milliseconds or RFC 3339
+ * text); null where none does. */
 export function lowest(kind, at, options = {}) {
-  let seconds;
-  let nanosecond;
-  if (at instanceof Date) {
-    const ms = at.getTime();
-    if (Number.isNaN(ms)) {
-      throw new RangeError("an invalid Date");
-    }
-    seconds = Math.floor(ms / 1000);
-    nanosecond = (ms - seconds * 1000) * 1e6;
-  } else {
-    const parsed = withTexts([String(at)], (textAt, textSize) => {
-      const out = reader._mintid_js_alloc(16);
-      try {
-        return reader._mintid_js_parse_time(textAt, textSize, out) ? [reader.HEAPF64[out >> 3], reader.HEAPF64[(out >> 3) + 1]] : null;
-      } finally {
-        reader._free(out);
-      }
-    });
-    if (parsed === null) {
-      throw new RangeError(`not a time (RFC 3339: 2024-03-15T14:25:30Z): ${JSON.stringify(String(at))}`);
-    }
-    [seconds, nanosecond] = parsed;
-  }
+  const [seconds, nanosecond] = instantOf(at);
   const layout = layoutOf(options);
   const [result, status] = withTexts([String(kind), layout], (kindAt, kindSize, layoutAt, layoutSize) =>
     withStatus((statusAt) => reader._mintid_js_lowest(kindAt, kindSize, seconds, nanosecond, layoutAt, layoutSize, statusAt)));
@@ -256,12 +234,13 @@ export function kinds(ids, options = {}) {
   return Array.from(places, (place, i) => (idText(list[i]) === null ? null : place === 255 ? "invalid" : kindNames[place]));
 }
 
-// The instant of `at`: a Date, Unix milliseconds, or RFC 3339 text, as [seconds, nanosecond].
+// The instant of `at`: a Date, Unix milliseconds, or RFC 3339 text, as [seconds, nanosecond];
+// RangeError for an invalid Date and for text that is no time.
 function instantOf(at) {
   if (at instanceof Date || typeof at === "number") {
     const ms = at instanceof Date ? at.getTime() : at;
     if (!Number.isFinite(ms)) {
-      throw new RangeError(`not a time: ${String(at)}`);
+      throw new RangeError(at instanceof Date ? "an invalid Date" : `not a time: ${String(at)}`);
     }
     const seconds = Math.floor(ms / 1000);
     return [seconds, Math.floor((ms - seconds * 1000) * 1e6)];
@@ -275,7 +254,7 @@ function instantOf(at) {
     }
   });
   if (parsed === null) {
-    throw new RangeError(`not a time (a Date, Unix milliseconds or RFC 3339: 2024-03-15T14:25:30Z): ${JSON.stringify(String(at))}`);
+    throw new RangeError(`not a time (RFC 3339: 2024-03-15T14:25:30Z): ${JSON.stringify(String(at))}`);
   }
   return parsed;
 }

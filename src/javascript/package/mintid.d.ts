@@ -50,7 +50,7 @@ export function readMany(ids: Iterable<unknown>, options?: ReadOptions): (Readin
 /** The identifiers inside a text. */
 export function scan(text: string, options?: ScanOptions): Found[];
 /** The lowest identifier of `kind` whose span holds `at`; null where none does. */
-export function lowest(kind: string, at: Date | string, options?: ReadOptions): string | null;
+export function lowest(kind: string, at: Date | number | string, options?: ReadOptions): string | null;
 /** `id` in the form `to`, as mintid-parse --to gives it; null where it does not convert. */
 export function convert(id: unknown, to: string, options?: ReadOptions): string | null;
 /** The start of each span in Unix milliseconds; NaN where there is none (and for local times). */

@@ -693,11 +693,10 @@ static duckdb_logical_type parse_type(void) {
     return entry;
 }
 
-/* Adds one overload to `set`: its parameters, its result (of which it takes ownership), and
-   what it does. */
-static void add_typed_overload(duckdb_scalar_function_set set, const function_kind *kind,
-                               const duckdb_type *parameters, idx_t count, duckdb_logical_type result,
-                               duckdb_scalar_function_t body) {
+/* Adds one overload to `set`: its parameters, its result (of which it takes ownership), what
+   it does, and whether it answers anew at each call (a maker). */
+static void add_function(duckdb_scalar_function_set set, const function_kind *kind, const duckdb_type *parameters,
+                         idx_t count, duckdb_logical_type result, duckdb_scalar_function_t body, int is_volatile) {
     duckdb_scalar_function function = duckdb_create_scalar_function();
     duckdb_scalar_function_set_name(function, kind->name);
     for (idx_t i = 0; i < count; ++i) {
@@ -711,8 +710,17 @@ static void add_typed_overload(duckdb_scalar_function_set set, const function_ki
     duckdb_scalar_function_set_function(function, body);
     /* NULL in is answered in the function, row by row: NULL out. */
     duckdb_scalar_function_set_special_handling(function);
+    if (is_volatile) {
+        duckdb_scalar_function_set_volatile(function);
+    }
     duckdb_add_scalar_function_to_set(set, function);
     duckdb_destroy_scalar_function(&function);
+}
+
+static void add_typed_overload(duckdb_scalar_function_set set, const function_kind *kind,
+                               const duckdb_type *parameters, idx_t count, duckdb_logical_type result,
+                               duckdb_scalar_function_t body) {
+    add_function(set, kind, parameters, count, result, body, 0);
 }
 
 static void add_overload(duckdb_scalar_function_set set, const function_kind *kind, const duckdb_type *parameters,
@@ -752,22 +760,7 @@ static const function_kind kNewSnowflake = {"mintid_new_snowflake", ANSWER_KIND,
 static void add_maker_overloads(duckdb_scalar_function_set set, const function_kind *kind,
                                 const duckdb_type *parameters, idx_t first, idx_t last, duckdb_type result) {
     for (idx_t count = first; count <= last; ++count) {
-        duckdb_scalar_function function = duckdb_create_scalar_function();
-        duckdb_scalar_function_set_name(function, kind->name);
-        for (idx_t i = 0; i < count; ++i) {
-            duckdb_logical_type type = type_of(parameters[i]);
-            duckdb_scalar_function_add_parameter(function, type);
-            duckdb_destroy_logical_type(&type);
-        }
-        duckdb_logical_type type = type_of(result);
-        duckdb_scalar_function_set_return_type(function, type);
-        duckdb_destroy_logical_type(&type);
-        duckdb_scalar_function_set_extra_info(function, (void *)kind, NULL);
-        duckdb_scalar_function_set_function(function, new_rows);
-        duckdb_scalar_function_set_special_handling(function);
-        duckdb_scalar_function_set_volatile(function);
-        duckdb_add_scalar_function_to_set(set, function);
-        duckdb_destroy_scalar_function(&function);
+        add_function(set, kind, parameters, count, type_of(result), new_rows, 1);
     }
 }
 
@@ -845,7 +838,8 @@ DUCKDB_EXTENSION_ENTRYPOINT(duckdb_connection connection, duckdb_extension_info 
     add_maker_overloads(news, &kNew, new_text, 1, 2, DUCKDB_TYPE_VARCHAR);
     registered = registered && register_set(connection, news);
     duckdb_scalar_function_set uuid7s = duckdb_create_scalar_function_set(kUuid7.name);
-    add_maker_overloads(uuid7s, &kUuid7, NULL, 0, 0, DUCKDB_TYPE_UUID);
+    const duckdb_type no_parameters[] = {DUCKDB_TYPE_INVALID};
+    add_maker_overloads(uuid7s, &kUuid7, no_parameters, 0, 0, DUCKDB_TYPE_UUID);
     registered = registered && register_set(connection, uuid7s);
     duckdb_scalar_function_set snowflakes = duckdb_create_scalar_function_set(kNewSnowflake.name);
     add_maker_overloads(snowflakes, &kNewSnowflake, new_snowflake, 2, 3, DUCKDB_TYPE_BIGINT);
