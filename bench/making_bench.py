@@ -36,20 +36,24 @@ PY_LOOP = "import sys, uuid\nout = sys.stdout\nfor _ in range(%d):\n    out.writ
 
 
 def run_seconds(command):
-    """Wall seconds of one run with its output thrown away, and its peak memory in KiB: the
-    command is run by a shell's exec, so that the peak is the program's, not that of this
-    Python forked for it."""
+    """Wall seconds of one run with its output thrown away."""
     start = time.perf_counter()
-    process = subprocess.Popen(["/bin/sh", "-c", 'exec "$0" "$@"'] + command, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit(f"{command} failed with {process.returncode}")
-    return time.perf_counter() - start, usage.ru_maxrss
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+
+def peak_kib(command):
+    """The program's peak memory, as GNU time reads it (a child's own peak would count this
+    Python's, forked for it); None without GNU time (Debian time)."""
+    if not os.path.exists("/usr/bin/time"):
+        return None
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          check=True)
+    return int(done.stderr.decode().split()[-1])
 
 
 def median_seconds(command):
-    return statistics.median(run_seconds(command)[0] for _ in range(RUNS))
+    return statistics.median(run_seconds(command) for _ in range(RUNS))
 
 
 def ratio(slow, fast):
@@ -69,9 +73,10 @@ print("| command | seconds | times mintid-gen |\n|---|---|---|")
 for name, _ in lines:
     ours = seconds["mintid-gen -n 1000000 ulid" if "ulid" in name else "mintid-gen -n 1000000 uuid7"]
     print(f"| {name} | {seconds[name]:.3f} | {ratio(seconds[name], ours)} |")
-small = run_seconds([gen, "-n", str(N), "uuid7"])[1]
-large = run_seconds([gen, "-n", str(10 * N), "uuid7"])[1]
-print(f"\nmintid-gen's peak memory: {small:,} KiB for {N:,} lines, {large:,} KiB for {10 * N:,}\n")
+small = peak_kib([gen, "-n", str(N), "uuid7"])
+large = peak_kib([gen, "-n", str(10 * N), "uuid7"])
+if small is not None:
+    print(f"\nmintid-gen's peak memory: {small:,} KiB for {N:,} lines, {large:,} KiB for {10 * N:,}\n")
 
 
 def execution_ms(cluster, query):

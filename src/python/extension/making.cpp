@@ -95,7 +95,8 @@ PyObject* new_function(PyObject* /*module*/, PyObject* args) {
         const char* line = block.get();
         for (std::size_t i = 0; i < chunk; ++i, ++done) {
             const char* end = static_cast<const char*>(std::memchr(line, '\n', MINTID_MAKE_TEXT_MAX + 1));
-            PyObject* text = PyUnicode_FromStringAndSize(line, end - line);
+            // ASCII, so Latin-1 decoding gives the same str by its quickest road (a copy).
+            PyObject* text = PyUnicode_DecodeLatin1(line, end - line, nullptr);
             if (text == nullptr) {
                 Py_DECREF(made);
                 return nullptr;
