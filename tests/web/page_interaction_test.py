@@ -297,6 +297,22 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
           (len(snowflakes) == 3 and all(int(n) >> 22 == 1 for n in snowflakes)), f"Snowflakes made: {snowflakes}")
     now = make("tsid", 10000)
     check(len(now) == 10000 and now == sorted(now), f"{len(now)} TSIDs made now")
+    # Every kind offered, now and at a time given, reads back as its kind (a TypeID without a
+    # prefix as the ULID it is spelled as; a W3C trace id names no kind of its own).
+    expected = {"uuid7": "uuid7", "uuid": "uuid", "uuid6": "uuid-v6", "uuid1": "uuid-v1", "ulid": "ulid",
+                "typeid": "ulid", "ksuid": "ksuid", "objectid": "objectid", "xid": "xid", "scru128": "scru128",
+                "tsid": "tsid", "tid": "tid", "snowflake": "snowflake", "pushid": "pushid", "xray": "xray",
+                "datadog": "datadog"}
+    offered = browser.evaluate("[...document.getElementById('make-kind').options].map(o => o.value)")
+    check(sorted(offered) == sorted(list(expected) + ["w3c"]), f"kinds offered: {offered}")
+    for kind, read_as in expected.items():
+        for at in ("", "2024-03-15T14:25:30.123Z"):
+            made = make(kind, 3, at)
+            kinds = table_column(browser, "KIND")
+            check(len(made) == 3 and kinds == [read_as] * 3, f"{kind} at {at!r} made {made}, read as {kinds}")
+            if at and kind not in ("uuid",):
+                check(all(t.startswith("2024-03-15T14:25:") for t in table_column(browser, "TIME")),
+                      f"{kind} at {at}: {table_column(browser, 'TIME')}")
     make("ksuid", 2, "@0")
     check("None made: ksuid holds times from 2014-05-13T16:53:20Z" in
           browser.evaluate("document.getElementById('status').textContent"),

@@ -60,9 +60,12 @@ PyObject* new_function(PyObject* /*module*/, PyObject* args) {
     }
     mintid_make_time at{};
     const bool at_given = at_object != Py_None;
-    if (at_given && !PyArg_ParseTuple(at_object, "Li", &at.unix_seconds, &at.nanosecond)) {
+    long long seconds = 0;
+    int nanosecond = 0;
+    if (at_given && !PyArg_ParseTuple(at_object, "Li", &seconds, &nanosecond)) {
         return nullptr;
     }
+    at = {seconds, nanosecond};
     mintid_make_status status = MINTID_MAKE_OK;
     mintid_make_message message{};
     const std::unique_ptr<mintid_make_request, RequestFree> request(
