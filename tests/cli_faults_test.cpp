@@ -1,5 +1,7 @@
 // Runs the built programs on Linux under a frozen clock (a preloaded clock_gettime), with a
 // misbehaving random source (a preloaded getrandom) and with broken standard streams.
+#include <cstdio>
+
 #include "support/cli_expectations.hpp"
 
 namespace {
@@ -202,6 +204,21 @@ TEST(GenCliFaultTest, AFullDiskLeavesWholeLines) {
     const RunResult result = run_gen({"uuid7"}, full);
     EXPECT_EQ(result.err, "mintid-gen: writing to standard output: No space left on device\n");
     EXPECT_EQ(result.exit_code, 2);
+}
+
+// A write that fails part way into a file (here past the file size limit, 51,200 bytes, with
+// SIGXFSZ ignored) leaves the file cut back to whole lines.
+TEST(GenCliFaultTest, AFileThatCannotGrowKeepsWholeLines) {
+    const std::string file = testing::TempDir() + "mintid-gen-limited.txt";
+    const RunResult result = run_program(
+        "/bin/sh", {"-c", "ulimit -f 100; trap '' XFSZ; '" MINTID_GEN_PATH "' -n 100000 uuid7 >'" + file +
+                              "'; echo \"status $?\"; wc -c <'" + file + "'"});
+    const std::vector<std::string> lines = split_lines(result.out);
+    ASSERT_EQ(lines.size(), 2U) << result.out << result.err;
+    EXPECT_EQ(lines[0], "status 2");
+    EXPECT_EQ(std::stoul(lines[1]) % 37, 0U) << lines[1];
+    EXPECT_EQ(result.err, "mintid-gen: writing to standard output: File too large\n");
+    std::remove(file.c_str());
 }
 
 // The reader goes away: mintid-gen stops at once and says nothing, whether SIGPIPE ends it or,
