@@ -218,7 +218,7 @@ TEST(GenCliFaultTest, AFileThatCannotGrowKeepsWholeLines) {
     EXPECT_EQ(lines[0], "status 2");
     EXPECT_EQ(std::stoul(lines[1]) % 37, 0U) << lines[1];
     EXPECT_EQ(result.err, "mintid-gen: writing to standard output: File too large\n");
-    std::remove(file.c_str());
+    (void)std::remove(file.c_str());
 }
 
 // The reader goes away: mintid-gen stops at once and says nothing, whether SIGPIPE ends it or,
