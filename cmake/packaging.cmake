@@ -133,7 +133,7 @@ if(MINTID_PACKAGE STREQUAL "postgresql")
   set(CPACK_INSTALL_CMAKE_PROJECTS ${PROJECT_BINARY_DIR} ${PROJECT_NAME} postgresql /)
   set(CPACK_DEBIAN_PACKAGE_SECTION database)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS postgresql-${MINTID_PG_MAJOR})
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Read the kind and time of identifiers in PostgreSQL ${MINTID_PG_MAJOR}")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Read and make time-ordered identifiers in PostgreSQL ${MINTID_PG_MAJOR}")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The mintid extension reads identifiers where they are stored,
 with the reader of mintid-parse: UUIDs of every version, ULIDs,
 TypeIDs, KSUIDs, MongoDB ObjectIds, xids, TIDs, TSIDs, push IDs,
@@ -141,8 +141,10 @@ CUIDs, SCRU128s, trace ids, Snowflakes and mintid's own time stamps
 and version strings. mintid_kind, mintid_time,
 mintid_until, mintid_span and mintid_parse tell the kind and the
 span of time of an identifier; mintid_lowest gives the bound of a
-time window that a primary key's index serves. Every function is
-immutable, strict and parallel safe: CREATE EXTENSION mintid.")
+time window that a primary key's index serves. Each is immutable,
+strict and parallel safe. mintid_new, mintid_uuid7 and
+mintid_new_snowflake make new identifiers, each greater than the one
+before in the session: CREATE EXTENSION mintid.")
 endif()
 
 include(CPack)
