@@ -64,9 +64,33 @@ std::size_t put_uuid_text(char* out, const std::uint8_t* bytes) {
     return 36;
 }
 
-template <std::size_t Limbs>
+// The last `length` digits of the big-endian number in `made`'s bytes in base `Base` (whose
+// digits are `digits`), most significant first: the number is divided by Base^PerChunk (which
+// fits 32 bits) a limb at a time, and each remainder gives PerChunk digits; both divisors are
+// constants, which the compiler turns into multiplications.
+template <std::size_t Limbs, std::uint32_t Base, unsigned PerChunk>
 std::size_t put_divided(char* out, std::size_t length, const MadeId& made, std::string_view digits) {
-    put_number(out, length, number_from_bytes<Limbs>(made.bytes.data(), made.size), digits);
+    constexpr std::uint64_t kChunk = [] {
+        std::uint64_t chunk = 1;
+        for (unsigned i = 0; i < PerChunk; ++i) {
+            chunk *= Base;
+        }
+        return chunk;
+    }();
+    static_assert(kChunk <= UINT32_MAX, "a remainder fits 32 bits");
+    WideNumber<Limbs> value = number_from_bytes<Limbs>(made.bytes.data(), made.size);
+    for (std::size_t left = length; left > 0;) {
+        std::uint64_t remainder = 0;
+        for (std::uint32_t& limb : value) {
+            const std::uint64_t dividend = remainder << 32 | limb;
+            limb = static_cast<std::uint32_t>(dividend / kChunk);
+            remainder = dividend % kChunk;
+        }
+        for (unsigned i = 0; i < PerChunk && left > 0; ++i) {
+            out[--left] = digits[remainder % Base];
+            remainder /= Base;
+        }
+    }
     return length;
 }
 
@@ -93,7 +117,7 @@ std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
             return size + 26;
         }
         case MakeKind::ksuid:
-            return put_divided<5>(out, 27, made, kTagDigits);
+            return put_divided<5, 62, 5>(out, 27, made, kTagDigits);
         case MakeKind::objectid:
             put_hex(out, bytes, 12);
             return 24;
@@ -102,7 +126,7 @@ std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
             put_binary_digits(out, 20, 5, bytes, 12, 4, kBase32HexDigits);
             return 20;
         case MakeKind::scru128:
-            return put_divided<4>(out, 25, made, kBase36Digits);
+            return put_divided<4, 36, 6>(out, 25, made, kBase36Digits);
         case MakeKind::tsid:
             put_binary_digits(out, 13, 5, bytes, 8, 0, kCrockfordUpperDigits);
             return 13;
