@@ -21,13 +21,13 @@ std::string make_lines(Maker& maker) {
     EXPECT_TRUE(parse_given_time("2024-03-15T14:25:30Z", at));
     std::string lines;
     for (const std::string_view kind : {"uuid7", "ulid", "ksuid", "objectid", "scru128", "tsid", "tid", "pushid", "uuid"}) {
-        MakeSpec spec;
+        KindAsked asked;
         MakeMessage message;
-        EXPECT_EQ(make_spec(kind, {}, false, 0, spec, message), SpecStatus::ok);
+        EXPECT_EQ(check_asked(kind, {}, false, 0, asked, message), AskStatus::ok);
         for (int i = 0; i < kEach; ++i) {
             char out[kMaxMadeBytes];
             std::size_t size = 0;
-            EXPECT_EQ(maker_make_text(maker, spec, &at, out, size, message), MakeStatus::ok);
+            EXPECT_EQ(maker_make_text(maker, asked, &at, out, size, message), MakeStatus::ok);
             lines.append(out, size);
             lines += '\n';
         }

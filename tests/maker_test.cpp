@@ -12,24 +12,24 @@
 
 namespace {
 
-MakeSpec spec_of(std::string_view kind) {
-    MakeSpec spec;
+KindAsked asked_of(std::string_view kind) {
+    KindAsked asked;
     MakeMessage message;
-    EXPECT_EQ(make_spec(kind, {}, false, 0, spec, message), SpecStatus::ok) << message.view();
-    return spec;
+    EXPECT_EQ(check_asked(kind, {}, false, 0, asked, message), AskStatus::ok) << message.view();
+    return asked;
 }
 
-std::string make_text(Maker& maker, const MakeSpec& spec, const Instant* at = nullptr) {
+std::string make_text(Maker& maker, const KindAsked& asked, const Instant* at = nullptr) {
     char out[kMaxMadeBytes];
     std::size_t size = 0;
     MakeMessage message;
-    EXPECT_EQ(maker_make_text(maker, spec, at, out, size, message), MakeStatus::ok) << message.view();
+    EXPECT_EQ(maker_make_text(maker, asked, at, out, size, message), MakeStatus::ok) << message.view();
     return std::string(out, size);
 }
 
 TEST(MakerTest, TimesGivenBesideTheClock) {
     static Maker maker;
-    const MakeSpec ulid = spec_of("ulid");
+    const KindAsked ulid = asked_of("ulid");
     Instant at;
     ASSERT_TRUE(parse_given_time("2016-07-30T23:54:10.259Z", at));
     const std::string now = make_text(maker, ulid);
@@ -52,7 +52,7 @@ TEST(MakerTest, TimesGivenBesideTheClock) {
     MakeMessage message;
     Instant before_ksuid;
     ASSERT_TRUE(parse_given_time("@0", before_ksuid));
-    EXPECT_EQ(maker_make(maker, spec_of("ksuid"), &before_ksuid, made, message), MakeStatus::out_of_range);
+    EXPECT_EQ(maker_make(maker, asked_of("ksuid"), &before_ksuid, made, message), MakeStatus::out_of_range);
     EXPECT_EQ(message.view(), "ksuid holds times from 2014-05-13T16:53:20Z to 2150-06-19T23:21:35Z");
 }
 
@@ -62,12 +62,12 @@ TEST(MakerTest, RandomBitsAreOneHalfTheTime) {
     static Maker maker;
     constexpr int kCount = 20'000;
     for (const std::string_view kind : {"uuid", "w3c"}) {
-        const MakeSpec spec = spec_of(kind);
+        const KindAsked asked = asked_of(kind);
         std::vector<int> ones(128, 0);
         for (int i = 0; i < kCount; ++i) {
             MadeId made;
             MakeMessage message;
-            ASSERT_EQ(maker_make(maker, spec, nullptr, made, message), MakeStatus::ok);
+            ASSERT_EQ(maker_make(maker, asked, nullptr, made, message), MakeStatus::ok);
             for (int bit = 0; bit < 128; ++bit) {
                 ones[bit] += made.bytes[bit / 8] >> (7 - bit % 8) & 1;
             }

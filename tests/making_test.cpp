@@ -30,12 +30,12 @@ bool fake_fill(void* context, std::uint8_t* out, std::size_t size) {
     return !random.failing;
 }
 
-MakeSpec spec_of(std::string_view kind, std::string_view layout = {}, bool worker_given = false,
+KindAsked asked_of(std::string_view kind, std::string_view layout = {}, bool worker_given = false,
                  std::int64_t worker = 0) {
-    MakeSpec spec;
+    KindAsked asked;
     MakeMessage message;
-    EXPECT_EQ(make_spec(kind, layout, worker_given, worker, spec, message), SpecStatus::ok) << message.view();
-    return spec;
+    EXPECT_EQ(check_asked(kind, layout, worker_given, worker, asked, message), AskStatus::ok) << message.view();
+    return asked;
 }
 
 Instant instant_of(std::string_view text) {
@@ -44,27 +44,27 @@ Instant instant_of(std::string_view text) {
     return at;
 }
 
-std::uint64_t tick_at(const MakeSpec& spec, const Instant& at) {
+std::uint64_t tick_at(const KindAsked& asked, const Instant& at) {
     std::uint64_t tick = 0;
-    EXPECT_TRUE(tick_of(spec, at, tick));
+    EXPECT_TRUE(tick_of(asked, at, tick));
     return tick;
 }
 
 struct Maker1 {
-    explicit Maker1(const MakeSpec& made_spec) : spec(made_spec) {}
+    explicit Maker1(const KindAsked& made_asked) : asked(made_asked) {}
 
-    MakeSpec spec;
+    KindAsked asked;
     FakeRandom random;
     KindState state;
 
     MadeId next(std::uint64_t tick) {
         MadeId made;
-        EXPECT_EQ(make_id(spec, tick, RandomSource{fake_fill, &random}, state, made), MakeStatus::ok);
+        EXPECT_EQ(make_id(asked, tick, RandomSource{fake_fill, &random}, state, made), MakeStatus::ok);
         return made;
     }
     std::string text(const MadeId& made) const {
         char out[kMaxMadeBytes];
-        return std::string(out, put_made_text(spec, made, out));
+        return std::string(out, put_made_text(asked, made, out));
     }
 };
 
@@ -111,8 +111,8 @@ TEST(MakingTest, EveryKindReadsBackAsItselfAtItsTime) {
     for (const std::string_view when : {"2024-03-15T14:25:30.123456789Z", "2038-01-19T03:14:08Z", "2023-11-14T22:13:20Z"}) {
         const Instant at = instant_of(when);
         for (const TimedKind& timed : kTimedKinds) {
-            Maker1 maker{spec_of(timed.kind, timed.layout)};
-            const std::string text = maker.text(maker.next(tick_at(maker.spec, at)));
+            Maker1 maker{asked_of(timed.kind, timed.layout)};
+            const std::string text = maker.text(maker.next(tick_at(maker.asked, at)));
             const IdReading reading = read_id(text, read_options(timed.layout));
             EXPECT_EQ(reading.kind, timed.read_as) << text << " " << reading.error_text();
             ASSERT_TRUE(reading.has_time) << text;
@@ -129,16 +129,16 @@ TEST(MakingTest, EveryKindReadsBackAsItselfAtItsTime) {
 }
 
 TEST(MakingTest, RandomKindsAndTheirShapes) {
-    Maker1 uuid{spec_of("uuid")};
+    Maker1 uuid{asked_of("uuid")};
     EXPECT_EQ(read_id(uuid.text(uuid.next(0))).kind, "uuid");
-    Maker1 w3c{spec_of("w3c")};
+    Maker1 w3c{asked_of("w3c")};
     const std::string trace = w3c.text(w3c.next(0));
     EXPECT_EQ(trace.size(), 32U);
     EXPECT_EQ(trace.find_first_not_of("0123456789abcdef"), std::string::npos);
     // A W3C trace id is never all zero: a source of zeros is asked again, and here never stops
     // giving them, so the maker must draw again rather than return one; checked with a source
     // that gives zeros once.
-    Maker1 zeros{spec_of("w3c")};
+    Maker1 zeros{asked_of("w3c")};
     zeros.random.constant = 0;
     struct Once {
         FakeRandom* random;
@@ -151,12 +151,12 @@ TEST(MakingTest, RandomKindsAndTheirShapes) {
                                   },
                                   &once};
     MadeId made;
-    ASSERT_EQ(make_id(zeros.spec, 0, zeros_once, zeros.state, made), MakeStatus::ok);
+    ASSERT_EQ(make_id(zeros.asked, 0, zeros_once, zeros.state, made), MakeStatus::ok);
     EXPECT_EQ(once.calls, 2);
     EXPECT_NE(zeros.text(made), std::string(32, '0'));
     // A TypeID without a prefix is 26 characters that a lower-case ULID also is, and reads as one.
-    Maker1 bare{spec_of("typeid")};
-    const std::string bare_text = bare.text(bare.next(tick_at(bare.spec, instant_of("@1700000000"))));
+    Maker1 bare{asked_of("typeid")};
+    const std::string bare_text = bare.text(bare.next(tick_at(bare.asked, instant_of("@1700000000"))));
     EXPECT_EQ(read_id(bare_text).kind, "ulid") << bare_text;
     EXPECT_EQ(bare_text.substr(0, 10), "01hf7yat00");
 }
@@ -166,8 +166,8 @@ TEST(MakingTest, RandomKindsAndTheirShapes) {
 TEST(MakingTest, AMillionInOneTickIncrease) {
     const Instant at = instant_of("2024-03-15T14:25:30.123456789Z");
     for (const TimedKind& timed : kTimedKinds) {
-        Maker1 maker{spec_of(timed.kind, timed.layout)};
-        const std::uint64_t tick = tick_at(maker.spec, at);
+        Maker1 maker{asked_of(timed.kind, timed.layout)};
+        const std::uint64_t tick = tick_at(maker.asked, at);
         MadeId last = maker.next(tick);
         std::string last_text = maker.text(last);
         for (int i = 1; i < 1'000'000; ++i) {
@@ -190,8 +190,8 @@ TEST(MakingTest, AMillionInOneTickIncrease) {
 TEST(MakingTest, TheClockSteppingBackKeepsTheLastTime) {
     const Instant at = instant_of("2024-03-15T14:25:30Z");
     for (const TimedKind& timed : kTimedKinds) {
-        Maker1 maker{spec_of(timed.kind, timed.layout)};
-        const std::uint64_t tick = tick_at(maker.spec, at);
+        Maker1 maker{asked_of(timed.kind, timed.layout)};
+        const std::uint64_t tick = tick_at(maker.asked, at);
         const MadeId first = maker.next(tick);
         const MadeId after_step_back = maker.next(tick - 5);
         EXPECT_GE(maker.state.tick, tick) << timed.kind;
@@ -219,9 +219,9 @@ TEST(MakingTest, ACounterRunOutMovesToTheNextTick) {
     };
     const Instant at = instant_of("2024-03-15T14:25:30Z");
     for (const auto& c : cases) {
-        Maker1 maker{spec_of(c.kind, c.layout)};
+        Maker1 maker{asked_of(c.kind, c.layout)};
         maker.random.constant = 0xFF;
-        const std::uint64_t tick = tick_at(maker.spec, at);
+        const std::uint64_t tick = tick_at(maker.asked, at);
         MadeId last = maker.next(tick);
         for (int i = 1; i < c.makes; ++i) {
             last = maker.next(tick);
@@ -231,24 +231,24 @@ TEST(MakingTest, ACounterRunOutMovesToTheNextTick) {
         EXPECT_EQ(maker.state.tick, tick + 1) << c.kind << " " << c.layout;
         EXPECT_TRUE(less_bytes(last, moved)) << c.kind;
 
-        Maker1 at_end{spec_of(c.kind, c.layout)};
+        Maker1 at_end{asked_of(c.kind, c.layout)};
         at_end.random.constant = 0xFF;
-        const std::uint64_t end = last_tick(at_end.spec);
+        const std::uint64_t end = last_tick(at_end.asked);
         for (int i = 0; i < c.makes; ++i) {
             at_end.next(end);
         }
         MadeId none;
-        EXPECT_EQ(make_id(at_end.spec, end, RandomSource{fake_fill, &at_end.random}, at_end.state, none),
+        EXPECT_EQ(make_id(at_end.asked, end, RandomSource{fake_fill, &at_end.random}, at_end.state, none),
                   MakeStatus::out_of_range)
             << c.kind;
     }
     // The stamps that move on themselves stop at their last tick too.
     for (const std::string_view kind : {"tid", "uuid6", "uuid1"}) {
-        Maker1 maker{spec_of(kind)};
-        const std::uint64_t end = last_tick(maker.spec);
+        Maker1 maker{asked_of(kind)};
+        const std::uint64_t end = last_tick(maker.asked);
         maker.next(end);
         MadeId none;
-        EXPECT_EQ(make_id(maker.spec, end, RandomSource{fake_fill, &maker.random}, maker.state, none),
+        EXPECT_EQ(make_id(maker.asked, end, RandomSource{fake_fill, &maker.random}, maker.state, none),
                   MakeStatus::out_of_range)
             << kind;
     }
@@ -256,10 +256,10 @@ TEST(MakingTest, ACounterRunOutMovesToTheNextTick) {
 
 TEST(MakingTest, AFailingRandomSourceMakesNothing) {
     for (const std::string_view kind : {"uuid", "uuid7", "uuid1", "ulid", "objectid", "scru128", "tsid", "tid", "w3c"}) {
-        Maker1 maker{spec_of(kind)};
+        Maker1 maker{asked_of(kind)};
         maker.random.failing = true;
         MadeId made;
-        EXPECT_EQ(make_id(maker.spec, 1'000'000, RandomSource{fake_fill, &maker.random}, maker.state, made),
+        EXPECT_EQ(make_id(maker.asked, 1'000'000, RandomSource{fake_fill, &maker.random}, maker.state, made),
                   MakeStatus::random_failed)
             << kind;
         EXPECT_FALSE(maker.state.started) << kind;
@@ -279,8 +279,8 @@ TEST(MakingTest, SnowflakeWorkerAndSequenceWhereTheLayoutKeepsThem) {
         {"sony", 65535, "machine", 65535},
     };
     for (const auto& c : cases) {
-        Maker1 maker{spec_of("snowflake", c.layout, true, c.worker)};
-        const std::uint64_t tick = tick_at(maker.spec, instant_of("2024-03-15T14:25:30Z"));
+        Maker1 maker{asked_of("snowflake", c.layout, true, c.worker)};
+        const std::uint64_t tick = tick_at(maker.asked, instant_of("2024-03-15T14:25:30Z"));
         maker.next(tick);
         const std::string text = maker.text(maker.next(tick));
         const IdReading reading = read_id(text, read_options(c.layout));
@@ -303,34 +303,34 @@ TEST(MakingTest, WhatIsAskedIsCheckedWithAMessage) {
         std::string_view layout;
         bool worker_given;
         std::int64_t worker;
-        SpecStatus status;
+        AskStatus status;
         std::string_view message;
     } cases[] = {
-        {"nope", "", false, 0, SpecStatus::unknown_kind, "unknown kind; the kinds are uuid, uuid7,"},
-        {"cuid", "", false, 0, SpecStatus::unknown_kind, "kind not made; CUID's authors withdrew it as unsafe"},
-        {"typeid:User", "", false, 0, SpecStatus::bad_prefix, "invalid TypeID prefix in: prefix not of a-z and _"},
-        {"typeid:", "", false, 0, SpecStatus::bad_prefix, "invalid TypeID prefix in: empty prefix"},
-        {"snowflake", "", false, 0, SpecStatus::needs_snowflake, "the kind snowflake needs a Snowflake layout; the"},
-        {"snowflake", "nope", false, 0, SpecStatus::bad_snowflake, "invalid Snowflake layout; the layouts are"},
-        {"snowflake", "all", false, 0, SpecStatus::bad_snowflake, "Snowflake layout not made; one layout"},
-        {"snowflake", "linkedin", false, 0, SpecStatus::no_maker_rule, "Snowflake layout not made: how its makers"},
-        {"snowflake", "twitter", true, 1024, SpecStatus::bad_worker, "the worker of the Snowflake layout twitter is 0 to 1023"},
-        {"snowflake", "sony", true, -1, SpecStatus::bad_worker, "the worker of the Snowflake layout sony is 0 to 65535"},
-        {"snowflake", "0:8:1", true, 1, SpecStatus::bad_worker, "the Snowflake layout 0:8:1 has no worker bits"},
-        {"snowflake", "mastodon", true, 0, SpecStatus::bad_worker, "the Snowflake layout mastodon has no worker bits"},
-        {"ulid", "twitter", false, 0, SpecStatus::bad_snowflake, "a Snowflake layout goes with the kind snowflake only"},
-        {"ulid", "", true, 1, SpecStatus::bad_snowflake, "a worker goes with the kind snowflake only"},
+        {"nope", "", false, 0, AskStatus::unknown_kind, "unknown kind; the kinds are uuid, uuid7,"},
+        {"cuid", "", false, 0, AskStatus::unknown_kind, "kind not made; CUID's authors withdrew it as unsafe"},
+        {"typeid:User", "", false, 0, AskStatus::bad_prefix, "invalid TypeID prefix in: prefix not of a-z and _"},
+        {"typeid:", "", false, 0, AskStatus::bad_prefix, "invalid TypeID prefix in: empty prefix"},
+        {"snowflake", "", false, 0, AskStatus::needs_snowflake, "the kind snowflake needs a Snowflake layout; the"},
+        {"snowflake", "nope", false, 0, AskStatus::bad_snowflake, "invalid Snowflake layout; the layouts are"},
+        {"snowflake", "all", false, 0, AskStatus::bad_snowflake, "Snowflake layout not made; one layout"},
+        {"snowflake", "linkedin", false, 0, AskStatus::no_maker_rule, "Snowflake layout not made: how its makers"},
+        {"snowflake", "twitter", true, 1024, AskStatus::bad_worker, "the worker of the Snowflake layout twitter is 0 to 1023"},
+        {"snowflake", "sony", true, -1, AskStatus::bad_worker, "the worker of the Snowflake layout sony is 0 to 65535"},
+        {"snowflake", "0:8:1", true, 1, AskStatus::bad_worker, "the Snowflake layout 0:8:1 has no worker bits"},
+        {"snowflake", "mastodon", true, 0, AskStatus::bad_worker, "the Snowflake layout mastodon has no worker bits"},
+        {"ulid", "twitter", false, 0, AskStatus::bad_snowflake, "a Snowflake layout goes with the kind snowflake only"},
+        {"ulid", "", true, 1, AskStatus::bad_snowflake, "a worker goes with the kind snowflake only"},
     };
     for (const auto& c : cases) {
-        MakeSpec spec;
+        KindAsked asked;
         MakeMessage message;
-        EXPECT_EQ(make_spec(c.kind, c.layout, c.worker_given, c.worker, spec, message), c.status) << c.kind;
+        EXPECT_EQ(check_asked(c.kind, c.layout, c.worker_given, c.worker, asked, message), c.status) << c.kind;
         EXPECT_TRUE(message.view().starts_with(c.message)) << message.view();
     }
     // Kinds in any case; the prefix as given.
-    EXPECT_EQ(spec_of("ULID").kind, MakeKind::ulid);
-    EXPECT_EQ(spec_of("TypeID:user").prefix_text(), "user");
-    EXPECT_EQ(spec_of("snowflake", "1700000000000:16:3").snowflake.worker_bits, 4);
+    EXPECT_EQ(asked_of("ULID").kind, MakeKind::ulid);
+    EXPECT_EQ(asked_of("TypeID:user").prefix_text(), "user");
+    EXPECT_EQ(asked_of("snowflake", "1700000000000:16:3").snowflake.worker_bits, 4);
 }
 
 TEST(MakingTest, TimesOutsideAKindsRange) {
@@ -356,23 +356,23 @@ TEST(MakingTest, TimesOutsideAKindsRange) {
          "snowflake (sony) holds times from 2014-09-01T00:00:00.000Z to 2188-11-16T03:28:58.879Z"},
     };
     for (const auto& c : cases) {
-        const MakeSpec spec = spec_of(c.kind, c.layout);
+        const KindAsked asked = asked_of(c.kind, c.layout);
         std::uint64_t tick = 0;
-        EXPECT_FALSE(tick_of(spec, instant_of(c.before), tick)) << c.kind;
-        EXPECT_FALSE(tick_of(spec, instant_of(c.after), tick)) << c.kind;
+        EXPECT_FALSE(tick_of(asked, instant_of(c.before), tick)) << c.kind;
+        EXPECT_FALSE(tick_of(asked, instant_of(c.after), tick)) << c.kind;
         MakeMessage message;
-        describe_range(spec, message);
+        describe_range(asked, message);
         EXPECT_EQ(message.view(), c.range);
         // The range's ends are in it.
         const std::string_view ends = message.view().substr(message.view().find("from ") + 5);
         const std::string_view first = ends.substr(0, ends.find(' '));
         const std::string_view last = ends.substr(ends.rfind(' ') + 1);
         if (!first.starts_with('+')) {
-            EXPECT_TRUE(tick_of(spec, instant_of(first), tick)) << first;
+            EXPECT_TRUE(tick_of(asked, instant_of(first), tick)) << first;
         }
         if (!last.starts_with('+')) {
-            EXPECT_TRUE(tick_of(spec, instant_of(last), tick)) << last;
-            EXPECT_EQ(tick, last_tick(spec)) << last;
+            EXPECT_TRUE(tick_of(asked, instant_of(last), tick)) << last;
+            EXPECT_EQ(tick, last_tick(asked)) << last;
         }
     }
 }

@@ -96,9 +96,9 @@ std::size_t put_divided(char* out, std::size_t length, const MadeId& made, std::
 
 }  // namespace
 
-std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
+std::size_t put_made_text(const KindAsked& asked, const MadeId& made, char* out) {
     const std::uint8_t* bytes = made.bytes.data();
-    switch (spec.kind) {
+    switch (asked.kind) {
         case MakeKind::uuid:
         case MakeKind::uuid7:
         case MakeKind::uuid6:
@@ -108,8 +108,8 @@ std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
             put_binary_digits(out, 26, 5, bytes, 16, 0, kCrockfordUpperDigits);
             return 26;
         case MakeKind::type_id: {
-            std::size_t size = spec.prefix_size;
-            std::copy_n(spec.prefix.data(), size, out);
+            std::size_t size = asked.prefix_size;
+            std::copy_n(asked.prefix.data(), size, out);
             if (size > 0) {
                 out[size++] = '_';
             }
@@ -155,12 +155,12 @@ std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out) {
     return 0;
 }
 
-std::size_t longest_made_text(const MakeSpec& spec) {
-    switch (spec.kind) {
+std::size_t longest_made_text(const KindAsked& asked) {
+    switch (asked.kind) {
         case MakeKind::ulid:
             return 26;
         case MakeKind::type_id:
-            return spec.prefix_size + (spec.prefix_size > 0 ? 1 : 0) + 26;
+            return asked.prefix_size + (asked.prefix_size > 0 ? 1 : 0) + 26;
         case MakeKind::ksuid:
             return 27;
         case MakeKind::objectid:

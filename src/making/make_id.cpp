@@ -327,19 +327,19 @@ MakeStatus make_random(MakeKind kind, const RandomSource& random, MadeId& made) 
 
 }  // namespace
 
-MakeStatus make_id(const MakeSpec& spec, std::uint64_t now, const RandomSource& random, KindState& state,
+MakeStatus make_id(const KindAsked& asked, std::uint64_t now, const RandomSource& random, KindState& state,
                    MadeId& made) {
-    const std::uint64_t last = last_tick(spec);
-    switch (spec.kind) {
+    const std::uint64_t last = last_tick(asked);
+    switch (asked.kind) {
         case MakeKind::uuid:
         case MakeKind::w3c:
-            return make_random(spec.kind, random, made);
+            return make_random(asked.kind, random, made);
         case MakeKind::uuid7:
         case MakeKind::type_id:
             return make_counted(kUuid7Layout, last, now, random, state, made);
         case MakeKind::uuid6:
         case MakeKind::uuid1:
-            return make_gregorian_uuid(spec.kind == MakeKind::uuid6, last, now, random, state, made);
+            return make_gregorian_uuid(asked.kind == MakeKind::uuid6, last, now, random, state, made);
         case MakeKind::ulid:
             return make_counted(kUlidLayout, last, now, random, state, made);
         case MakeKind::ksuid:
@@ -355,10 +355,10 @@ MakeStatus make_id(const MakeSpec& spec, std::uint64_t now, const RandomSource& 
         case MakeKind::tid:
             return make_tid(last, now, random, state, made);
         case MakeKind::snowflake: {
-            const SnowflakeFields& fields = spec.snowflake;
-            return make_packed({spec.layout.shift, fields.worker_bits, fields.worker_shift, fields.sequence_bits,
+            const SnowflakeFields& fields = asked.snowflake;
+            return make_packed({asked.layout.shift, fields.worker_bits, fields.worker_shift, fields.sequence_bits,
                                 fields.sequence_shift, fields.random_sequence_start},
-                               last, now, spec.worker_given, spec.worker, random, state, made);
+                               last, now, asked.worker_given, asked.worker, random, state, made);
         }
         case MakeKind::pushid:
             return make_counted(kPushIdLayout, last, now, random, state, made);

@@ -34,18 +34,18 @@ struct MadeId {
 
 enum class MakeStatus { ok, out_of_range, random_failed };
 
-// Makes the next identifier of `spec` at the tick `now` (tick_of the clock's reading or of the
+// Makes the next identifier of `asked` at the tick `now` (tick_of the clock's reading or of the
 // time given): past the last one's tick, at `now`, with fresh random bits; else at the last
 // one's tick (the clock stood still or stepped back), greater by the family's counter; where the
 // counter runs out, one tick later. out_of_range when that passes the kind's last tick.
-MakeStatus make_id(const MakeSpec& spec, std::uint64_t now, const RandomSource& random, KindState& state,
+MakeStatus make_id(const KindAsked& asked, std::uint64_t now, const RandomSource& random, KindState& state,
                    MadeId& made);
 
 // The identifier's text as its makers write it, at `out` (kMaxMadeBytes); returns its size.
-std::size_t put_made_text(const MakeSpec& spec, const MadeId& made, char* out);
+std::size_t put_made_text(const KindAsked& asked, const MadeId& made, char* out);
 
-// The longest text of `spec`'s identifiers (a Snowflake's 19 digits; a TypeID's with its prefix).
-std::size_t longest_made_text(const MakeSpec& spec);
+// The longest text of `asked`'s identifiers (a Snowflake's 19 digits; a TypeID's with its prefix).
+std::size_t longest_made_text(const KindAsked& asked);
 
 // The 64-bit number of a Snowflake made.
 std::uint64_t made_number(const MadeId& made);

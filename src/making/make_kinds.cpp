@@ -86,53 +86,53 @@ bool snowflake_fields_of(const SnowflakeLayout& layout, SnowflakeFields& fields)
     return true;
 }
 
-std::string_view layout_label(const MakeSpec& spec, char* buffer) {
-    if (!spec.layout.name.empty()) {
-        return spec.layout.name;
+std::string_view layout_label(const KindAsked& asked, char* buffer) {
+    if (!asked.layout.name.empty()) {
+        return asked.layout.name;
     }
-    char* out = std::to_chars(buffer, buffer + 20, spec.layout.epoch_ms).ptr;
+    char* out = std::to_chars(buffer, buffer + 20, asked.layout.epoch_ms).ptr;
     *out++ = ':';
-    out = std::to_chars(out, out + 3, spec.layout.shift).ptr;
+    out = std::to_chars(out, out + 3, asked.layout.shift).ptr;
     *out++ = ':';
-    out = std::to_chars(out, out + 20, spec.layout.unit_ms).ptr;
+    out = std::to_chars(out, out + 20, asked.layout.unit_ms).ptr;
     return {buffer, static_cast<std::size_t>(out - buffer)};
 }
 
-SpecStatus check_snowflake(std::string_view layout, bool worker_given, std::int64_t worker, MakeSpec& spec,
+AskStatus check_snowflake(std::string_view layout, bool worker_given, std::int64_t worker, KindAsked& asked,
                            MakeMessage& message) {
     SnowflakeOptions options;
     if (!parse_snowflake_layout(layout, options) || options.every_layout) {
         set_message_about(message, options.every_layout ? "Snowflake layout not made" : "invalid Snowflake layout",
                           {options.every_layout ? "; one layout is made at a time, not all" : kLayoutsMade});
-        return SpecStatus::bad_snowflake;
+        return AskStatus::bad_snowflake;
     }
-    spec.layout = options.layout;
-    if (!snowflake_fields_of(spec.layout, spec.snowflake)) {
+    asked.layout = options.layout;
+    if (!snowflake_fields_of(asked.layout, asked.snowflake)) {
         set_message_about(message, "Snowflake layout not made",
                           {": how its makers fill the bits below the time is not public "
                            "(EPOCH_MS:SHIFT:UNIT_MS makes numbers of its time bits)"});
-        return SpecStatus::no_maker_rule;
+        return AskStatus::no_maker_rule;
     }
     if (!worker_given) {
-        return SpecStatus::ok;
+        return AskStatus::ok;
     }
-    const int bits = spec.snowflake.worker_bits;
+    const int bits = asked.snowflake.worker_bits;
     char label[64];
-    const std::string_view name = layout_label(spec, label);
+    const std::string_view name = layout_label(asked, label);
     if (bits == 0) {
         set_message(message, {"the Snowflake layout ", name, " has no worker bits"});
-        return SpecStatus::bad_worker;
+        return AskStatus::bad_worker;
     }
     const std::uint64_t limit = (std::uint64_t{1} << bits) - 1;
     if (worker < 0 || static_cast<std::uint64_t>(worker) > limit) {
         char last[24];
         const std::string_view last_text(last, static_cast<std::size_t>(std::to_chars(last, last + 24, limit).ptr - last));
         set_message(message, {"the worker of the Snowflake layout ", name, " is 0 to ", last_text});
-        return SpecStatus::bad_worker;
+        return AskStatus::bad_worker;
     }
-    spec.worker_given = true;
-    spec.worker = static_cast<std::uint64_t>(worker);
-    return SpecStatus::ok;
+    asked.worker_given = true;
+    asked.worker = static_cast<std::uint64_t>(worker);
+    return AskStatus::ok;
 }
 
 // `seconds` + `nanosecond` ns moved by `epoch_ms` milliseconds (`sign` 1 forward, -1 back),
@@ -150,13 +150,13 @@ Instant moved(std::int64_t seconds, std::int64_t nanosecond, std::int64_t epoch_
     return {seconds, static_cast<std::int32_t>(nanosecond)};
 }
 
-std::int64_t epoch_of(const MakeSpec& spec) {
-    return spec.kind == MakeKind::snowflake ? spec.layout.epoch_ms : make_rule(spec.kind).epoch_ms;
+std::int64_t epoch_of(const KindAsked& asked) {
+    return asked.kind == MakeKind::snowflake ? asked.layout.epoch_ms : make_rule(asked.kind).epoch_ms;
 }
 
 // The instant at which tick `tick` of the kind starts, as seconds and nanoseconds since 1970.
-Instant start_of_tick(const MakeSpec& spec, std::uint64_t tick) {
-    const MakeKindRule& rule = make_rule(spec.kind);
+Instant start_of_tick(const KindAsked& asked, std::uint64_t tick) {
+    const MakeKindRule& rule = make_rule(asked.kind);
     std::int64_t seconds = 0;
     std::int64_t nanosecond = 0;
     if (rule.ticks_per_second > 0) {
@@ -166,13 +166,13 @@ Instant start_of_tick(const MakeSpec& spec, std::uint64_t tick) {
         nanosecond = static_cast<std::int64_t>(((tick % per_second) * 1'000'000'000 + per_second - 1) / per_second);
     } else {
         std::int64_t milliseconds = 0;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(tick), spec.layout.unit_ms, &milliseconds)) {
+        if (__builtin_mul_overflow(static_cast<std::int64_t>(tick), asked.layout.unit_ms, &milliseconds)) {
             milliseconds = INT64_MAX / 2;
         }
         seconds = milliseconds / 1000;
         nanosecond = milliseconds % 1000 * 1'000'000;
     }
-    return moved(seconds, nanosecond, epoch_of(spec), 1);
+    return moved(seconds, nanosecond, epoch_of(asked), 1);
 }
 
 std::string_view put_instant(char* out, Instant at, int digits) {
@@ -193,9 +193,9 @@ std::string_view put_instant(char* out, Instant at, int digits) {
 
 }  // namespace
 
-SpecStatus make_spec(std::string_view kind, std::string_view layout, bool worker_given, std::int64_t worker,
-                     MakeSpec& spec, MakeMessage& message) {
-    spec = MakeSpec{};
+AskStatus check_asked(std::string_view kind, std::string_view layout, bool worker_given, std::int64_t worker,
+                     KindAsked& asked, MakeMessage& message) {
+    asked = KindAsked{};
     message.size = 0;
     constexpr std::string_view kTypeIdWithPrefix = "typeid:";
     const bool with_prefix = kind.size() >= kTypeIdWithPrefix.size() &&
@@ -205,51 +205,51 @@ SpecStatus make_spec(std::string_view kind, std::string_view layout, bool worker
                                    [name](const MakeKindRule& r) { return equals_ignoring_case(name, r.name); });
     if (equals_ignoring_case(kind, "cuid") || equals_ignoring_case(kind, "cuid2")) {
         set_message_about(message, "kind not made", {"; CUID's authors withdrew it as unsafe, and CUID2 holds no time"});
-        return SpecStatus::unknown_kind;
+        return AskStatus::unknown_kind;
     }
     if (rule == kMakeKindRules.end()) {
         set_message_about(message, "unknown kind", {"; the kinds are ", kMakeKindsTaken});
-        return SpecStatus::unknown_kind;
+        return AskStatus::unknown_kind;
     }
-    spec.kind = rule->kind;
+    asked.kind = rule->kind;
     if (with_prefix) {
         const std::string_view prefix = kind.substr(kTypeIdWithPrefix.size());
         if (const std::string_view fault = typeid_prefix_fault(prefix); !fault.empty()) {
             set_message_about(message, "invalid TypeID prefix in", {": ", fault});
-            return SpecStatus::bad_prefix;
+            return AskStatus::bad_prefix;
         }
-        std::copy(prefix.begin(), prefix.end(), spec.prefix.begin());
-        spec.prefix_size = prefix.size();
+        std::copy(prefix.begin(), prefix.end(), asked.prefix.begin());
+        asked.prefix_size = prefix.size();
     }
-    if (spec.kind != MakeKind::snowflake) {
+    if (asked.kind != MakeKind::snowflake) {
         if (!layout.empty() || worker_given) {
             set_message(message, {!layout.empty() ? "a Snowflake layout" : "a worker",
                                   " goes with the kind snowflake only"});
-            return SpecStatus::bad_snowflake;
+            return AskStatus::bad_snowflake;
         }
-        return SpecStatus::ok;
+        return AskStatus::ok;
     }
     if (layout.empty()) {
         set_message(message, {"the kind snowflake needs a Snowflake layout", kLayoutsMade});
-        return SpecStatus::needs_snowflake;
+        return AskStatus::needs_snowflake;
     }
-    return check_snowflake(layout, worker_given, worker, spec, message);
+    return check_snowflake(layout, worker_given, worker, asked, message);
 }
 
-std::uint64_t last_tick(const MakeSpec& spec) {
+std::uint64_t last_tick(const KindAsked& asked) {
     const unsigned bits =
-        spec.kind == MakeKind::snowflake ? static_cast<unsigned>(63 - spec.layout.shift) : make_rule(spec.kind).tick_bits;
+        asked.kind == MakeKind::snowflake ? static_cast<unsigned>(63 - asked.layout.shift) : make_rule(asked.kind).tick_bits;
     return bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
 }
 
-bool tick_of(const MakeSpec& spec, const Instant& at, std::uint64_t& tick) {
-    const MakeKindRule& rule = make_rule(spec.kind);
+bool tick_of(const KindAsked& asked, const Instant& at, std::uint64_t& tick) {
+    const MakeKindRule& rule = make_rule(asked.kind);
     // Far past every kind's range, and kept from overflowing once moved by an epoch.
     constexpr std::int64_t kFarSeconds = std::int64_t{1} << 50;
     if (at.unix_seconds > kFarSeconds || at.unix_seconds < -kFarSeconds) {
         return false;
     }
-    const Instant since = moved(at.unix_seconds, at.nanosecond, epoch_of(spec), -1);
+    const Instant since = moved(at.unix_seconds, at.nanosecond, epoch_of(asked), -1);
     const std::int64_t seconds = since.unix_seconds;
     const std::int64_t nanosecond = since.nanosecond;
     if (seconds < 0) {
@@ -268,26 +268,26 @@ bool tick_of(const MakeSpec& spec, const Instant& at, std::uint64_t& tick) {
         if (__builtin_mul_overflow(whole, std::uint64_t{1000}, &milliseconds)) {
             return false;
         }
-        tick = (milliseconds + fraction / 1'000'000) / static_cast<std::uint64_t>(spec.layout.unit_ms);
+        tick = (milliseconds + fraction / 1'000'000) / static_cast<std::uint64_t>(asked.layout.unit_ms);
     }
-    return tick >= rule.first_tick && tick <= last_tick(spec);
+    return tick >= rule.first_tick && tick <= last_tick(asked);
 }
 
-void describe_range(const MakeSpec& spec, MakeMessage& message) {
-    const MakeKindRule& rule = make_rule(spec.kind);
+void describe_range(const KindAsked& asked, MakeMessage& message) {
+    const MakeKindRule& rule = make_rule(asked.kind);
     char first_text[48];
     char last_text[48];
-    Instant last = start_of_tick(spec, last_tick(spec) + 1);
+    Instant last = start_of_tick(asked, last_tick(asked) + 1);
     last.nanosecond -= 1;
     if (last.nanosecond < 0) {
         last.nanosecond += 1'000'000'000;
         --last.unix_seconds;
     }
-    const int digits = spec.kind == MakeKind::snowflake && spec.layout.unit_ms % 1000 == 0 ? 0 : rule.shown_digits;
+    const int digits = asked.kind == MakeKind::snowflake && asked.layout.unit_ms % 1000 == 0 ? 0 : rule.shown_digits;
     char label[64];
-    set_message(message, {rule.name, spec.kind == MakeKind::snowflake ? " (" : "",
-                          spec.kind == MakeKind::snowflake ? layout_label(spec, label) : "",
-                          spec.kind == MakeKind::snowflake ? ")" : "", " holds times from ",
-                          put_instant(first_text, start_of_tick(spec, rule.first_tick), digits), " to ",
+    set_message(message, {rule.name, asked.kind == MakeKind::snowflake ? " (" : "",
+                          asked.kind == MakeKind::snowflake ? layout_label(asked, label) : "",
+                          asked.kind == MakeKind::snowflake ? ")" : "", " holds times from ",
+                          put_instant(first_text, start_of_tick(asked, rule.first_tick), digits), " to ",
                           put_instant(last_text, last, digits)});
 }

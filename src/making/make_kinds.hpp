@@ -50,7 +50,7 @@ struct SnowflakeFields {
 };
 
 // One kind asked for, with what it needs.
-struct MakeSpec {
+struct KindAsked {
     MakeKind kind = MakeKind::uuid7;
     std::array<char, 63> prefix{};  // a TypeID's prefix, prefix_size bytes; none when 0
     std::size_t prefix_size = 0;
@@ -64,7 +64,7 @@ struct MakeSpec {
 
 // The longest text a kind is made in: a TypeID with a prefix of 63 characters.
 inline constexpr std::size_t kMaxMadeBytes = 90;
-// Room for a message of make_spec or of a time outside a kind's range.
+// Room for a message of check_asked or of a time outside a kind's range.
 inline constexpr std::size_t kMaxMakeMessageBytes = 400;
 
 // A message for people. Where it is about a text given (a kind, a layout), that text belongs
@@ -80,21 +80,21 @@ struct MakeMessage {
     bool names_given_text() const { return split < size; }
 };
 
-enum class SpecStatus { ok, unknown_kind, bad_prefix, bad_snowflake, needs_snowflake, no_maker_rule, bad_worker };
+enum class AskStatus { ok, unknown_kind, bad_prefix, bad_snowflake, needs_snowflake, no_maker_rule, bad_worker };
 
 // The kind named `kind` (typeid:PREFIX with its prefix), a Snowflake layout as --snowflake
 // takes it (empty: none given) and a worker (worker_given false: a random one per maker), into
-// `spec`; anything else than ok leaves a message for people in `message`: the kinds or layouts
+// `asked`; anything else than ok leaves a message for people in `message`: the kinds or layouts
 // taken, why a prefix breaks TypeID's rules, the worker's range. The text the message is about
 // is `kind` for unknown_kind and bad_prefix, `layout` for the others.
-SpecStatus make_spec(std::string_view kind, std::string_view layout, bool worker_given, std::int64_t worker,
-                     MakeSpec& spec, MakeMessage& message);
+AskStatus check_asked(std::string_view kind, std::string_view layout, bool worker_given, std::int64_t worker,
+                     KindAsked& asked, MakeMessage& message);
 
 // The first tick at `at` of the kind asked, rounded down; false when the kind cannot hold it.
-bool tick_of(const MakeSpec& spec, const Instant& at, std::uint64_t& tick);
+bool tick_of(const KindAsked& asked, const Instant& at, std::uint64_t& tick);
 
 // The last tick the kind holds.
-std::uint64_t last_tick(const MakeSpec& spec);
+std::uint64_t last_tick(const KindAsked& asked);
 
 // "ksuid holds times from 2014-05-13T16:53:20Z to 2150-06-19T23:21:35Z", for a time outside it.
-void describe_range(const MakeSpec& spec, MakeMessage& message);
+void describe_range(const KindAsked& asked, MakeMessage& message);

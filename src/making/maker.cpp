@@ -49,22 +49,22 @@ bool fill_from_block(void* context, std::uint8_t* out, std::size_t size) {
     return true;
 }
 
-bool same_snowflake(const MakeSpec& a, const MakeSpec& b) {
+bool same_snowflake(const KindAsked& a, const KindAsked& b) {
     return a.layout.epoch_ms == b.layout.epoch_ms && a.layout.shift == b.layout.shift &&
            a.layout.unit_ms == b.layout.unit_ms && a.layout.name == b.layout.name &&
            a.worker_given == b.worker_given && a.worker == b.worker;
 }
 
 
-// The state that `spec` is made from, at `at` (whose tick is `given_tick`) or at the clock's time:
+// The state that `asked` is made from, at `at` (whose tick is `given_tick`) or at the clock's time:
 // a child of fork(2) starts afresh; a time given has states of its own, begun anew for another
 // time; a Snowflake's state holds for one layout and worker.
-KindState& state_for(Maker& maker, const MakeSpec& spec, const Instant* at, std::uint64_t given_tick) {
+KindState& state_for(Maker& maker, const KindAsked& asked, const Instant* at, std::uint64_t given_tick) {
     if (const std::uint64_t generation = platform::process_generation(); generation != maker.generation) {
         maker = Maker{};
         maker.generation = generation;
     }
-    const auto place = static_cast<std::size_t>(spec.kind);
+    const auto place = static_cast<std::size_t>(asked.kind);
     KindState* state = &maker.clock_states[place];
     if (at != nullptr) {
         state = &maker.given_states[place];
@@ -73,63 +73,63 @@ KindState& state_for(Maker& maker, const MakeSpec& spec, const Instant* at, std:
             maker.given_ticks[place] = given_tick;
         }
     }
-    if (spec.kind == MakeKind::snowflake) {
-        MakeSpec& kept = maker.snowflake_specs[at != nullptr ? 1 : 0];
-        if (kept.kind != MakeKind::snowflake || !same_snowflake(kept, spec)) {
+    if (asked.kind == MakeKind::snowflake) {
+        KindAsked& kept = maker.snowflake_asked[at != nullptr ? 1 : 0];
+        if (kept.kind != MakeKind::snowflake || !same_snowflake(kept, asked)) {
             *state = KindState{};
-            kept = spec;
+            kept = asked;
         }
     }
     return *state;
 }
 
-bool is_timed(const MakeSpec& spec) {
-    return make_rule(spec.kind).ticks_per_second > 0 || spec.kind == MakeKind::snowflake;
+bool is_timed(const KindAsked& asked) {
+    return make_rule(asked.kind).ticks_per_second > 0 || asked.kind == MakeKind::snowflake;
 }
 
-// The clock's tick for `spec`; false when the kind cannot hold the clock's time.
-bool clock_tick(const MakeSpec& spec, std::uint64_t& tick) {
+// The clock's tick for `asked`; false when the kind cannot hold the clock's time.
+bool clock_tick(const KindAsked& asked, std::uint64_t& tick) {
     const platform::WallTime now = platform::read_wall_clock();
-    return tick_of(spec, Instant{now.seconds, now.nanosecond}, tick);
+    return tick_of(asked, Instant{now.seconds, now.nanosecond}, tick);
 }
 
-MakeStatus say_why(const Maker& maker, const MakeSpec& spec, MakeStatus status, MakeMessage& message) {
+MakeStatus say_why(const Maker& maker, const KindAsked& asked, MakeStatus status, MakeMessage& message) {
     if (status == MakeStatus::random_failed) {
         set_message(message, "the random source failed: ", maker.random_error);
     } else if (status == MakeStatus::out_of_range) {
-        describe_range(spec, message);
+        describe_range(asked, message);
     }
     return status;
 }
 
 }  // namespace
 
-MakeStatus maker_make(Maker& maker, const MakeSpec& spec, const Instant* at, MadeId& made, MakeMessage& message) {
+MakeStatus maker_make(Maker& maker, const KindAsked& asked, const Instant* at, MadeId& made, MakeMessage& message) {
     std::uint64_t tick = 0;
-    if (is_timed(spec) && !(at != nullptr ? tick_of(spec, *at, tick) : clock_tick(spec, tick))) {
-        return say_why(maker, spec, MakeStatus::out_of_range, message);
+    if (is_timed(asked) && !(at != nullptr ? tick_of(asked, *at, tick) : clock_tick(asked, tick))) {
+        return say_why(maker, asked, MakeStatus::out_of_range, message);
     }
-    KindState& state = state_for(maker, spec, at, tick);
-    return say_why(maker, spec, make_id(spec, tick, RandomSource{fill_from_block, &maker}, state, made), message);
+    KindState& state = state_for(maker, asked, at, tick);
+    return say_why(maker, asked, make_id(asked, tick, RandomSource{fill_from_block, &maker}, state, made), message);
 }
 
-MakeStatus maker_make_each(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count,
+MakeStatus maker_make_each(Maker& maker, const KindAsked& asked, const Instant* at, std::size_t count,
                            void (*use)(void* context, const MadeId& made), void* context, MakeMessage& message) {
-    const bool timed = is_timed(spec);
+    const bool timed = is_timed(asked);
     std::uint64_t tick = 0;
-    if (at != nullptr && timed && !tick_of(spec, *at, tick)) {
-        return say_why(maker, spec, MakeStatus::out_of_range, message);
+    if (at != nullptr && timed && !tick_of(asked, *at, tick)) {
+        return say_why(maker, asked, MakeStatus::out_of_range, message);
     }
-    KindState& state = state_for(maker, spec, at, tick);
+    KindState& state = state_for(maker, asked, at, tick);
     const RandomSource random{fill_from_block, &maker};
     const std::size_t per_reading = platform::ids_per_clock_reading();
     for (std::size_t i = 0; i < count; ++i) {
-        if (at == nullptr && timed && i % per_reading == 0 && !clock_tick(spec, tick)) {
-            return say_why(maker, spec, MakeStatus::out_of_range, message);
+        if (at == nullptr && timed && i % per_reading == 0 && !clock_tick(asked, tick)) {
+            return say_why(maker, asked, MakeStatus::out_of_range, message);
         }
         MadeId made;  // NOLINT(cppcoreguidelines-pro-type-member-init): every kind writes what it makes
-        if (const MakeStatus status = make_id(spec, tick, random, state, made); status != MakeStatus::ok) {
-            return say_why(maker, spec, status, message);
+        if (const MakeStatus status = make_id(asked, tick, random, state, made); status != MakeStatus::ok) {
+            return say_why(maker, asked, status, message);
         }
         use(context, made);
     }
@@ -139,7 +139,7 @@ MakeStatus maker_make_each(Maker& maker, const MakeSpec& spec, const Instant* at
 namespace {
 
 struct TextsOut {
-    const MakeSpec* spec;
+    const KindAsked* asked;
     char separator;
     char* out;
     std::size_t size;
@@ -147,17 +147,17 @@ struct TextsOut {
 
 void put_line(void* context, const MadeId& made) {
     auto& texts = *static_cast<TextsOut*>(context);
-    texts.size += put_made_text(*texts.spec, made, texts.out + texts.size);
+    texts.size += put_made_text(*texts.asked, made, texts.out + texts.size);
     texts.out[texts.size++] = texts.separator;
 }
 
 }  // namespace
 
-MakeStatus maker_make_texts(Maker& maker, const MakeSpec& spec, const Instant* at, std::size_t count, char separator,
+MakeStatus maker_make_texts(Maker& maker, const KindAsked& asked, const Instant* at, std::size_t count, char separator,
                             char* out,  // NOLINT(readability-non-const-parameter): written through `texts`
                             std::size_t& size, MakeMessage& message) {
-    TextsOut texts{&spec, separator, out, 0};
-    const MakeStatus status = maker_make_each(maker, spec, at, count, put_line, &texts, message);
+    TextsOut texts{&asked, separator, out, 0};
+    const MakeStatus status = maker_make_each(maker, asked, at, count, put_line, &texts, message);
     size = texts.size;
     return status;
 }

@@ -38,10 +38,10 @@ int run_gen_front_end(int argc, const char* const* argv, const OutputSink& out, 
     block.size = 0;
     const Instant* at = options.at_given ? &options.at : nullptr;
     MakeMessage message;
-    const std::size_t lines_per_block = kBlockBytes / (longest_made_text(options.spec) + 1);
+    const std::size_t lines_per_block = kBlockBytes / (longest_made_text(options.asked) + 1);
     for (std::uint64_t left = options.count; left > 0;) {
         const auto lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, lines_per_block));
-        const MakeStatus status = maker_make_texts(maker, options.spec, at, lines, '\n', block.bytes, block.size, message);
+        const MakeStatus status = maker_make_texts(maker, options.asked, at, lines, '\n', block.bytes, block.size, message);
         flush(block, out);
         if (status != MakeStatus::ok) {
             err.write(err.context, "mintid-gen: " + std::string(message.view()) + "\n");

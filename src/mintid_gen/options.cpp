@@ -153,19 +153,19 @@ int parse_gen_options(int argc, const char* const* argv, GenOptions& options, co
         return usage_error(err, "invalid worker", worker_text);
     }
     MakeMessage message;
-    if (const SpecStatus status = make_spec(kind, layout, worker_given, worker, options.spec, message);
-        status != SpecStatus::ok) {
+    if (const AskStatus status = check_asked(kind, layout, worker_given, worker, options.asked, message);
+        status != AskStatus::ok) {
         if (!message.names_given_text()) {
             return usage_error(err, message.view());
         }
-        const bool about_kind = status == SpecStatus::unknown_kind || status == SpecStatus::bad_prefix;
+        const bool about_kind = status == AskStatus::unknown_kind || status == AskStatus::bad_prefix;
         return usage_error(err, message.head(), about_kind ? kind : layout, message.tail());
     }
     std::uint64_t tick = 0;
-    const MakeKindRule& rule = make_rule(options.spec.kind);
+    const MakeKindRule& rule = make_rule(options.asked.kind);
     if (options.at_given && (rule.ticks_per_second > 0 || rule.kind == MakeKind::snowflake) &&
-        !tick_of(options.spec, options.at, tick)) {
-        describe_range(options.spec, message);
+        !tick_of(options.asked, options.at, tick)) {
+        describe_range(options.asked, message);
         return usage_error(err, "a time outside the kind's range:", at_text, std::string("; ") + std::string(message.view()));
     }
     return -1;

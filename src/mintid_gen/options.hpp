@@ -7,7 +7,7 @@
 #include "output/output_sink.hpp"
 
 struct GenOptions {
-    MakeSpec spec;
+    KindAsked asked;
     std::uint64_t count = 1;
     bool at_given = false;
     Instant at;

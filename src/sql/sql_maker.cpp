@@ -13,7 +13,7 @@ struct mintid_maker {
 };
 
 struct mintid_make_request {
-    MakeSpec spec;
+    KindAsked asked;
 };
 
 namespace {
@@ -63,10 +63,10 @@ Instant instant_of(const mintid_make_time& at) {
     return {at.unix_seconds, at.nanosecond};
 }
 
-MakeSpec uuid7_spec() {
-    MakeSpec spec;
-    spec.kind = MakeKind::uuid7;
-    return spec;
+KindAsked uuid7_asked() {
+    KindAsked asked;
+    asked.kind = MakeKind::uuid7;
+    return asked;
 }
 
 }  // namespace
@@ -87,16 +87,16 @@ mintid_maker* mintid_thread_maker() noexcept {
 mintid_make_request* mintid_make_request_new(mintid_sql_text kind, mintid_sql_text snowflake, int worker_given,
                                              int64_t worker, mintid_make_status* status,
                                              mintid_make_message* message) noexcept {
-    MakeSpec spec;
+    KindAsked asked;
     MakeMessage said;
-    if (const SpecStatus checked = make_spec(view(kind), view(snowflake), worker_given != 0, worker, spec, said);
-        checked != SpecStatus::ok) {
+    if (const AskStatus checked = check_asked(view(kind), view(snowflake), worker_given != 0, worker, asked, said);
+        checked != AskStatus::ok) {
         *status = MINTID_MAKE_BAD_REQUEST;
-        const bool about_kind = checked == SpecStatus::unknown_kind || checked == SpecStatus::bad_prefix;
+        const bool about_kind = checked == AskStatus::unknown_kind || checked == AskStatus::bad_prefix;
         copy_message_about(said, about_kind ? view(kind) : view(snowflake), message);
         return nullptr;
     }
-    auto* request = new (std::nothrow) mintid_make_request{spec};
+    auto* request = new (std::nothrow) mintid_make_request{asked};
     *status = request != nullptr ? MINTID_MAKE_OK : MINTID_MAKE_NO_MEMORY;
     return request;
 }
@@ -106,7 +106,7 @@ void mintid_make_request_free(mintid_make_request* request) noexcept {
 }
 
 const char* mintid_make_request_kind(const mintid_make_request* request) noexcept {
-    return make_rule(request->spec.kind).name.data();
+    return make_rule(request->asked.kind).name.data();
 }
 
 int mintid_make_parse_time(mintid_sql_text text, mintid_make_time* at) noexcept {
@@ -123,7 +123,7 @@ mintid_make_status mintid_make_text(mintid_maker* maker, const mintid_make_reque
     const Instant given = at != nullptr ? instant_of(*at) : Instant{};
     MakeMessage said;
     const MakeStatus status =
-        maker_make_text(maker->maker, request->spec, at != nullptr ? &given : nullptr, out, *size, said);
+        maker_make_text(maker->maker, request->asked, at != nullptr ? &given : nullptr, out, *size, said);
     if (status != MakeStatus::ok) {
         copy_message(said, message);
     }
@@ -135,7 +135,7 @@ mintid_make_status mintid_make_texts(mintid_maker* maker, const mintid_make_requ
                                      size_t* size, mintid_make_message* message) noexcept {
     const Instant given = at != nullptr ? instant_of(*at) : Instant{};
     MakeMessage said;
-    const MakeStatus status = maker_make_texts(maker->maker, request->spec, at != nullptr ? &given : nullptr, count,
+    const MakeStatus status = maker_make_texts(maker->maker, request->asked, at != nullptr ? &given : nullptr, count,
                                                separator, out, *size, said);
     if (status != MakeStatus::ok) {
         copy_message(said, message);
@@ -149,7 +149,7 @@ mintid_make_status mintid_make_bytes(mintid_maker* maker, const mintid_make_requ
     const Instant given = at != nullptr ? instant_of(*at) : Instant{};
     MakeMessage said;
     MadeId made;
-    const MakeStatus status = maker_make(maker->maker, request->spec, at != nullptr ? &given : nullptr, made, said);
+    const MakeStatus status = maker_make(maker->maker, request->asked, at != nullptr ? &given : nullptr, made, said);
     if (status != MakeStatus::ok) {
         copy_message(said, message);
         return status_of(status);
@@ -180,7 +180,7 @@ mintid_make_status mintid_make_each(mintid_maker* maker, const mintid_make_reque
     EachMade each{use, context};
     MakeMessage said;
     const MakeStatus status =
-        maker_make_each(maker->maker, request->spec, at != nullptr ? &given : nullptr, count, hand_over, &each, said);
+        maker_make_each(maker->maker, request->asked, at != nullptr ? &given : nullptr, count, hand_over, &each, said);
     if (status != MakeStatus::ok) {
         copy_message(said, message);
     }
@@ -188,10 +188,10 @@ mintid_make_status mintid_make_each(mintid_maker* maker, const mintid_make_reque
 }
 
 mintid_make_status mintid_make_uuid7(mintid_maker* maker, unsigned char* out, mintid_make_message* message) noexcept {
-    static const MakeSpec spec = uuid7_spec();
+    static const KindAsked asked = uuid7_asked();
     MakeMessage said;
     MadeId made;
-    const MakeStatus status = maker_make(maker->maker, spec, nullptr, made, said);
+    const MakeStatus status = maker_make(maker->maker, asked, nullptr, made, said);
     if (status != MakeStatus::ok) {
         copy_message(said, message);
         return status_of(status);

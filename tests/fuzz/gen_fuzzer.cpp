@@ -87,21 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::string_view> lines = lines_of(out);
     require(lines.size() == options.count);
-    const MakeKindRule& rule = make_rule(options.spec.kind);
+    const MakeKindRule& rule = make_rule(options.asked.kind);
     ReadOptions read_options;
-    if (options.spec.kind == MakeKind::snowflake) {
-        read_options.snowflake = {true, false, options.spec.layout};
+    if (options.asked.kind == MakeKind::snowflake) {
+        read_options.snowflake = {true, false, options.asked.layout};
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const IdReading reading = read_id(lines[i], read_options);
-        const std::string_view expected = kReadAs[static_cast<std::size_t>(options.spec.kind)];
-        const bool bare_typeid = options.spec.kind == MakeKind::type_id && options.spec.prefix_size == 0;
+        const std::string_view expected = kReadAs[static_cast<std::size_t>(options.asked.kind)];
+        const bool bare_typeid = options.asked.kind == MakeKind::type_id && options.asked.prefix_size == 0;
         // Six or eight digits are mintid's own month and day stamps (tss2, tss) before they are
         // a Snowflake: a Snowflake that near its epoch reads as one of those.
         // A TID or TSID of digits alone (one near 1970) reads as the number it is spelled as.
         const bool digits_only = lines[i].find_first_not_of("0123456789") == std::string_view::npos;
-        const bool date_digits = (options.spec.kind == MakeKind::snowflake && (lines[i].size() == 6 || lines[i].size() == 8)) ||
-                                 ((options.spec.kind == MakeKind::tid || options.spec.kind == MakeKind::tsid) && digits_only);
+        const bool date_digits = (options.asked.kind == MakeKind::snowflake && (lines[i].size() == 6 || lines[i].size() == 8)) ||
+                                 ((options.asked.kind == MakeKind::tid || options.asked.kind == MakeKind::tsid) && digits_only);
         if (!expected.empty() && !date_digits) {
             require(reading.kind == (bare_typeid ? std::string_view("ulid") : expected));
         }
@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        options.at.nanosecond / (1'000'000'000 / per_second);
             require(reading.unix_count <= given && given < reading.unix_count + reading.unix_length);
         }
-        if (i > 0 && rule.ordered && options.spec.kind != MakeKind::uuid1) {
-            const bool numbers = options.spec.kind == MakeKind::snowflake;
+        if (i > 0 && rule.ordered && options.asked.kind != MakeKind::uuid1) {
+            const bool numbers = options.asked.kind == MakeKind::snowflake;
             require(numbers ? (lines[i - 1].size() < lines[i].size() ||
                                (lines[i - 1].size() == lines[i].size() && lines[i - 1] < lines[i]))
                             : lines[i - 1] < lines[i]);
