@@ -30,10 +30,10 @@ packing=$(mktemp -d)
 trap 'rm -rf "$packing"' EXIT
 # The web page first: every package holds it too.
 echo "== web"
-cmake --preset web --fresh >/dev/null
-cmake --build --preset web >/dev/null
-page=$PWD/build-web/mintid-parse.html
-cp "$page" build-web/mintid-*.tgz "$out"/
+cmake --preset release-web --fresh >/dev/null
+cmake --build --preset release-web >/dev/null
+page=$PWD/build-release-web/mintid-parse.html
+cp "$page" build-release-web/mintid-*.tgz "$out"/
 for preset in $presets; do
   echo "== $preset"
   cmake --preset "$preset" --fresh -DMINTID_WEB_PAGE="$page" >/dev/null
