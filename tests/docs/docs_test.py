@@ -16,7 +16,8 @@ and this test says so; "<!-- docs-test: any output -->" runs a console block wit
 comparing what it prints (an identifier made now); "<!-- docs-test: needs GLOB -->" runs a
 block only where this build made what GLOB names (an optional part), and says so otherwise. Commands run in a scratch folder that
 holds the files the examples name (app.log, orders.csv, ...), with this build's programs
-first on the PATH and TZ=UTC.
+first on the PATH and TZ=UTC; a page of docs/ whose examples name those files or
+$MINTID_BUILD links to the README's "Running the examples", which says where they are.
 
 Usage: docs_test.py SOURCE_DIR BUILD_DIR [--sqlite3 PATH --sqlite-extension PATH]
          [--duckdb NODE MODULES EXTENSION] [--postgresql BINDIR EXTENSION_DIR]"""
@@ -219,8 +220,18 @@ try:
     env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8", PATH=os.path.abspath(args.build) + os.pathsep + os.environ["PATH"],
                MINTID_BUILD=os.path.abspath(args.build), MINTID_SOURCE=os.path.abspath(args.source))
     postgresql = []
+    fixture_names = os.listdir(os.path.join(args.source, "tests", "docs", "fixtures")) + ["MINTID_BUILD"]
     for page in pages:
-        for block in blocks_of(page):
+        page_blocks = blocks_of(page)
+        # A reader pasting an example needs to know where its files and $MINTID_BUILD come from.
+        named = sorted({name for block in page_blocks if block.language in RUNNABLE and block.mark != "skip"
+                        for name in fixture_names if name in block.text})
+        if named and page.endswith(os.sep + "docs" + os.sep + os.path.basename(page)) and \
+                "README.md#running-the-examples" not in open(page, encoding="utf-8").read():
+            results["failed"] += 1
+            failures.append(f"{os.path.relpath(page, args.source)}: its examples name {', '.join(named)}, "
+                            "and it does not link to README.md#running-the-examples, which says where they are")
+        for block in page_blocks:
             if block.language not in RUNNABLE:
                 continue
             if block.mark == "skip":

@@ -1,9 +1,12 @@
-"""The README's Dask recipe on a real distributed cluster: a LocalCluster of two worker
-processes reads a folder of CSVs, each partition's column read by the accessor, and gets
-what mintid-parse --json says; Readings travel between processes."""
+"""The Dask recipe on a real distributed cluster: a LocalCluster of two worker processes reads
+a folder of CSVs, each partition's column read by the accessor, and gets what mintid-parse
+--json says; Readings travel between processes; docs/python.md's recipe runs as the script a
+reader saves it as."""
 import json
 import os
+import re
 import subprocess
+import sys
 
 import pytest
 
@@ -17,6 +20,9 @@ distributed = pytest.importorskip("distributed")
 
 IDS = ["01ARZ3NDEKTSV4RRFFQ69G5FAV", "018e424a-018b-7540-b102-47b2e50b249a", "507f1f77bcf86cd799439011",
        "c232ab05-9414-11ec-b3c8-9f6bdeced846", "junk", "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "9m4e2mr0ui3e8a215n4g"]
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 @pytest.fixture(scope="module")
@@ -62,3 +68,19 @@ def test_readings_travel_between_processes(client):
     assert [(r.line, r.column, r.kind) for r in found] == [(1, 3, "ulid"), (2, 3, "objectid")]
     # And back: a Reading sent to a worker is read there as here.
     assert client.submit(lambda r: r.as_dict(), readings[0]).result() == readings[0].as_dict()
+
+
+def test_the_pages_recipe_runs_as_a_script(tmp_path):
+    page = open(os.path.join(HERE, "..", "..", "docs", "python.md"), encoding="utf-8").read()
+    recipe = re.search(r"^## Dask\n.*?^```python\n(.*?)^```", page, re.S | re.M).group(1)
+    (tmp_path / "count_by_day.py").write_text(recipe)
+    (tmp_path / "exports").mkdir()
+    for part, ids in enumerate([["01ARZ3NDEKTSV4RRFFQ69G5FAV", "01ARZ3NDEKTSV4RRFFQ69G5FAW"],
+                                ["507f1f77bcf86cd799439011", "01ARZ3NDEKTSV4RRFFQ69G5FAX"]]):
+        pd.DataFrame({"id": ids}).to_csv(tmp_path / "exports" / f"part-{part}.csv", index=False)
+    # Without its __main__ guard each worker process starts a cluster of its own, for ever.
+    done = subprocess.run([sys.executable, "count_by_day.py"], cwd=tmp_path, capture_output=True, text=True,
+                          timeout=120, check=False)
+    assert done.returncode == 0, done.stderr
+    assert re.search(r"^2016-07-30\s+3$", done.stdout, re.M), done.stdout
+    assert re.search(r"^2012-10-17\s+1$", done.stdout, re.M), done.stdout
