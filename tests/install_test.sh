@@ -83,6 +83,11 @@ case $check in
     [ "${COMPREPLY[*]}" = "--file --json --fields --noheadings --snowflake --scan --kinds --to --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
     read -ra COMP_WORDS <<<"mintid-parse --file $source_dir/docs/completions/mintid-parse.b"; COMP_CWORD=2; _mintid_parse
     [ "${COMPREPLY[*]}" = "$source_dir/docs/completions/mintid-parse.bash" ] || fail "bash completes a file to ${COMPREPLY[*]}"
+    # Right after "=", bash's word is "=" itself: every value is offered.
+    for words in "--to =" "--snowflake =" "--kinds ="; do
+      read -ra COMP_WORDS <<<"mintid-parse $words"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mintid_parse
+      [ "${#COMPREPLY[@]}" -gt 8 ] || fail "bash offers [${COMPREPLY[*]}] after [$words]"
+    done
     for words in "--snowflake d" "--snowflake = d"; do
       read -ra COMP_WORDS <<<"mintid-parse $words"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mintid_parse
       [ "${COMPREPLY[*]}" = "discord" ] || fail "bash completes the epoch of [$words] to ${COMPREPLY[*]}"
@@ -103,6 +108,8 @@ case $check in
     [ "${COMPREPLY[*]}" = "uuid uuid7 uuid6 uuid1 ulid" ] || fail "bash completes u to ${COMPREPLY[*]}"
     COMP_WORDS=(mintid-gen --); COMP_CWORD=1; _mintid_gen
     [ "${COMPREPLY[*]}" = "--count --at --snowflake --worker --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    read -ra COMP_WORDS <<<"mintid-gen --snowflake ="; COMP_CWORD=2; _mintid_gen
+    [ "${COMPREPLY[*]}" = "twitter discord instagram threads mastodon sony sonyflake" ] || fail "bash offers [${COMPREPLY[*]}] after --snowflake="
     for words in "--snowflake s" "--snowflake = s"; do
       read -ra COMP_WORDS <<<"mintid-gen $words"; COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mintid_gen
       [ "${COMPREPLY[*]}" = "sony sonyflake" ] || fail "bash completes the layout of [$words] to ${COMPREPLY[*]}"

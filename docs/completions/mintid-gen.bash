@@ -8,7 +8,11 @@ _mintid_gen() {
     # The value of --snowflake, given as the next word or after "=" (a word of its own to bash);
     # the other values are the user's own.
     local option=${COMP_WORDS[COMP_CWORD - 1]}
-    [ "$option" = "=" ] && option=${COMP_WORDS[COMP_CWORD - 2]}
+    if [ "$current" = "=" ]; then  # right after "=": the value is still empty
+        current=
+    elif [ "$option" = "=" ]; then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
     if [ -z "$ended" ] && [ "$option" = "--snowflake" ]; then
         mapfile -t COMPREPLY < <(compgen -W "twitter discord instagram threads mastodon sony sonyflake" -- "$current")
     elif [ -z "$ended" ] && [[ $option == @(-n|--count|--at|--worker) ]]; then

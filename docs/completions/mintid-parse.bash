@@ -8,7 +8,11 @@ _mintid_parse() {
     # The value of --snowflake, --kinds, --to or --file, given as the next word or after "=" (a
     # word of its own to bash).
     local option=${COMP_WORDS[COMP_CWORD - 1]}
-    [ "$option" = "=" ] && option=${COMP_WORDS[COMP_CWORD - 2]}
+    if [ "$current" = "=" ]; then  # right after "=": the value is still empty
+        current=
+    elif [ "$option" = "=" ]; then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
     if [ "$option" = "--snowflake" ]; then
         mapfile -t COMPREPLY < <(compgen -W "twitter discord instagram threads mastodon sony sonyflake linkedin all" -- "$current")
     elif [ "$option" = "--to" ]; then
