@@ -140,7 +140,7 @@ TEST(ParseCliFaultTest, UnreadableStandardInputIsFatal) {
     options.in_unreadable = true;
     const RunResult result = run_program(MINTID_PARSE_PATH, {"--json"}, options);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "panic: reading standard input: Is a directory\n");
+    EXPECT_EQ(result.err, "mintid-parse: reading standard input: Is a directory\n");
     EXPECT_EQ(result.exit_code, 2);
 }
 

@@ -20,9 +20,7 @@ void write_block(void* /*context*/, std::string_view text) {
         case platform::WriteResult::failed:
             break;
     }
-    const std::string message = "mintid-gen: writing to standard output: " + error + "\n";
-    (void)std::fwrite(message.data(), 1, message.size(), stderr);
-    std::_Exit(2);
+    program_stop("mintid-gen", "writing to standard output: " + error);
 }
 
 }  // namespace

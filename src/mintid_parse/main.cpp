@@ -3,7 +3,6 @@
 #include <string>
 
 #include "mintid_parse/front_end.hpp"
-#include "output/fatal.hpp"
 #include "output/stdout_sink.hpp"
 #include "platform/platform.hpp"
 
@@ -13,7 +12,7 @@ std::size_t read_stdin(void* /*context*/, char* buffer, std::size_t size) {
     std::string error;
     const long long got = platform::read_standard_input(buffer, size, error);
     if (got < 0) {
-        fatal_stop("reading standard input: " + error);
+        program_stop("mintid-parse", "reading standard input: " + error);
     }
     return static_cast<std::size_t>(got);
 }
@@ -26,5 +25,5 @@ int main(int argc, char** argv) {
     // The rows go out in large blocks of their own: stdio's buffer would split each block
     // into several writes.
     (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
-    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr}, stdout_sink(), stderr_sink());
+    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr}, program_stdout_sink("mintid-parse"), stderr_sink());
 }
