@@ -14,8 +14,8 @@ printf '{"name": "mintid-package-test", "private": true, "type": "module"}\n' >p
 npm install --offline --no-audit --no-fund --silent "$tarball"
 [ -z "$(ls node_modules | grep -v '^mintid$' | grep -v '^\.')" ] || { echo "the package brought dependencies" >&2; exit 1; }
 python3 "$here/cases.py" "$parse" >cases.json
-cp "$here"/*.test.mjs .
-MINTID_PARSE=$parse MINTID_CASES=$work/cases.json MINTID_DOCS=$here/../../docs/javascript.md:$here/../../docs/making.md node --test ./*.test.mjs
+cp "$here"/*.test.mjs "$here"/*.test.cjs .
+MINTID_PARSE=$parse MINTID_CASES=$work/cases.json MINTID_DOCS=$here/../../docs/javascript.md:$here/../../docs/making.md node --test ./*.test.mjs ./*.test.cjs
 if command -v chromium >/dev/null; then
   python3 "$here/browser_test.py" "$work"
 else

@@ -1,10 +1,6 @@
-// The package's functions, over the reader compiled to WebAssembly above (createMintidReader,
-// whose module holds the WebAssembly itself). Every function is synchronous once the module
-// is imported: the reader is made once, here.
-// Random bytes come from crypto.getRandomValues: the global one, or Node's webcrypto where a
-// runtime has no global crypto (Node 18).
-const webcrypto = globalThis.crypto?.getRandomValues ? globalThis.crypto : (await import("node:crypto")).webcrypto;
-const reader = await createMintidReader({ mintidGetRandomValues: (view) => webcrypto.getRandomValues(view) });
+// The package's functions, over `reader`, the reader compiled to WebAssembly that load.mjs or
+// load.cjs makes just above, once. Every function is synchronous.
+// Both module forms are made of this file: each public function is an `export function`.
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
