@@ -108,17 +108,24 @@ TEST(ConversionTest, RefusedPairs) {
         const char* reason;
     } cases[] = {
         {"uuid", "0ujtsYcgvSTl8PAuAdqWYSMnLOv", "is a ksuid (160 bits), which does not convert to uuid"},
-        {"uuid", "507f1f77bcf86cd799439011", "is a objectid (96 bits), which does not convert to uuid"},
-        {"uuid", "1-65f45d6a-2f1e4c3b2a19080712345678", "is a xray (128 bits), which does not convert to uuid"},
+        {"uuid", "507f1f77bcf86cd799439011", "is an objectid (96 bits), which does not convert to uuid"},
+        {"uuid", "1-65f45d6a-2f1e4c3b2a19080712345678", "is an xray (128 bits), which does not convert to uuid"},
         {"uuid", "13498527101626869733", "is a number, which does not convert to uuid"},
         {"uuid", "2024-03-15T00:00:00Z", "is a time, which does not convert to uuid"},
+        {"ulid", "2024-13-01T00:00:00Z", "is no time: its month is not 01 to 12"},
+        {"ulid", "2023-02-29T00:00:00Z", "is no time: its month has no such day"},
+        {"ulid", "2024-03-15T24:00:00Z", "is no time: its time of day is not HH:MM from 00:00 to 23:59"},
+        {"ulid", "2024-03-15T14:25:60Z", "is no time: its seconds are not 00 to 59"},
+        {"ulid", "2024-03-15T14:25:30+1:00", "is no time: its offset is not +HH:MM or -HH:MM"},
+        {"ulid", "2024-03-15T14:25:30", "is no time: it has no offset (Z, or +HH:MM or -HH:MM)"},
+        {"ulid", "2024-03-15T14:25:30Zulu", "is no time: it does not end where its time ends"},
         {"ulid", "0000000000000000bb5466e17373e7e5x", "is invalid: no known shape"},
         {"ulid", "65f45d6a000000002f1e4c3b2a190807", "is a datadog (128 bits), which does not convert to ulid"},
         {"typeid", "036z951mhjikzik2gsl81gr7l", "is a scru128 (128 bits), which does not convert to typeid"},
         {"uuid7", "f47ac10b-58cc-4372-a567-0e02b2c3d479", "is a uuid (128 bits), which does not convert to uuid7"},
         {"uuid7", "user_01hrzph3000000000000000000", "is a typeid (128 bits), which does not convert to uuid7"},
         {"guid-le", "01HRZPH3000000000000000000", "is a ulid (128 bits), which does not convert to guid-le"},
-        {"hex", "1-65f45d6a-2f1e4c3b2a19080712345678", "is a xray (128 bits), which does not convert to hex"},
+        {"hex", "1-65f45d6a-2f1e4c3b2a19080712345678", "is an xray (128 bits), which does not convert to hex"},
         {"hex", "3ld2xbnbs2a2a", "is a tid (64 bits), which does not convert to hex"},
         {"objectid", "01HRZPH3000000000000000000", "is a ulid (128 bits), which does not convert to objectid"},
         {"xid", "3ld2xbnbs2a2a", "is a tid (64 bits), which does not convert to xid"},
@@ -142,7 +149,6 @@ TEST(ConversionTest, RefusedPairs) {
         {"objectid", "2106-02-07T06:28:16Z", "is a time that no objectid holds"},
         {"typeid", "1969-12-31T23:59:59Z", "is a time that no typeid holds"},
         {"ulid", "@abc", "is invalid: no known shape"},
-        {"ulid", "2024-03-15T00:00:00", "is invalid: no known shape"},
     };
     for (const auto& c : cases) {
         const Converted result = convert(c.form, c.given);

@@ -55,12 +55,15 @@ TEST(GenFrontEndTest, UsageErrors) {
         {{"ulid", "-n"}, "mintid-gen: option requires an argument '-n'"},
         {{"--at=yesterday", "ulid"}, "mintid-gen: invalid time 'yesterday'; a time is RFC 3339 (2024-03-15T14:25:30Z), "
                                      "@SECONDS or @MILLISECONDSms"},
-        {{"--at=2024-03-15T14:25:30", "ulid"}, "mintid-gen: invalid time '2024-03-15T14:25:30'"},
+        {{"--at=2024-03-15T14:25:30", "ulid"},
+         "mintid-gen: invalid time '2024-03-15T14:25:30'; it has no offset (Z, or +HH:MM or -HH:MM)"},
+        {{"--at=2024-13-01T00:00:00Z", "ulid"}, "mintid-gen: invalid time '2024-13-01T00:00:00Z'; its month is not 01"},
         {{"--at=@0", "ksuid"}, "mintid-gen: a time outside the kind's range: '@0'; ksuid holds times from "
                                "2014-05-13T16:53:20Z to 2150-06-19T23:21:35Z"},
         {{"snowflake"}, "mintid-gen: the kind snowflake needs a Snowflake layout; the layouts are twitter,"},
         {{"--snowflake=linkedin", "snowflake"}, "mintid-gen: Snowflake layout not made 'linkedin': how its makers fill"},
         {{"--snowflake=nope", "snowflake"}, "mintid-gen: invalid Snowflake layout 'nope'; the layouts are"},
+        {{"--snowflake=0:64:1", "snowflake"}, "mintid-gen: invalid Snowflake layout '0:64:1'; its SHIFT, the bits"},
         {{"--snowflake=twitter", "--worker=1024", "snowflake"},
          "mintid-gen: the worker of the Snowflake layout twitter is 0 to 1023"},
         {{"--snowflake=twitter", "--worker=x", "snowflake"}, "mintid-gen: invalid worker 'x'"},

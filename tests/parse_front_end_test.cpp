@@ -407,14 +407,32 @@ TEST(ParseFrontEndTest, SnowflakeLayoutOption) {
     ASSERT_EQ(without.size(), 1U);
     EXPECT_EQ(without[0].at("error"), "a number: --snowflake=LAYOUT reads it as a Snowflake");
 
-    for (const char* layout : {"", "discord2", "-5", "1.5", "0:0:1", "0:64:1", "0:22:0", "0:22", "sony flake"}) {
-        const ParseRun run = parse({"1", std::string("--snowflake=") + layout});
-        EXPECT_EQ(run.out, "") << layout;
-        EXPECT_EQ(run.err, "mintid-parse: invalid Snowflake layout '" + std::string(layout) +
-                               "'; the layouts are twitter, discord, instagram (or threads), mastodon, sony (or "
-                               "sonyflake), linkedin, all, EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS\n"
-                               "Try 'mintid-parse --help' for more information.\n");
-        EXPECT_EQ(run.exit_code, 2) << layout;
+    // A layout given by its numbers says which is out of range; any other, the layouts taken.
+    constexpr const char* kTaken =
+        "the layouts are twitter, discord, instagram (or threads), mastodon, sony (or sonyflake), linkedin, all, "
+        "EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS";
+    const struct {
+        const char* layout;
+        const char* why;
+    } refused[] = {
+        {"", kTaken},
+        {"discord2", kTaken},
+        {"-5", kTaken},
+        {"1.5", kTaken},
+        {"sony flake", kTaken},
+        {"8640000000000001", "its EPOCH_MS is not 0 to 8640000000000000 (year 275760)"},
+        {"0:0:1", "its SHIFT, the bits below the time, is not 1 to 63"},
+        {"1420070400000:64:1", "its SHIFT, the bits below the time, is not 1 to 63"},
+        {"0:22:0", "its UNIT_MS is not 1 to 8640000000000000"},
+        {"x:22:1", "its EPOCH_MS is not 0 to 8640000000000000 (year 275760)"},
+        {"0:22", "it is not EPOCH_MS:SHIFT:UNIT_MS"},
+    };
+    for (const auto& r : refused) {
+        const ParseRun run = parse({"1", std::string("--snowflake=") + r.layout});
+        EXPECT_EQ(run.out, "") << r.layout;
+        EXPECT_EQ(run.err, "mintid-parse: invalid Snowflake layout '" + std::string(r.layout) + "'; " + r.why +
+                               "\nTry 'mintid-parse --help' for more information.\n");
+        EXPECT_EQ(run.exit_code, 2) << r.layout;
     }
     // Names in any case, and the names people use.
     for (const auto& [given, note] : {std::pair{"Discord", "Discord epoch"}, std::pair{"THREADS", "Instagram layout"},

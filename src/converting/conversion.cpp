@@ -248,7 +248,9 @@ void refuse_kind(Conversion& conversion, std::string_view kind, std::string_view
         end = std::copy_n(" bits)", 6, end);
         size = static_cast<std::size_t>(end - bits);
     }
-    refuse(conversion, "is a ", kind, std::string_view(bits, size), what, form);
+    // "an objectid", "an xid", "an xray": the article as the name is spoken.
+    const bool vowel_sound = !kind.empty() && (kind.front() == 'o' || kind.front() == 'x' || kind.front() == 'i');
+    refuse(conversion, vowel_sound ? "is an " : "is a ", kind, std::string_view(bits, size), what, form);
 }
 
 void put_count(Conversion& conversion, std::int64_t count) {
@@ -490,6 +492,8 @@ void convert_reading(std::string_view text, const IdReading& reading, const Conv
         if (!reading.valid() && sources == 0) {
             if (is_decimal(text)) {
                 refuse(conversion, "is a number of more than 64 bits");
+            } else if (const std::string_view fault = iso_time_fault(text); !fault.empty()) {
+                refuse(conversion, "is no time: ", fault);
             } else {
                 refuse(conversion, "is invalid: ", reading.error_text());
             }

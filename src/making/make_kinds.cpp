@@ -102,8 +102,14 @@ AskStatus check_snowflake(std::string_view layout, bool worker_given, std::int64
                            MakeMessage& message) {
     SnowflakeOptions options;
     if (!parse_snowflake_layout(layout, options) || options.every_layout) {
-        set_message_about(message, options.every_layout ? "Snowflake layout not made" : "invalid Snowflake layout",
-                          {options.every_layout ? "; one layout is made at a time, not all" : kLayoutsMade});
+        const std::string_view fault = snowflake_layout_fault(layout);
+        if (options.every_layout) {
+            set_message_about(message, "Snowflake layout not made", {"; one layout is made at a time, not all"});
+        } else if (!fault.empty()) {
+            set_message_about(message, "invalid Snowflake layout", {"; ", fault});
+        } else {
+            set_message_about(message, "invalid Snowflake layout", {kLayoutsMade});
+        }
         return AskStatus::bad_snowflake;
     }
     asked.layout = options.layout;

@@ -120,7 +120,9 @@ int parse_gen_options(int argc, const char* const* argv, GenOptions& options, co
                 return usage_error(err, "option requires an argument", argument);
             }
             if (!parse_given_time(value, options.at)) {
-                return usage_error(err, "invalid time", value, kTimesTaken);
+                const std::string_view fault = iso_time_fault(value);
+                return fault.empty() ? usage_error(err, "invalid time", value, kTimesTaken)
+                                     : usage_error(err, "invalid time", value, "; " + std::string(fault));
             }
             options.at_given = true;
             at_text = value;

@@ -109,7 +109,9 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
                 return usage_error(err, "option requires an argument", argument);
             }
             if (!parse_snowflake_layout(value, options.reading.snowflake)) {
-                return usage_error(err, "invalid Snowflake layout", value, kSnowflakeLayoutsTaken);
+                const std::string_view fault = snowflake_layout_fault(value);
+                return usage_error(err, "invalid Snowflake layout", value,
+                                   fault.empty() ? std::string(kSnowflakeLayoutsTaken) : "; " + std::string(fault));
             }
         } else if (takes_value("--file", argc, argv, i, value, missing)) {
             if (missing) {

@@ -58,6 +58,10 @@ inline constexpr std::string_view kSnowflakeLayoutsTaken =
 // UNIT_MS from 1 to kMaxSnowflakeEpoch; false for anything else.
 bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options);
 
+// What is out of range in a layout given by its numbers that parse_snowflake_layout refuses
+// ("its SHIFT, the bits below the time, is not 1 to 63"); empty for any other text.
+std::string_view snowflake_layout_fault(std::string_view text);
+
 // The latest instant a JavaScript Date holds (year 275760): later epochs are refused.
 inline constexpr std::int64_t kMaxSnowflakeEpoch = 8'640'000'000'000'000;
 

@@ -46,12 +46,24 @@ Instant instant_of(std::int64_t value, int digits) {
 
 }  // namespace
 
-bool parse_iso_time(std::string_view t, bool offset_required, Instant& at) {
+namespace {
+
+// parse_iso_time, saying what is wrong with a text that begins as a date: `fault` is left
+// empty where the text is no time at all.
+bool read_iso_time(std::string_view t, bool offset_required, Instant& at, std::string_view& fault) {
     int year = 0;
     int month = 0;
     int day = 0;
     if (!read_digits(t, 0, 4, year) || t.size() < 10 || t[4] != '-' || !read_digits(t, 5, 2, month) || t[7] != '-' ||
-        !read_digits(t, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) {
+        !read_digits(t, 8, 2, day)) {
+        return false;
+    }
+    if (month < 1 || month > 12) {
+        fault = "its month is not 01 to 12";
+        return false;
+    }
+    if (day < 1 || day > days_in_month(year, month)) {
+        fault = "its month has no such day";
         return false;
     }
     int hour = 0;
@@ -61,11 +73,13 @@ bool parse_iso_time(std::string_view t, bool offset_required, Instant& at) {
     std::size_t i = 10;
     if (i < t.size() && (t[i] == 'T' || t[i] == 't' || t[i] == ' ')) {
         if (!read_hours_minutes(t, i + 1, 23, hour, minute)) {
+            fault = "its time of day is not HH:MM from 00:00 to 23:59";
             return false;
         }
         i += 6;
         if (i < t.size() && t[i] == ':') {
             if (!read_digits(t, i + 1, 2, second) || second > 59) {
+                fault = "its seconds are not 00 to 59";
                 return false;
             }
             i += 3;
@@ -87,19 +101,36 @@ bool parse_iso_time(std::string_view t, bool offset_required, Instant& at) {
         int offset_hours = 0;
         int minutes = 0;
         if (!read_hours_minutes(t, i + 1, 23, offset_hours, minutes)) {
+            fault = "its offset is not +HH:MM or -HH:MM";
             return false;
         }
         offset_minutes = (t[i] == '-' ? -1 : 1) * (offset_hours * 60 + minutes);
         i += 6;
-    } else if (offset_required) {
+    } else if (offset_required && i == t.size()) {
+        fault = "it has no offset (Z, or +HH:MM or -HH:MM)";
         return false;
     }
     if (i != t.size()) {
+        fault = "it does not end where its time ends";
         return false;
     }
     at.unix_seconds = ((days_from_civil(year, month, day) * 24 + hour) * 60 + minute - offset_minutes) * 60 + second;
     at.nanosecond = fraction;
     return true;
+}
+
+}  // namespace
+
+bool parse_iso_time(std::string_view t, bool offset_required, Instant& at) {
+    std::string_view fault;
+    return read_iso_time(t, offset_required, at, fault);
+}
+
+std::string_view iso_time_fault(std::string_view text) {
+    Instant at;
+    std::string_view fault;
+    (void)read_iso_time(text, true, at, fault);
+    return fault;
 }
 
 bool parse_given_time(std::string_view text, Instant& at) {

@@ -11,6 +11,10 @@
 // offset the time is UTC, unless `offset_required`, which refuses it (RFC 3339).
 bool parse_iso_time(std::string_view text, bool offset_required, Instant& at);
 
+// What keeps a text that begins as a date (YYYY-MM-DD) from being an RFC 3339 time ("its
+// month is not 01 to 12", ...); empty for a time, and for a text that is none at all.
+std::string_view iso_time_fault(std::string_view text);
+
 // An instant given for an identifier: RFC 3339 (parse_iso_time with its offset required),
 // @SECONDS or @MILLISECONDSms (either may be negative).
 bool parse_given_time(std::string_view text, Instant& at);

@@ -74,12 +74,16 @@ def test_inputs_of_every_type():
 
 
 def test_refused_layouts_and_kinds_name_what_is_taken():
-    with pytest.raises(ValueError, match="twitter, discord"):
+    with pytest.raises(ValueError, match="twitter, discord.*: 'tweeter'$"):
         mintid.read("1", snowflake="tweeter")
-    with pytest.raises(ValueError, match="twitter, discord"):
+    with pytest.raises(ValueError, match="twitter, discord.*: 'all'$"):
         mintid.read_many(["1"], snowflake="all")
-    with pytest.raises(ValueError, match="the kinds: .*ulid"):
+    with pytest.raises(ValueError, match="the kinds: .*ulid.*: 'ulid,nosuch'$"):
         mintid.scan("x", kinds="ulid,nosuch")
+    with pytest.raises(ValueError, match=": 'nope'$"):
+        mintid.scan("x", kinds="nope")
+    with pytest.raises(ValueError, match=": 'tweeter'$"):
+        mintid.scan("x", snowflake="tweeter")
     with pytest.raises(ValueError, match="needs a Snowflake layout"):
         mintid.lowest("snowflake", datetime.datetime.now(UTC))
     with pytest.raises(ValueError, match="uuid7, uuid-v6, ulid"):
@@ -185,7 +189,7 @@ def test_convert_takes_what_read_takes_and_refuses_unknown_forms():
     assert mintid.convert_many(iter(["\ud800", "x", "01HRZPH300E008000000000000"]), "uuid7") == \
         [None, None, "018e3f68-8c00-7000-8000-000000000000"]
     for form in ("uuid4", "typeid:User", ""):
-        with pytest.raises(ValueError, match="no such form"):
+        with pytest.raises(ValueError, match=f"no such form.*: '{form}'$"):
             mintid.convert_many([], form)
     with pytest.raises(ValueError, match="invalid Snowflake layout"):
         mintid.convert("1", "unix-ms", snowflake="all")

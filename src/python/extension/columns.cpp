@@ -180,7 +180,7 @@ bool read_column(const ColumnCall& call, Use use) {
         }
         PyEval_RestoreThread(unlocked);
         if (status != MINTID_SQL_OK) {
-            refuse(status);
+            refuse(status, {}, call.snowflake);
             return false;
         }
         return true;
@@ -298,7 +298,7 @@ PyObject* objects_function(PyObject* /*module*/, PyObject* arguments) {
                 }
             } else {
                 if (mintid_sql_read_parts(sql_text(texts[k]), call.snowflake, parts.get()) != MINTID_SQL_OK) {
-                    refuse(MINTID_SQL_BAD_SNOWFLAKE);
+                    refuse(MINTID_SQL_BAD_SNOWFLAKE, {}, call.snowflake);
                     return false;
                 }
                 const mintid_sql_parts& p = *parts;
@@ -372,7 +372,7 @@ PyObject* scan_column_function(PyObject* /*module*/, PyObject* arguments) {
         }
         PyEval_RestoreThread(unlocked);
         if (status != MINTID_SQL_OK) {
-            refuse(status);
+            refuse(status, kinds, call.snowflake);
             return false;
         }
         bool made = true;
@@ -421,7 +421,7 @@ PyObject* convert_function(PyObject* /*module*/, PyObject* arguments) {
     const mintid_sql_status checked =
         mintid_sql_convert({"", 0}, sql_text(form), call.snowflake, 1, chunk[0].text, &chunk[0].size);
     if (checked != MINTID_SQL_OK && checked != MINTID_SQL_NULL) {
-        return refuse(checked);
+        return refuse(checked, sql_text(form), call.snowflake);
     }
     PyObject* result = PyList_New(call.column.size);
     const bool done = result != nullptr && for_each_chunk(call.column, [&](std::size_t first, const std::vector<Utf8>& texts) {

@@ -28,7 +28,7 @@ bool read_one(const Utf8& text, mintid_sql_text snowflake, mintid_sql_reading& r
         status = mintid_sql_read(sql_text(text), snowflake, 0, &read);
     }
     if (status != MINTID_SQL_OK) {
-        refuse(status);
+        refuse(status, {}, snowflake);
         return false;
     }
     return true;
@@ -124,7 +124,7 @@ PyObject* scan_function(PyObject* /*module*/, PyObject* arguments) {
     const mintid_sql_status status = scan_lines(text, kinds, snowflake, lines);
     PyEval_RestoreThread(unlocked);
     if (status != MINTID_SQL_OK) {
-        return refuse(status);
+        return refuse(status, kinds, snowflake);
     }
     PyObject* found = PyList_New(0);
     const bool as_bytes = PyBytes_Check(args[0]);
@@ -189,7 +189,7 @@ PyObject* lowest_function(PyObject* /*module*/, PyObject* args) {
     if (status == MINTID_SQL_NULL) {
         Py_RETURN_NONE;
     }
-    return refuse(status);
+    return refuse(status, sql_text(kind), snowflake);
 }
 
 PyMethodDef module_functions[] = {

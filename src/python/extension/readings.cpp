@@ -86,7 +86,7 @@ PyObject* reading_parts(PyObject* self, PyObject* /*unused*/) {
     }
     auto parts = std::make_unique<mintid_sql_parts>();
     if (mintid_sql_read_parts(sql_text(source), snowflake, parts.get()) != MINTID_SQL_OK) {
-        return refuse(MINTID_SQL_BAD_SNOWFLAKE);
+        return refuse(MINTID_SQL_BAD_SNOWFLAKE, {}, snowflake);
     }
     const mintid_sql_parts& p = *parts;
     PyObject* span = p.reading.has_utc_span != 0

@@ -94,8 +94,18 @@ bool optional_text(PyObject* object, Utf8& text, mintid_sql_text& out) {
     return true;
 }
 
-PyObject* refuse(mintid_sql_status status) {
-    PyErr_SetString(PyExc_ValueError, mintid_sql_message(status));
+PyObject* refuse(mintid_sql_status status, mintid_sql_text subject, mintid_sql_text layout) {
+    const mintid_sql_text named = status == MINTID_SQL_BAD_SNOWFLAKE ? layout : subject;
+    if (named.data == nullptr) {
+        PyErr_SetString(PyExc_ValueError, mintid_sql_message(status));
+        return nullptr;
+    }
+    // The value refused, as Python writes a str: the message and "'nope'".
+    PyObject* value = PyUnicode_DecodeUTF8(named.data, static_cast<Py_ssize_t>(named.size), "replace");
+    if (value != nullptr) {
+        PyErr_Format(PyExc_ValueError, "%s: %R", mintid_sql_message(status), value);
+        Py_DECREF(value);
+    }
     return nullptr;
 }
 

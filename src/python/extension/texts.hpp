@@ -31,8 +31,9 @@ mintid_sql_text sql_text(const Utf8& text);
 // An optional text argument (a layout, a list of kinds): given, or None for none.
 bool optional_text(PyObject* object, Utf8& text, mintid_sql_text& out);
 
-// The error of a refused layout or list of kinds: what the reader says, naming those it takes.
-PyObject* refuse(mintid_sql_status status);
+// The error of a refused layout, kind, list of kinds or form: ValueError with what the reader
+// says (naming those it takes), and the value refused where it is given: `layout` for a bad Snowflake layout, `subject` (a kind, kinds or form) else.
+PyObject* refuse(mintid_sql_status status, mintid_sql_text subject = {}, mintid_sql_text layout = {});
 
 // A str of the reader's UTF-8 (its bytes that are not UTF-8 replaced), or None for null.
 PyObject* text_or_none(const char* data, std::size_t size);

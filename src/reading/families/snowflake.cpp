@@ -113,7 +113,11 @@ extern const std::array<SnowflakeLayout, kNamedSnowflakeLayouts> kSnowflakeLayou
     {"linkedin", 0, 22, 1, "Snowflake, LinkedIn layout (Unix epoch)", {{{"low_bits", 22}}}, 1},
 }};
 
-bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options) {
+namespace {
+
+// parse_snowflake_layout, saying which number of EPOCH_MS:SHIFT:UNIT_MS is out of range in
+// `fault` (left empty for a text of another shape).
+bool read_snowflake_layout(std::string_view text, SnowflakeOptions& options, std::string_view& fault) {
     std::string_view name = text;
     for (const LayoutAlias& alias : kLayoutAliases) {
         if (equals_ignoring_case(text, alias.alias)) {
@@ -130,28 +134,57 @@ bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options) {
             return true;
         }
     }
+    static_assert(kMaxSnowflakeEpoch == 8'640'000'000'000'000, "the faults name the limit");
+    constexpr std::string_view kEpochFault = "its EPOCH_MS is not 0 to 8640000000000000 (year 275760)";
     const std::size_t first_colon = text.find(':');
     std::int64_t epoch_ms = 0;
     if (first_colon == std::string_view::npos) {
         if (!parse_whole_number(text, 0, kMaxSnowflakeEpoch, epoch_ms)) {
+            if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) {
+                fault = kEpochFault;
+            }
             return false;
         }
         options = {true, false, given_layout(epoch_ms, 22, 1, "Snowflake, epoch given in Unix milliseconds")};
         return true;
     }
     const std::size_t second_colon = text.find(':', first_colon + 1);
+    if (second_colon == std::string_view::npos) {
+        fault = "it is not EPOCH_MS:SHIFT:UNIT_MS";
+        return false;
+    }
     std::int64_t shift = 0;
     std::int64_t unit_ms = 0;
-    if (second_colon == std::string_view::npos ||
-        !parse_whole_number(text.substr(0, first_colon), 0, kMaxSnowflakeEpoch, epoch_ms) ||
-        !parse_whole_number(text.substr(first_colon + 1, second_colon - first_colon - 1), 1, 63, shift) ||
-        !parse_whole_number(text.substr(second_colon + 1), 1, kMaxSnowflakeEpoch, unit_ms)) {
+    if (!parse_whole_number(text.substr(0, first_colon), 0, kMaxSnowflakeEpoch, epoch_ms)) {
+        fault = kEpochFault;
+        return false;
+    }
+    if (!parse_whole_number(text.substr(first_colon + 1, second_colon - first_colon - 1), 1, 63, shift)) {
+        fault = "its SHIFT, the bits below the time, is not 1 to 63";
+        return false;
+    }
+    if (!parse_whole_number(text.substr(second_colon + 1), 1, kMaxSnowflakeEpoch, unit_ms)) {
+        fault = "its UNIT_MS is not 1 to 8640000000000000";
         return false;
     }
     options = {true, false,
                given_layout(epoch_ms, static_cast<int>(shift), unit_ms,
                             "Snowflake, layout given as EPOCH_MS:SHIFT:UNIT_MS")};
     return true;
+}
+
+}  // namespace
+
+bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options) {
+    std::string_view fault;
+    return read_snowflake_layout(text, options, fault);
+}
+
+std::string_view snowflake_layout_fault(std::string_view text) {
+    SnowflakeOptions options;
+    std::string_view fault;
+    (void)read_snowflake_layout(text, options, fault);
+    return fault;
 }
 
 std::size_t read_every_snowflake_layout(std::string_view text, const ReadOptions& options,
