@@ -61,8 +61,10 @@ TEST(ScannerTest, LogAndExportLines) {
          {{39, "018e424a-018b-7540-b102-47b2e50b249a", "uuid7"}, {86, "0.202403.0DhguK", "vsa"}}},
         // CSV, bare and quoted
         {"018e424a-018b-7540-b102-47b2e50b249a,alice,42", {{1, "018e424a-018b-7540-b102-47b2e50b249a", "uuid7"}}},
-        {R"("507f1f77bcf86cd799439011","0ujtsYcgvSTl8PAuAdqWYSMnLOv",3.5)",
-         {{2, "507f1f77bcf86cd799439011", "objectid"}}},
+        // 24 hex digits in a field say nothing of themselves (a hash, a nonce): an ObjectId is
+        // found by default where its context says so (ObjectIdsWhereDriversWriteThem).
+        {R"("507f1f77bcf86cd799439011","0ujtsYcgvSTl8PAuAdqWYSMnLOv",3.5)", {}},
+        {R"("507f1f77bcf86cd799439011","x")", {}},
         // SQL dump
         {"INSERT INTO orders VALUES ('user_01h455vb4pex5vsknk084sn02q', 'cq8m4e2mr0ui3e8a215g', 42);",
          {{29, "user_01h455vb4pex5vsknk084sn02q", "typeid"}}},
@@ -93,6 +95,44 @@ TEST(ScannerTest, LogAndExportLines) {
     }
 }
 
+TEST(ScannerTest, ObjectIdsWhereDriversWriteThem) {
+    // Found by default where drivers, shells and people write ObjectIds...
+    const char* const id = "507f1f77bcf86cd799439011";
+    for (const std::string line : {
+             R"(db.orders.find({_id: ObjectId("507f1f77bcf86cd799439011")}))",
+             R"(ObjectID('507f1f77bcf86cd799439011'))",
+             R"({"_id": {"$oid": "507f1f77bcf86cd799439011"}})",
+             R"({"_id":"507f1f77bcf86cd799439011"})",
+             R"(user_id=507f1f77bcf86cd799439011 status=ok)",
+             R"(orderId: '507f1f77bcf86cd799439011')",
+             R"(GET /orders/507f1f77bcf86cd799439011?expand=1)",
+             R"(GET /orders/507f1f77bcf86cd799439011.json)",
+             R"(https://example.com/u/507f1f77bcf86cd799439011)",
+         }) {
+        const std::vector<Found> found = scan(line, default_scan_kinds(false));
+        ASSERT_EQ(found.size(), 1U) << line;
+        EXPECT_EQ(found[0].text, id) << line;
+    }
+    // ...and not where 24 hex digits are machine code, a nonce, a hash state, a number or
+    // text in hex, which all read as ObjectIds of recent years.
+    for (const std::string line : {
+             "VPSHLDQ $0x11, X4, X24, K3, X0  // 62e39d04718424110000005e",
+             R"(state, _ := fromHex("63726301ca87914dc956d3e8"))",
+             "nonce: 000102030405060708090a0b",
+             "<collation>521335441542511152132125</collation>",
+             "68656c6c6f20776f726c6421 hello world!",
+             "path //507f1f77bcf86cd799439011 and /x/507f1f77bcf86cd799439011-v2",
+             R"({"hash": "507f1f77bcf86cd799439011"})",
+         }) {
+        EXPECT_EQ(scan(line, default_scan_kinds(false)), std::vector<Found>{}) << line;
+    }
+    // Named, an ObjectId is whatever reads as one.
+    EXPECT_EQ(scan("nonce: 62e39d04718424110000005e", kinds_of("objectid")),
+              (std::vector<Found>{{8, "62e39d04718424110000005e", "objectid"}}));
+    // A Datadog id whose low 64 bits are zero is none: 2^127 has the shape.
+    EXPECT_EQ(scan("x 80000000000000000000000000000000 y", default_scan_kinds(false)), std::vector<Found>{});
+}
+
 TEST(ScannerTest, IdentifiersWherePeoplePutThem) {
     // Anything that cannot continue a shape bounds it: file names, paths, Kubernetes names,
     // suffixes, the escapes of JSON strings and of URLs, trace headers.
@@ -108,8 +148,12 @@ TEST(ScannerTest, IdentifiersWherePeoplePutThem) {
         {"key=01J00CF73VV3RS3DTR98H6BCFN-retry", {{5, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
         {"s3://exports/01J00CF73VV3RS3DTR98H6BCFN_part-0001.parquet", {{14, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
         {R"({"msg":"retry\n01J00CF73VV3RS3DTR98H6BCFN failed"})", {{16, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
-        {R"({"msg":"a\t507f1f77bcf86cd799439011\r\n","path":"\/u\/01J00CF73VV3RS3DTR98H6BCFN\/"})",
-         {{12, "507f1f77bcf86cd799439011", "objectid"}, {55, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        {R"({"msg":"a\tid=507f1f77bcf86cd799439011\r\n","path":"\/u\/01J00CF73VV3RS3DTR98H6BCFN\/"})",
+         {{15, "507f1f77bcf86cd799439011", "objectid"}, {58, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
+        // An escape before a TypeID is no part of its prefix; a URL encoded twice.
+        {R"({"msg":"created\nuser_01ma37vj41e1bvehhbh5cdfdfw","t":"a\tuser_01ma37vj41e1bvehhbh5cdfdfw"})",
+         {{18, "user_01ma37vj41e1bvehhbh5cdfdfw", "typeid"}, {59, "user_01ma37vj41e1bvehhbh5cdfdfw", "typeid"}}},
+        {"GET /r?next=%252Forders%252F01KT1GW6ZMQ0GCCAQQ7XDXF3Z5%253F", {{29, "01KT1GW6ZMQ0GCCAQQ7XDXF3Z5", "ulid"}}},
         {R"({"q":"\u002201J00CF73VV3RS3DTR98H6BCFN\u0022","p":"\\01J00CF73VV3RS3DTR98H6BCFN\"")",
          {{13, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}, {54, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},
         {"GET /search?q=%2Fusers%2F01J00CF73VV3RS3DTR98H6BCFN%2F", {{26, "01J00CF73VV3RS3DTR98H6BCFN", "ulid"}}},

@@ -81,7 +81,7 @@ bool is_escaped(std::string_view text, std::size_t at) {
 
 // Where, past `start`, the run of letters and digits that starts there holds an escape
 // that ends inside it: "n01J..." after a backslash, "u00e901J..." after one, "2F01J..."
-// after a '%'. Returns the byte after the escape, or 0 for none.
+// after a '%', "252F01J..." after one. Returns the byte after the escape, or 0 for none.
 [[gnu::always_inline]] inline std::size_t start_after_escape(std::string_view text, std::size_t start,
                                                              std::size_t run_end) {
     if (start == 0) {
@@ -100,6 +100,11 @@ bool is_escaped(std::string_view text, std::size_t at) {
         return 0;
     }
     if (before == '%' && start + 2 < run_end && is_hex(c) && is_hex(text[start + 1])) {
+        // "%252F": a URL encoded twice, whose '%' became "%25".
+        if (c == '2' && text[start + 1] == '5' && start + 4 < run_end && is_hex(text[start + 2]) &&
+            is_hex(text[start + 3])) {
+            return start + 4;
+        }
         return start + 2;
     }
     return 0;
@@ -367,6 +372,52 @@ bool is_chance_spelling(std::string_view text, const IdReading& reading, const S
            std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == '.'; });
 }
 
+// Whether the text before `start` ends with `word` (as written).
+bool ends_with_at(std::string_view text, std::size_t start, std::string_view word) {
+    return start >= word.size() && text.substr(start - word.size(), word.size()) == word;
+}
+
+// Whether the text around an ObjectId at [start, end) says it is one: 24 hex digits are as
+// often a nonce, a hash state, machine code or hex of text. An ObjectId counts where drivers
+// and people write one: in ObjectId("...") (ObjectID as Go's driver prints it), as a log's
+// field (`order=ID`, any key, as logfmt and query strings write them), as the value of a key
+// that names an id in JSON and YAML (`"_id": "..."`, `{"$oid": "..."}`, `orderId: ...`; test
+// vectors there name nonces and hashes), or as a segment of a URL's path (`/orders/ID`,
+// followed by `/`, `?`, `#`, `.`, a quote, a blank or the end).
+bool has_object_id_context(std::string_view text, std::size_t start, std::size_t end) {
+    std::size_t at = start;
+    if (at > 0 && (text[at - 1] == '"' || text[at - 1] == '\'')) {
+        --at;
+    }
+    if (ends_with_at(text, at, "ObjectId(") || ends_with_at(text, at, "ObjectID(")) {
+        return true;
+    }
+    if (at == start && at > 0 && text[at - 1] == '/') {
+        const char after = end < text.size() ? text[end] : '\0';
+        return at >= 2 && text[at - 2] != '/' &&
+               (after == '\0' || std::string_view("/?#.\"' \t&;,)").find(after) != std::string_view::npos);
+    }
+    // key=VALUE, as logfmt and query strings write a field: any key.
+    if (at == start && at >= 2 && text[at - 1] == '=' && (is_alnum(text[at - 2]) || text[at - 2] == '_')) {
+        return true;
+    }
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) {
+        --at;
+    }
+    if (at == 0 || (text[at - 1] != ':' && text[at - 1] != '=')) {
+        return false;
+    }
+    --at;
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) {
+        --at;
+    }
+    if (at > 0 && (text[at - 1] == '"' || text[at - 1] == '\'')) {
+        --at;
+    }
+    // The key: it names an id when it ends in "id" in any case (_id, $oid, userId, ID).
+    return at >= 2 && (text[at - 1] == 'd' || text[at - 1] == 'D') && (text[at - 2] == 'i' || text[at - 2] == 'I');
+}
+
 // With --snowflake=all, a number is a Snowflake when any layout's reading is plausible.
 [[gnu::noinline]] bool has_plausible_layout(std::string_view text, const ReadOptions& options) {
     std::array<IdReading, kNamedSnowflakeLayouts> layouts;
@@ -445,7 +496,9 @@ std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_e
         const std::string_view candidate = text.substr(span.start, span.end - span.start);
         const IdReading reading = read_id(candidate, options);
         if (!reading.valid() || (kinds.kinds & kind_bit(reading)) == 0 ||
-            is_chance_spelling(candidate, reading, kinds)) {
+            is_chance_spelling(candidate, reading, kinds) ||
+            (!kinds.named && reading.kind == kObjectIdFamily.kind &&
+             !has_object_id_context(text, span.start, span.end))) {
             continue;
         }
         const bool every_layout = options.snowflake.every_layout && reading.kind == kSnowflakeFamily.kind;
@@ -550,14 +603,23 @@ std::size_t scan_text(std::string_view text, std::size_t from, bool line_complet
             ++run_end;
         }
         at = run_end;
+        // After a backslash, the escape is read first: in "\nuser_01h4..." of a JSON string the
+        // TypeID is user_01h4..., though nuser_01h4... is one too. Otherwise the whole run is.
+        const std::size_t escaped = start_after_escape(text, run_start, run_end);
+        const bool escape_first = escaped != 0 && bytes[run_start - 1] == '\\';
+        if (escape_first && may_start_candidates(text, escaped, run_end, filter)) {
+            if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
+                at = end;
+                continue;
+            }
+        }
         if (may_start_candidates(text, run_start, run_end, filter) && bounded_before(text, run_start, false)) {
             if (const std::size_t end = match_at(text, run_start, run_end, kinds, options, callback); end != 0) {
                 at = end;
                 continue;
             }
         }
-        if (const std::size_t escaped = start_after_escape(text, run_start, run_end);
-            escaped != 0 && may_start_candidates(text, escaped, run_end, filter)) {
+        if (escaped != 0 && !escape_first && may_start_candidates(text, escaped, run_end, filter)) {
             if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
                 at = end;
             }

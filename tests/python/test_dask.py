@@ -64,8 +64,8 @@ def test_readings_travel_between_processes(client):
     futures = client.map(mintid.read, IDS)
     readings = client.gather(futures)
     assert [r.as_dict() for r in readings] == [mintid.read(i).as_dict() for i in IDS]
-    found = client.submit(mintid.scan, "a 01ARZ3NDEKTSV4RRFFQ69G5FAV\nb 507f1f77bcf86cd799439011").result()
-    assert [(r.line, r.column, r.kind) for r in found] == [(1, 3, "ulid"), (2, 3, "objectid")]
+    found = client.submit(mintid.scan, "a 01ARZ3NDEKTSV4RRFFQ69G5FAV\nb id=507f1f77bcf86cd799439011").result()
+    assert [(r.line, r.column, r.kind) for r in found] == [(1, 3, "ulid"), (2, 6, "objectid")]
     # And back: a Reading sent to a worker is read there as here.
     assert client.submit(lambda r: r.as_dict(), readings[0]).result() == readings[0].as_dict()
 

@@ -1,6 +1,7 @@
 // Trace ids that carry a time. Datadog's 128-bit trace id: 32 hex digits whose top 32 bits
 // are Unix seconds and whose next 32 are zero (no UUID of versions 1 to 8 has that shape: its
-// version nibble falls in those bits). AWS X-Ray: "1-", 8 hex digits of Unix seconds, "-",
+// version nibble falls in those bits), and whose low 64, the random trace id of old, are not
+// all zero (Datadog refuses a zero trace id; 2^127 has the shape). AWS X-Ray: "1-", 8 hex digits of Unix seconds, "-",
 // 24 hex digits.
 #include "reading/digits.hpp"
 #include "reading/families.hpp"
@@ -11,7 +12,7 @@ constexpr std::size_t kDatadogLength = 32;
 
 bool has_datadog_shape(std::string_view text, const ReadOptions& /*options*/) {
     return text.size() == kDatadogLength && is_written_in(text, kHex) && text.substr(8, 8) == "00000000" &&
-           text.substr(0, 8) != "00000000";
+           text.substr(0, 8) != "00000000" && text.substr(16) != "0000000000000000";
 }
 
 void read_datadog(std::string_view text, const ReadOptions& /*options*/, IdReading& reading) {
