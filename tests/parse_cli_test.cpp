@@ -157,14 +157,14 @@ TEST(ParseCliTest, UnwritableStandardOutputIsFatal) {
 
 TEST(ParseCliTest, ScanningAnExportWithAByteOrderMark) {
     // A CSV export as Excel writes it: a byte-order mark, CRLF, quoted fields; read from "-"
-    // between two arguments, which are lines too.
+    // between two arguments, which count as lines among themselves (standard input from 1).
     RunOptions options;
     options.in = "\xef\xbb\xbf" "id,user\r\n\"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\",alice\r\n\"nothing\",bob\r\n";
     const RunResult result = run_parse({"--scan", "--noheadings", "build v0.r202403.1", "-", "done"}, options);
     EXPECT_EQ(result.out,
               "     1      7  v0.r202403.1                          v           2024-03                        "
               "2024-04                        local  prefixed version, fixed last part\n"
-              "     3      2  01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4            ulid        2024-02-21T04:34:43.607Z       "
+              "     2      2  01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4            ulid        2024-02-21T04:34:43.607Z       "
               "2024-02-21T04:34:43.608Z       UTC    ULID\n");
     EXPECT_EQ(result.exit_code, 0);
 

@@ -67,14 +67,14 @@ ParseRun parse_input(const std::string& data, std::vector<std::string> args = {"
 }
 
 // Every line must be one JSON object with the ten members (twelve with a scan's line and
-// column); returns them in order.
+// column), and "file" besides where rows name their files; returns them in order.
 std::vector<std::map<std::string, std::string>> json_rows(const std::string& out, std::size_t fields = 10) {
     std::vector<std::map<std::string, std::string>> rows;
     for (const std::string& line : split_lines(out)) {
         const auto row = json_check::parse_object(line);
         EXPECT_TRUE(row.has_value()) << "not a JSON object: " << line;
         if (row) {
-            EXPECT_EQ(row->size(), fields) << line;
+            EXPECT_EQ(row->size() - row->count("file"), fields) << line;
             rows.push_back(*row);
         }
     }
@@ -277,14 +277,17 @@ TEST(ParseFrontEndTest, FilesAsInput) {
     in.data = "202404\n";
 
     // --file reads a file's lines as standard input's, in its place among the arguments,
-    // with a scan's lines counted on across them; - names standard input.
+    // each file's lines counted from 1 and the arguments' among themselves; - names standard
+    // input. With two inputs, each row names its own (an argument's: null).
     const ParseRun scan = parse({"--scan", "--json", "--file=" + log.path(), "v0.r202403.1", "--file", "-"}, in);
     const auto found = json_rows(scan.out, 12);
     ASSERT_EQ(found.size(), 3U) << scan.out;
     EXPECT_EQ(found[0].at("column"), "3");
+    EXPECT_EQ(found[0].at("file"), log.path());
     EXPECT_EQ(found[1].at("line"), "3");
-    EXPECT_EQ(found[2].at("line"), "4");
+    EXPECT_EQ(found[2].at("line"), "1");
     EXPECT_EQ(found[2].at("kind"), "v");
+    EXPECT_EQ(found[2].at("file"), "null");
     EXPECT_EQ(scan.err, "");
     EXPECT_EQ(scan.exit_code, 0);
     const auto lines = json_rows(parse({"--json", "--file=" + ids.path()}).out);
@@ -312,6 +315,77 @@ TEST(ParseFrontEndTest, FilesAsInput) {
         EXPECT_EQ(run.exit_code, 1);
     }
     EXPECT_EQ(parse({"--json", "no-such-file"}).err, "") << "only a file's name is worth the note";
+}
+
+TEST(ParseFrontEndTest, ManyFilesAndFolders) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "mintid-parse-test-folder";
+    fs::remove_all(root);
+    fs::create_directories(root / "logs" / "b");
+    const auto write = [](const fs::path& path, const std::string& content) {
+        std::FILE* file = std::fopen(path.string().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
+        EXPECT_EQ(std::fclose(file), 0);
+    };
+    write(root / "logs" / "b" / "z.log", "z 01J00CF73VV3RS3DTR98H6BCFN\n");
+    write(root / "logs" / "a.log", "none\nx 01J00CF73VV3RS3DTR98H6BCFN\n");
+    write(root / "logs" / "c.bin", std::string("\0", 1) + "01J00CF73VV3RS3DTR98H6BCFN\n");
+    write(root / "outside.log", "o 01J00CF73VV3RS3DTR98H6BCFN\n");
+    // Where the system makes no symbolic links (Windows without the right), the rest is tested.
+    std::error_code no_link;
+    fs::create_symlink(root / "outside.log", root / "logs" / "d-out.log", no_link);
+    fs::create_symlink("a.log", root / "logs" / "e-in.log", no_link);
+    fs::create_directory_symlink(root, root / "logs" / "f-loop", no_link);
+    const bool links = !no_link;
+    const std::string logs = (root / "logs").string();
+
+    // A folder: every file under it, in name order, each row naming its file, its lines
+    // counted from 1; a link is followed only to a file inside; a binary file is scanned.
+    const ParseRun scan = parse({"--scan", "--noheadings", "--file=" + logs});
+    const std::string a = (root / "logs" / "a.log").string();
+    const std::string b = (root / "logs" / "b" / "z.log").string();
+    const std::string c = (root / "logs" / "c.bin").string();
+    const std::string e = (root / "logs" / "e-in.log").string();
+    std::vector<std::string> starts;
+    for (const std::string& line : split_lines(scan.out)) {
+        starts.push_back(line.substr(0, line.find("01J00CF73VV3RS3DTR98H6BCFN")));
+    }
+    const std::size_t width = links ? e.size() : b.size();  // the longest name
+    const auto row_start = [width](const std::string& file, const char* line_and_column) {
+        return file + std::string(width - file.size() + 2, ' ') + line_and_column;
+    };
+    std::vector<std::string> expected{row_start(a, "     2      3  "), row_start(b, "     1      3  "),
+                                      row_start(c, "     1      2  ")};
+    if (links) {
+        expected.push_back(row_start(e, "     2      3  "));
+    }
+    EXPECT_EQ(starts, expected) << scan.out;
+    EXPECT_EQ(scan.err, "");
+    EXPECT_EQ(scan.exit_code, 0);
+
+    // One line of the table's heading names the column; JSON names the file, standard input "-".
+    ScriptedInput in;
+    in.data = "01J00CF73VV3RS3DTR98H6BCFN\n";
+    const ParseRun json = parse({"--json", "--file=" + a, "-"}, in);
+    const auto rows = json_rows(json.out);
+    ASSERT_EQ(rows.size(), 3U) << json.out;
+    EXPECT_EQ(rows[0].at("file"), a);
+    EXPECT_EQ(rows[2].at("file"), "-");
+    EXPECT_EQ(parse({"--scan", "--file=" + a, "--file=" + b}).out.rfind("FILE" + std::string(b.size(), ' ') + "LINE", 0), 0U);
+
+    // Line mode skips a binary file found in a folder, saying so, without failing.
+    const ParseRun lines = parse({"--json", "--file=" + logs});
+    EXPECT_EQ(lines.err, "mintid-parse: skipped '" + c + "': binary (a NUL byte at offset 0); --scan finds "
+                         "identifiers inside it\n");
+    EXPECT_EQ(json_rows(lines.out).size(), links ? 5U : 3U) << lines.out;
+
+    // -H names the one file; --no-filename names none of two.
+    EXPECT_EQ(json_rows(parse({"--scan", "--json", "-H", "--file=" + a}).out, 12).at(0).at("file"), a);
+    EXPECT_EQ(json_rows(parse({"--scan", "--json", "--no-filename", "--file=" + a, "--file=" + b}).out, 12)
+                  .at(0).count("file"), 0U);
+    EXPECT_EQ(parse({"--scan", "--noheadings", "--file=" + a}).out.rfind("     2", 0), 0U) << "one file: no FILE column";
+    fs::remove_all(root);
 }
 
 TEST(ParseFrontEndTest, BinaryInputIsRefusedOneIdentifierALineAndScanned) {
@@ -562,14 +636,14 @@ TEST(ParseFrontEndTest, ScanTableAndJson) {
               "2024-03-15T14:25:30.13         local  version, alphanumeric tag\n");
     EXPECT_EQ(table.exit_code, 0);
 
-    // Arguments are lines too, counted on after standard input's.
+    // Arguments are lines too, counted among themselves.
     in.at = 0;
     const auto rows = json_rows(parse({"--scan", "--json", "-", "x v0.r202403.1 y"}, in).out, 12);
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].at("line"), "1");
     EXPECT_EQ(rows[0].at("column"), "32");
     EXPECT_EQ(rows[0].at("id"), "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4");
-    EXPECT_EQ(rows[3].at("line"), "5");
+    EXPECT_EQ(rows[3].at("line"), "1");
     EXPECT_EQ(rows[3].at("column"), "3");
     EXPECT_EQ(rows[3].at("kind"), "v");
 

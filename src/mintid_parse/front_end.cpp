@@ -1,7 +1,12 @@
 // mintid-parse's run: options, then each input in turn, then the exit status.
 #include "mintid_parse/front_end.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "mintid_parse/input_files.hpp"
+#include "text/escaped_text.hpp"
 
 namespace {
 
@@ -18,7 +23,64 @@ Session& fresh_session(const OutputSink& out) {
     session.heading_pending = false;
     session.err = nullptr;
     session.lines_converted = 0;
+    session.rows.file = RowFile{};
     return session;
+}
+
+// One input to read, in order: an identifier given as an argument, standard input, or a file
+// (named, or found in a folder named).
+struct Source {
+    enum class Kind { argument, standard_input, file } kind;
+    std::string_view text;  // the argument, or the path as given
+    std::string found;      // the path of a file found in a folder
+    bool in_folder = false;
+
+    std::string_view path() const { return in_folder ? std::string_view(found) : text; }
+};
+
+// The inputs of the command line, each folder replaced by the files under it. False where a
+// folder could not be read (named on `err`); the rest are still there.
+bool expand_inputs(const Options& options, std::vector<Source>& sources, bool& any_folder, const OutputSink& err) {
+    bool all_read = true;
+    if (options.inputs.empty()) {
+        sources.push_back({Source::Kind::standard_input, kStandardInputArgument, {}, false});
+    }
+    for (const Input& input : options.inputs) {
+        if (input.text == kStandardInputArgument) {
+            sources.push_back({Source::Kind::standard_input, input.text, {}, false});
+        } else if (!input.file) {
+            sources.push_back({Source::Kind::argument, input.text, {}, false});
+        } else if (is_folder(input.text)) {
+            any_folder = true;
+            std::vector<std::string> files;
+            all_read = files_under(input.text, files, err) && all_read;
+            for (std::string& file : files) {
+                sources.push_back({Source::Kind::file, input.text, std::move(file), true});
+            }
+        } else {
+            sources.push_back({Source::Kind::file, input.text, {}, false});
+        }
+    }
+    return all_read;
+}
+
+// Whether the rows name their files, and the FILE column's width: the longest name as the
+// table shows it.
+RowFile row_file(const Options& options, const std::vector<Source>& sources, bool any_folder) {
+    const auto inputs = std::count_if(sources.begin(), sources.end(),
+                                      [](const Source& s) { return s.kind != Source::Kind::argument; });
+    RowFile file;
+    file.shown = !options.convert && (options.file_names == FileNames::always ||
+                                      (options.file_names == FileNames::automatic && (inputs > 1 || any_folder)));
+    file.width = 4;  // "FILE"
+    for (const Source& source : sources) {
+        if (file.shown && source.kind != Source::Kind::argument) {
+            char shown[kMaxShownFileBytes * kMaxEscapedBytesPerByte];
+            const std::string_view name = source.path().substr(0, kMaxShownFileBytes);
+            file.width = std::max(file.width, static_cast<std::size_t>(put_terminal_text(shown, name) - shown));
+        }
+    }
+    return file;
 }
 
 int exit_status(const Session& session) {
@@ -58,6 +120,10 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     // The parts besides the time are read only where they are printed.
     session.options.reading.fields = session.options.fields || session.options.format != Format::table;
     const Options& options = session.options;
+    std::vector<Source> sources;
+    bool any_folder = false;
+    bool refused_input = !expand_inputs(options, sources, any_folder, err);
+    session.rows.file = row_file(options, sources, any_folder);
     if (options.format == Format::table && options.headings && !options.convert) {
         if (options.scan) {
             session.heading_pending = true;
@@ -66,7 +132,6 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
         }
     }
     InputEnd end = InputEnd::complete;
-    bool refused_input = false;
     // Standard input refused as binary is named, and the other inputs are still read.
     const auto read_standard_input = [&] {
         end = read_input_lines(session, in);
@@ -77,21 +142,29 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
             end = InputEnd::complete;
         }
     };
-    if (options.inputs.empty()) {
-        read_standard_input();
-    }
-    for (const Input& input : options.inputs) {
+    // The arguments count as lines among themselves; each file and standard input from 1.
+    std::uint64_t arguments_read = 0;
+    for (const Source& source : sources) {
         if (end == InputEnd::utf16) {
             break;
         }
-        if (input.text == kStandardInputArgument) {
+        if (source.kind == Source::Kind::argument) {
+            session.rows.file.name.reset();
+            session.lines_read = arguments_read++;
+            if (!read_argument(session, source.text)) {
+                flush(session.rows);
+                note_argument_naming_a_file(source.text, err);
+            }
+            continue;
+        }
+        session.rows.file.name = source.path();
+        session.lines_read = 0;
+        if (source.kind == Source::Kind::standard_input) {
             read_standard_input();
-        } else if (input.file) {
+        } else {
             flush(session.rows);
-            refused_input = !read_input_file(session, input.text, err) || refused_input;
-        } else if (!read_argument(session, input.text)) {
-            flush(session.rows);
-            note_argument_naming_a_file(input.text, err);
+            // A binary file found in a folder is skipped, as grep does, unless scanned.
+            refused_input = !read_input_file(session, source.path(), err, source.in_folder) || refused_input;
         }
     }
     flush(session.rows);

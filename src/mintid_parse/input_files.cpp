@@ -28,9 +28,45 @@ std::size_t read_file(void* context, char* buffer, std::size_t size) {
     return got;
 }
 
-// The path as it can be typed again: as it is when it is printable ASCII (a Windows path's
-// backslashes stay single), otherwise as a terminal shows it, every byte that could act
-// escaped.
+void write_error(const OutputSink& err, const std::string& text) {
+    err.write(err.context, text);
+}
+
+// Adds the files under `folder` (whose real path is `root`'s or inside it) to `files`.
+bool add_files_under(const std::filesystem::path& folder, const std::filesystem::path& root,
+                     std::vector<std::string>& files, const OutputSink& err) {
+    std::error_code error;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        entries.push_back(it->path());
+    }
+    if (error) {
+        write_error(err, "mintid-parse: cannot read '" + shown_path(folder.string()) + "': " + error.message() + "\n");
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const std::filesystem::path& a, const std::filesystem::path& b) { return a.filename().string() < b.filename().string(); });
+    bool all_read = true;
+    for (const std::filesystem::path& entry : entries) {
+        const std::filesystem::file_status status = std::filesystem::symlink_status(entry, error);
+        if (std::filesystem::is_symlink(status)) {
+            // Followed to a file inside the folder given; never to a folder (no loop, no file twice).
+            const std::filesystem::path target = std::filesystem::canonical(entry, error);
+            const std::filesystem::path within = error ? std::filesystem::path() : target.lexically_relative(root);
+            if (!within.empty() && *within.begin() != ".." && std::filesystem::is_regular_file(target, error)) {
+                files.push_back(entry.string());
+            }
+        } else if (std::filesystem::is_directory(status)) {
+            all_read = add_files_under(entry, root, files, err) && all_read;
+        } else if (std::filesystem::is_regular_file(status)) {
+            files.push_back(entry.string());
+        }
+    }
+    return all_read;
+}
+
+}  // namespace
+
 std::string shown_path(std::string_view path) {
     if (std::all_of(path.begin(), path.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
         return std::string(path.substr(0, kMaxShownIdBytes));
@@ -39,13 +75,23 @@ std::string shown_path(std::string_view path) {
     return {escaped, put_terminal_text(escaped, path.substr(0, kMaxShownIdBytes))};
 }
 
-void write_error(const OutputSink& err, const std::string& text) {
-    err.write(err.context, text);
+bool is_folder(std::string_view path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(std::filesystem::path(std::string(path)), error);
 }
 
-}  // namespace
+bool files_under(std::string_view path, std::vector<std::string>& files, const OutputSink& err) {
+    std::error_code error;
+    const std::filesystem::path folder{std::string(path)};
+    const std::filesystem::path root = std::filesystem::canonical(folder, error);
+    if (error) {
+        write_error(err, "mintid-parse: cannot read '" + shown_path(path) + "': " + error.message() + "\n");
+        return false;
+    }
+    return add_files_under(folder, root, files, err);
+}
 
-bool read_input_file(Session& session, std::string_view path, const OutputSink& err) {
+bool read_input_file(Session& session, std::string_view path, const OutputSink& err, bool skip_binary) {
     const std::string name(path);
     errno = 0;
     OpenFile open{std::fopen(name.c_str(), "rb")};
@@ -60,6 +106,11 @@ bool read_input_file(Session& session, std::string_view path, const OutputSink& 
         write_error(err, "mintid-parse: '" + shown_path(path) + "' is UTF-16, which mintid-parse does not read; "
                          "convert it to UTF-8 first, for example: iconv -f UTF-16 -t UTF-8 FILE | mintid-parse\n");
         return false;
+    }
+    if (end == InputEnd::binary && skip_binary) {
+        write_error(err, "mintid-parse: skipped '" + shown_path(path) + "': binary (a NUL byte at offset " +
+                             std::to_string(session.nul_offset) + "); --scan finds identifiers inside it\n");
+        return true;
     }
     if (end == InputEnd::binary) {
         std::string quoted(1, '\'');

@@ -30,7 +30,13 @@ constexpr std::string_view kHelp =
     "line's identifier are not part of it.\n"
     "\n"
     "  --file=FILE        read the lines of FILE (- for standard input) there, as\n"
-    "                     standard input's; may be given more than once\n"
+    "                     standard input's; may be given more than once; a folder:\n"
+    "                     every file under it, in name order (binary ones skipped\n"
+    "                     but by --scan), following no symbolic link out of it\n"
+    "  -H, --with-filename  begin each row with the file it comes from, in a FILE\n"
+    "                     column or \"file\" (- for standard input): the default for\n"
+    "                     more than one file or a folder; lines count in each file\n"
+    "      --no-filename  never name the file\n"
     "  --json             print one JSON object per identifier (JSON Lines), with\n"
     "                     the parts each holds besides its time in \"fields\"\n"
     "  --fields           add those parts to the table as a last column, FIELDS\n"
@@ -104,6 +110,10 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
             options.headings = false;
         } else if (argument == "--scan") {
             options.scan = true;
+        } else if (argument == "-H" || argument == "--with-filename") {
+            options.file_names = FileNames::always;
+        } else if (argument == "--no-filename") {
+            options.file_names = FileNames::never;
         } else if (takes_value("--snowflake", argc, argv, i, value, missing)) {
             if (missing) {
                 return usage_error(err, "option requires an argument", argument);

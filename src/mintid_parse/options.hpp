@@ -20,8 +20,13 @@ struct Input {
     bool file = false;
 };
 
+// Whether each row names the input it came from: by default when there is more than one
+// input or a folder (-H, --with-filename: always; --no-filename: never), as grep does.
+enum class FileNames { automatic, always, never };
+
 struct Options {
     Format format = Format::table;
+    FileNames file_names = FileNames::automatic;
     bool headings = true;
     // The table's last column lists the parts each identifier holds besides its time.
     bool fields = false;

@@ -23,9 +23,9 @@ constexpr std::size_t kZoneWidth = 5;
 constexpr std::size_t kNoteWidth = 64;
 constexpr std::string_view kColumnGap = "  ";
 
-// Room for one more row of at most kMaxRowBytes.
+// Room for one more row of at most kMaxRowWithFileBytes.
 char* row_space(RowBuffer& rows) {
-    if (sizeof rows.data - rows.size < kMaxRowBytes) {
+    if (sizeof rows.data - rows.size < kMaxRowWithFileBytes) {
         flush(rows);
     }
     return rows.data + rows.size;
@@ -83,6 +83,11 @@ char* put_table_fields(char* out, const IdReading& reading) {
 void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
                      bool with_fields) {
     char* out = row_space(rows);
+    if (rows.file.shown) {
+        char* const file_start = out;
+        out = put_terminal_text(out, rows.file.name.value_or("").substr(0, kMaxShownFileBytes));
+        out = end_column(out, file_start, rows.file.width);
+    }
     if (at != nullptr) {
         out = put_number_right_aligned(out, at->line, kLineWidth);
         out = put_number_right_aligned(out, at->column, kColumnNumberWidth);
@@ -117,7 +122,7 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
 // never be part of the JSON.
 void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
                     bool with_note) {
-    char* out = put_json_object(row_space(rows), id, reading, at);
+    char* out = put_json_object(row_space(rows), id, reading, at, rows.file.shown ? &rows.file.name : nullptr);
     if (with_note) {
         out = put(out, '\t');
         if (reading.valid()) {
@@ -139,6 +144,9 @@ void flush(RowBuffer& rows) {
 
 void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields) {
     char* out = row_space(rows);
+    if (rows.file.shown) {
+        out = put_column(out, "FILE", rows.file.width);
+    }
     if (with_place) {
         out = put_right_aligned(out, "LINE", kLineWidth);
         out = put_right_aligned(out, "COL", kColumnNumberWidth);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "output/output_sink.hpp"
@@ -17,9 +18,18 @@ enum class Format { table, json, page, records };
 
 // Rows collect here and go out in blocks: when the buffer is nearly full, before the input
 // is read again (so each line of an interactive writer is answered at once), and at the end.
+// The input a row comes from, which rows begin with when several are read: a FILE column of
+// `width` in the table, "file" in JSON (null for an identifier given as an argument).
+struct RowFile {
+    bool shown = false;
+    std::size_t width = 0;                  // the table's: the longest name, or "FILE"
+    std::optional<std::string_view> name;  // its bytes, which the table escapes as a terminal shows them
+};
+
 struct RowBuffer {
     const OutputSink* sink = nullptr;
     std::size_t size = 0;
+    RowFile file;
     char data[1 << 18];
 };
 

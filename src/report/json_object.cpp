@@ -51,8 +51,16 @@ char* put_json_shown_id(char* out, const ShownId& id) {
     return put_json_string(out, std::string_view(shown, static_cast<std::size_t>(end - shown)));
 }
 
-char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at) {
-    out = put_json_shown_id(put_bytes(out, "{\"id\":"), id);
+char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at,
+                      const std::optional<std::string_view>* file) {
+    out = put(out, '{');
+    if (file != nullptr) {
+        out = put_bytes(out, "\"file\":");
+        out = file->has_value() ? put_json_string(out, file->value().substr(0, kMaxShownFileBytes))
+                                : put_bytes(out, "null");
+        out = put(out, ',');
+    }
+    out = put_json_shown_id(put_bytes(out, "\"id\":"), id);
     if (at != nullptr) {
         out = put_unsigned_padded(put_json_field(out, "line"), at->line, 1);
         out = put_unsigned_padded(put_json_field(out, "column"), at->column, 1);

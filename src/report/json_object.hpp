@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <limits>
 #include <string_view>
 
@@ -33,9 +34,16 @@ inline constexpr std::size_t kMaxShownIdBytes = kMaxIdBytes;
 // kMaxEscapedBytesPerByte-fold, plus the other fields and the warning.
 inline constexpr std::size_t kMaxRowBytes = kMaxShownIdBytes * kMaxEscapedBytesPerByte + 1024 + kMaxWarningBytes + 16;
 
+// A row that names its file holds at most kMaxShownFileBytes of its name, escaped, besides.
+inline constexpr std::size_t kMaxShownFileBytes = 1024;
+inline constexpr std::size_t kMaxRowWithFileBytes = kMaxRowBytes + kMaxShownFileBytes * kMaxEscapedBytesPerByte + 16;
+
 // One JSON object as --json prints it, without the LF, written at `out`, which has room for
-// kMaxRowBytes; returns its end. `at` is null but for a scan's rows.
-char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at);
+// kMaxRowBytes (kMaxRowWithFileBytes with `file`); returns its end. `at` is null but for a
+// scan's rows. With `file`, the object
+// begins with "file": `file`'s text (at most kMaxShownFileBytes of it), or null for none.
+char* put_json_object(char* out, const ShownId& id, const IdReading& reading, const FoundAt* at,
+                      const std::optional<std::string_view>* file = nullptr);
 
 // What a row shows of its identifier as a JSON string: all of it, or the start of an over-long
 // one and "...".
