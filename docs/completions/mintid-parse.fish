@@ -1,6 +1,8 @@
 # fish completion for mintid-parse: its options; identifiers are the user's own.
 complete -c mintid-parse -f
-complete -c mintid-parse -l file -r -F -d "read the lines of FILE"
+complete -c mintid-parse -l file -r -F -d "read the lines of FILE, or every file under a folder"
+complete -c mintid-parse -s H -l with-filename -d "begin each row with its file"
+complete -c mintid-parse -l no-filename -d "never name the file"
 complete -c mintid-parse -l json -d "print one JSON object per identifier"
 complete -c mintid-parse -l fields -d "add what else each identifier holds to the table"
 complete -c mintid-parse -l noheadings -d "print the table without its header line"
