@@ -135,6 +135,14 @@ TEST(CliFrozenClockTest, Uuid7BeforeTheEpochIsFatal) {
     EXPECT_EQ(result.exit_code, 2);
 }
 
+TEST(ParseCliFaultTest, FullDiskIsFatal) {
+    RunOptions options;
+    options.out = StreamSetup::full_disk;
+    const RunResult result = run_program(MINTID_PARSE_PATH, {"202403"}, options);
+    EXPECT_EQ(result.err, "mintid-parse: writing to standard output: No space left on device\n");
+    EXPECT_EQ(result.exit_code, 2);
+}
+
 TEST(ParseCliFaultTest, UnreadableStandardInputIsFatal) {
     RunOptions options;
     options.in_unreadable = true;

@@ -77,7 +77,7 @@ RowFile row_file(const Options& options, const std::vector<Source>& sources, boo
         if (file.shown && source.kind != Source::Kind::argument) {
             char shown[kMaxShownFileBytes * kMaxEscapedBytesPerByte];
             const std::string_view name = source.path().substr(0, kMaxShownFileBytes);
-            file.width = std::max(file.width, static_cast<std::size_t>(put_terminal_text(shown, name) - shown));
+            file.width = std::max(file.width, static_cast<std::size_t>(put_shown_path(shown, name) - shown));
         }
     }
     return file;

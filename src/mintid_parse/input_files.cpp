@@ -68,11 +68,8 @@ bool add_files_under(const std::filesystem::path& folder, const std::filesystem:
 }  // namespace
 
 std::string shown_path(std::string_view path) {
-    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
-        return std::string(path.substr(0, kMaxShownIdBytes));
-    }
-    char escaped[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
-    return {escaped, put_terminal_text(escaped, path.substr(0, kMaxShownIdBytes))};
+    char shown[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
+    return {shown, put_shown_path(shown, path.substr(0, kMaxShownIdBytes))};
 }
 
 bool is_folder(std::string_view path) {

@@ -85,7 +85,7 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
     char* out = row_space(rows);
     if (rows.file.shown) {
         char* const file_start = out;
-        out = put_terminal_text(out, rows.file.name.value_or("").substr(0, kMaxShownFileBytes));
+        out = put_shown_path(out, rows.file.name.value_or("").substr(0, kMaxShownFileBytes));
         out = end_column(out, file_start, rows.file.width);
     }
     if (at != nullptr) {

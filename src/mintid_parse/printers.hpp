@@ -23,7 +23,7 @@ enum class Format { table, json, page, records };
 struct RowFile {
     bool shown = false;
     std::size_t width = 0;                  // the table's: the longest name, or "FILE"
-    std::optional<std::string_view> name;  // its bytes, which the table escapes as a terminal shows them
+    std::optional<std::string_view> name;  // its bytes, which the table shows as put_shown_path does
 };
 
 struct RowBuffer {

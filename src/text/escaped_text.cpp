@@ -1,6 +1,7 @@
 // JSON and terminal escaping of arbitrary bytes.
 #include "text/escaped_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -188,4 +189,12 @@ char* put_terminal_text(char* out, std::string_view text) {
         out = put_terminal_byte(out, text[i]);
     }
     return out;
+}
+
+char* put_shown_path(char* out, std::string_view path) {
+    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
+        std::memcpy(out, path.data(), path.size());
+        return out + path.size();
+    }
+    return put_terminal_text(out, path);
 }

@@ -19,3 +19,7 @@ char* put_valid_utf8(char* out, std::string_view text);
 // Writes `text` for a terminal: printable ASCII as it is, a backslash as two, every other
 // byte as \xNN, so that no input can move the cursor, change colours or spoof a row.
 char* put_terminal_text(char* out, std::string_view text);
+
+// A file's path as it can be typed again: as it is when it is printable ASCII (a Windows
+// path's backslashes stay single), otherwise as put_terminal_text shows it.
+char* put_shown_path(char* out, std::string_view path);
