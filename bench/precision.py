@@ -2,11 +2,13 @@
 """How often mintid-parse --scan reports what text makes by chance.
 
 Scans the text of the machine it runs on (every .h under /usr/include, the gzipped
-documents under /usr/share/doc, the certificates under /etc/ssl/certs) and text made here
-with a fixed seed (random base64 and base64url, English words from /usr/share/dict/words,
-names of words and digits (CamelCase, run together in lower
+documents under /usr/share/doc, the certificates under /etc/ssl/certs, locale data, Go's
+sources with their assembler tests and test vectors where Debian's golang-1.19-src is
+installed) and text made here with a fixed seed (random base64 and base64url, English words
+from /usr/share/dict/words, names of words and digits (CamelCase, run together in lower
 case, upper case), command-line flags, decimal amounts, hex digests of 32, 40 and
-64 digits), and prints, for each corpus, its size, the scan's speed and the hits of each
+64 digits, hex dumps and hex in code of random bytes and of text, long decimal numbers),
+and prints, for each corpus, its size, the scan's speed and the hits of each
 kind with a few examples. Judges nothing: a hit in a generated corpus is chance by
 construction, one in a real file is a finding to look at (a GUID in a header is real).
 
@@ -37,6 +39,20 @@ def machine_corpora():
     yield "documents (/usr/share/doc, gzipped)", read_files(docs, gzip.open)
     certs = sorted({os.path.realpath(p) for p in glob.glob("/etc/ssl/certs/*") if os.path.isfile(p)})
     yield "certificates (/etc/ssl/certs)", read_files(certs, open_plain)
+    locales = sorted(p for p in glob.glob("/usr/share/i18n/locales/*") if os.path.isfile(p))
+    if locales:
+        yield "locale data (/usr/share/i18n/locales)", read_files(locales, open_plain)
+    else:
+        print("no /usr/share/i18n/locales (Debian locales): no corpus of locale data", file=sys.stderr)
+    # Go's sources: assembler tests written as machine code in hex, cryptography's test
+    # vectors and marshalled hash states.
+    go = sorted(glob.glob("/usr/share/go-*/src/**/*.go", recursive=True) +
+                glob.glob("/usr/share/go-*/src/**/*.s", recursive=True) +
+                glob.glob("/usr/share/go-*/src/**/testdata/**/*.json", recursive=True))
+    if go:
+        yield "Go sources, assembler tests, test vectors", read_files(go, open_plain)
+    else:
+        print("no Go sources (Debian golang-1.19-src): no corpus of them", file=sys.stderr)
 
 
 def open_plain(path):
@@ -120,6 +136,17 @@ def generated_corpora():
     for digits in (32, 40, 64):
         yield f"hex digests of {digits} digits", lines_of(
             lambda r, d=digits: f"{r.getrandbits(4 * d):0{d}x}  file-{r.randint(0, 99999)}.tar.gz", rng)
+    # Hex dumps as xxd -p and od write them (60 and 32 digits a line) and as code writes
+    # bytes (24 and 32 digits in quotes): of random bytes and of text.
+    text = b" ".join(w.encode() for w in dictionary[:200000]) if dictionary else raw
+    for what, data in (("random bytes", raw), ("text", text)):
+        digits = data[: GENERATED_BYTES // 2].hex()
+        yield f"hex dump of {what} (xxd -p)", ("\n".join(digits[i:i + 60] for i in range(0, len(digits), 60)) + "\n").encode()
+        yield f"hex of {what} in code", lines_of(
+            lambda r, h=digits: f'  {{"nonce": "{h[(k := r.randrange(len(h) - 64)):k + 24]}", '
+                                f'"key": fromHex("{h[k + 24:k + 56]}")}},  // {h[k + 56:k + 64]}', rng)
+    # 24 decimal digits, as collation weights and powers of five are written.
+    yield "long decimal numbers", lines_of(lambda r: " ".join(str(r.getrandbits(80))[:24] for _ in range(4)), rng)
 
 
 def scan(program, extra, text):

@@ -39,7 +39,8 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 // The tables worked out when compiling name families by their places in kIdFamilies.
 TEST(FamiliesTest, EachPlaceHoldsItsFamily) {
     const std::pair<FamilyPlace, const IdFamily*> places[] = {
-        {FamilyPlace::snowflake, &kSnowflakeFamily}, {FamilyPlace::type_id, &kTypeIdFamily},
+        {FamilyPlace::snowflake, &kSnowflakeFamily}, {FamilyPlace::unix_count, &kUnixCountFamily},
+        {FamilyPlace::type_id, &kTypeIdFamily},
         {FamilyPlace::ulid, &kUlidFamily},           {FamilyPlace::ksuid, &kKsuidFamily},
         {FamilyPlace::object_id, &kObjectIdFamily},  {FamilyPlace::xid, &kXidFamily},
         {FamilyPlace::tid, &kTidFamily},             {FamilyPlace::tsid, &kTsidFamily},
@@ -75,6 +76,22 @@ TEST(FamiliesTest, PublishedExampleOfEachFamily) {
          "2016-04-30T11:18:25.797Z", "Snowflake, epoch given in Unix milliseconds"},
         {"1212479452145082368", "twitter", "snowflake", "2020-01-01T21:03:22.827Z", "2020-01-01T21:03:22.828Z",
          "Snowflake, Twitter epoch (2010-11-04T01:42:54.657Z)"},
+        // Unix counts in the unit the layout names; seconds with a fraction as Slack and
+        // time.time() write them, at the fraction's precision, with no layout.
+        {"1710509130", "unix-s", "unix", "2024-03-15T13:25:30Z", "2024-03-15T13:25:31Z", "Unix time in seconds"},
+        {"1710509130123", "unix-ms", "unix", "2024-03-15T13:25:30.123Z", "2024-03-15T13:25:30.124Z",
+         "Unix time in milliseconds"},
+        {"1710509130123456", "Unix-US", "unix", "2024-03-15T13:25:30.123456Z", "2024-03-15T13:25:30.123457Z",
+         "Unix time in microseconds"},
+        {"1710509130123456789", "unix-ns", "unix", "2024-03-15T13:25:30.123456789Z", "2024-03-15T13:25:30.123456790Z",
+         "Unix time in nanoseconds"},
+        {"0", "unix-ms", "unix", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:00.001Z", "Unix time in milliseconds"},
+        {"1355517523.000005", "", "unix", "2012-12-14T20:38:43.000005Z", "2012-12-14T20:38:43.000006Z",
+         "Unix seconds with a fraction (Slack's message ts, Python's time.time())"},
+        {"1710509130.12", "", "unix", "2024-03-15T13:25:30.120Z", "2024-03-15T13:25:30.130Z",
+         "Unix seconds with a fraction (Slack's message ts, Python's time.time())"},
+        {"1710509130.123456789", "", "unix", "2024-03-15T13:25:30.123456789Z", "2024-03-15T13:25:30.123456790Z",
+         "Unix seconds with a fraction (Slack's message ts, Python's time.time())"},
     };
     for (const auto& c : cases) {
         const IdReading r = read_id(c.text, with_snowflake(c.snowflake_epoch));
@@ -84,6 +101,12 @@ TEST(FamiliesTest, PublishedExampleOfEachFamily) {
         EXPECT_TRUE(r.utc) << c.text;
         EXPECT_EQ(note_of(r), c.note) << c.text;
     }
+    // A number is never a Unix count by guess; a fraction's shape is exact.
+    for (const char* text : {"1710509130123", "171050913.5", "1710509130.", "1710509130.1234567890", "17105091301.5"}) {
+        EXPECT_NE(read_id(text).kind, "unix") << text;
+    }
+    EXPECT_EQ(read_id("18446744073709551615", with_snowflake("unix-ns")).error_text(),
+              "unix: its time is past the last instant this program reads");
     const IdReading typeid_reading = read_id("user_01h455vb4pex5vsknk084sn02q");
     EXPECT_EQ(uuid_text(typeid_reading.uuid), "01890a5d-ac96-774b-bcce-b302099a8057");
     EXPECT_EQ(typeid_reading.uuid_version, 7);
@@ -210,8 +233,8 @@ TEST(FamiliesTest, InvalidContentsAndTheirReasons) {
         {"18446744073709551616", "discord", "snowflake: larger than 64 bits"},
         {"99999999999999999999", "twitter", "snowflake: larger than 64 bits"},
         {"20240230", "discord", "tss (YYYYMMDD): no day 30 in 2024-02"},
-        {"175928847299117063", "", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
-        {"1", "", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
+        {"175928847299117063", "", "a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time"},
+        {"1", "", "a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time"},
         {"123456789012345678901", "", "no known shape"},
         {"123456789012345678901", "discord", "no known shape"},
         {"-1", "discord", "no known shape"},
@@ -517,7 +540,7 @@ TEST(FamiliesTest, NewerFamiliesInvalidContentsAndShapeRules) {
         {"kzzzzzzzzzzzz", "tid: 'k' as first character sets the top bit (2-7ab only)"},
         {"GJ4AEXRN106Z0", "tsid: 'G' as first character overflows 64 bits (0-F only)"},
         {"0J4AEXRN106U0", "tsid: 'U' is not in Crockford's base 32"},
-        {"2222222222222", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
+        {"2222222222222", "a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time"},
         // 20 characters with a leading '-'.
         {"-OFrJ24CPTXLcIPPjv.3", "pushid: '.' is not in -0-9A-Z_a-z"},
         {"-OFrJ24CPTXLcIPPjv\x1b" "3", "pushid: '\\x1b' is not in -0-9A-Z_a-z"},  // as a terminal shows it

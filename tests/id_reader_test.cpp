@@ -201,7 +201,7 @@ TEST(ReadInvalidTest, ImpossibleContentsAndUnknownShapes) {
         {"urn:uuid:{919108f7-52d1-4320-9bac-f847db4148a8}", "no known shape"},
         {"919108f752d143209bacf847db4148a8a", "no known shape"},
         {"919108f752d143209bacf847db4148ag", "uuid: 'g' at 32 is not a hex digit"},
-        {"2024031", "a number: --snowflake=LAYOUT reads it as a Snowflake"},
+        {"2024031", "a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time"},
         {"20240315 142530", "no known shape"},
         {"2024-03-15T14:25:30", "no known shape"},
         {"0.202403.0DhguK0", "no known shape"},

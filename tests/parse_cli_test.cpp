@@ -121,7 +121,7 @@ TEST(ParseCliTest, ANumberWithoutAnEpochIsInvalid) {
     const RunResult result = run_parse({"--noheadings", "175928847299117063"});
     EXPECT_TRUE(std::regex_match(
         result.out,
-        std::regex("175928847299117063 +invalid +- +- +- +a number: --snowflake=LAYOUT reads it as a Snowflake\n")))
+        std::regex("175928847299117063 +invalid +- +- +- +a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time\n")))
         << result.out;
     EXPECT_EQ(result.exit_code, 1);
     const RunResult bad_epoch = run_parse({"--snowflake=myspace", "1"});

@@ -479,12 +479,12 @@ TEST(ParseFrontEndTest, SnowflakeLayoutOption) {
     }
     const auto without = json_rows(parse({"--json", "175928847299117063"}).out);
     ASSERT_EQ(without.size(), 1U);
-    EXPECT_EQ(without[0].at("error"), "a number: --snowflake=LAYOUT reads it as a Snowflake");
+    EXPECT_EQ(without[0].at("error"), "a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time");
 
     // A layout given by its numbers says which is out of range; any other, the layouts taken.
     constexpr const char* kTaken =
         "the layouts are twitter, discord, instagram (or threads), mastodon, sony (or sonyflake), linkedin, all, "
-        "EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS";
+        "EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS; unix-s, unix-ms, unix-us and unix-ns read Unix counts";
     const struct {
         const char* layout;
         const char* why;
@@ -689,7 +689,7 @@ TEST(ParseFrontEndTest, KindsOption) {
         {{"--scan", "--kinds=ulid,uuid-v9"}, "mintid-parse: unknown kind 'uuid-v9'; --kinds takes these, separated "
                                              "by commas: uuid, uuid7, ts, tss, tss2, hr, hrr, hrs, hrs2, v, va, vs, "
                                              "vss, vsa, vsa2, vssa, vssa2, uuid-v1, uuid-v2, uuid-v3, uuid-v5, "
-                                             "uuid-v6, uuid-v8, uuid-nil, uuid-max, uuid-other, snowflake, typeid, "
+                                             "uuid-v6, uuid-v8, uuid-nil, uuid-max, uuid-other, snowflake, unix, typeid, "
                                              "ulid, ksuid, objectid, xid, tid, tsid, pushid, cuid, scru128, "
                                              "datadog, xray\n"},
         {{"--scan", "--kinds"}, "mintid-parse: option requires an argument '--kinds'\n"},

@@ -91,7 +91,7 @@ TEST(ScannerTest, LogAndExportLines) {
         {"", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scan(c.line, default_scan_kinds(false)), c.found) << c.line;
+        EXPECT_EQ(scan(c.line, default_scan_kinds({})), c.found) << c.line;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(ScannerTest, ObjectIdsWhereDriversWriteThem) {
              R"(GET /orders/507f1f77bcf86cd799439011.json)",
              R"(https://example.com/u/507f1f77bcf86cd799439011)",
          }) {
-        const std::vector<Found> found = scan(line, default_scan_kinds(false));
+        const std::vector<Found> found = scan(line, default_scan_kinds({}));
         ASSERT_EQ(found.size(), 1U) << line;
         EXPECT_EQ(found[0].text, id) << line;
     }
@@ -124,13 +124,13 @@ TEST(ScannerTest, ObjectIdsWhereDriversWriteThem) {
              "path //507f1f77bcf86cd799439011 and /x/507f1f77bcf86cd799439011-v2",
              R"({"hash": "507f1f77bcf86cd799439011"})",
          }) {
-        EXPECT_EQ(scan(line, default_scan_kinds(false)), std::vector<Found>{}) << line;
+        EXPECT_EQ(scan(line, default_scan_kinds({})), std::vector<Found>{}) << line;
     }
     // Named, an ObjectId is whatever reads as one.
     EXPECT_EQ(scan("nonce: 62e39d04718424110000005e", kinds_of("objectid")),
               (std::vector<Found>{{8, "62e39d04718424110000005e", "objectid"}}));
     // A Datadog id whose low 64 bits are zero is none: 2^127 has the shape.
-    EXPECT_EQ(scan("x 80000000000000000000000000000000 y", default_scan_kinds(false)), std::vector<Found>{});
+    EXPECT_EQ(scan("x 80000000000000000000000000000000 y", default_scan_kinds({})), std::vector<Found>{});
 }
 
 TEST(ScannerTest, IdentifiersWherePeoplePutThem) {
@@ -170,7 +170,7 @@ TEST(ScannerTest, IdentifiersWherePeoplePutThem) {
         {"1.0.202403.0DhguK", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scan(c.line, default_scan_kinds(false)), c.found) << c.line;
+        EXPECT_EQ(scan(c.line, default_scan_kinds({})), c.found) << c.line;
     }
     EXPECT_EQ(scan("build-2024-06-10_06-13-20.log", kinds_of("hrs2")),
               (std::vector<Found>{{7, "2024-06-10_06-13-20", "hrs2"}}));
@@ -293,7 +293,7 @@ TEST(ScannerTest, ChanceTextGivesNoHitByDefault) {
         {"hex digests of 64 digits", chance.hex_digests(10'000, 64)},
     };
     for (const auto& corpus : corpora) {
-        EXPECT_EQ(scan(corpus.text, default_scan_kinds(false)), std::vector<Found>{}) << corpus.what;
+        EXPECT_EQ(scan(corpus.text, default_scan_kinds({})), std::vector<Found>{}) << corpus.what;
     }
 }
 
@@ -326,7 +326,7 @@ TEST(ScannerTest, WhatTheDefaultKindsPassOver) {
         "a4c79d695d52c94647b1aff7",
     };
     for (const char* line : lines) {
-        EXPECT_EQ(scan(line, default_scan_kinds(false)), std::vector<Found>{}) << line;
+        EXPECT_EQ(scan(line, default_scan_kinds({})), std::vector<Found>{}) << line;
     }
 }
 
@@ -360,7 +360,7 @@ TEST(ScannerTest, ChosenKinds) {
     EXPECT_EQ(scan("01hq4z3K8Q2N6V7XW0Y1Z2A3B4", kinds_of("ulid")),
               (std::vector<Found>{{1, "01hq4z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}));
     // Snowflakes join the default with a layout, as numbers of 15 to 20 digits in their window.
-    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890", default_scan_kinds(true),
+    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890", default_scan_kinds(SnowflakeOptions{true}),
                    discord()),
               (std::vector<Found>{{4, "175928847299117063", "snowflake"}}));
 
@@ -377,8 +377,23 @@ TEST(ScannerTest, EveryLayoutInItsWindow) {
     // With every layout, a number is found when any reading of it is plausible.
     ReadOptions every;
     ASSERT_TRUE(parse_snowflake_layout("all", every.snowflake));
-    EXPECT_EQ(scan("id=540226260526170119 n=12345678901234567890", default_scan_kinds(true), every),
+    EXPECT_EQ(scan("id=540226260526170119 n=12345678901234567890", default_scan_kinds(SnowflakeOptions{true}), every),
               (std::vector<Found>{{4, "540226260526170119", "snowflake"}}));
+}
+
+TEST(ScannerTest, UnixCountsOnlyWhenAsked) {
+    // A number is a Unix count only in the unit given, and SECONDS.FRACTION only where a list
+    // names unix: decimal amounts have its shape.
+    const std::string line = "ts=1355517523.000005 at=1710509130123 n=42 total=1234567890.12";
+    EXPECT_EQ(scan(line, default_scan_kinds({})), std::vector<Found>{});
+    ReadOptions milliseconds;
+    ASSERT_TRUE(parse_snowflake_layout("unix-ms", milliseconds.snowflake));
+    EXPECT_EQ(scan(line, default_scan_kinds(milliseconds.snowflake), milliseconds),
+              (std::vector<Found>{{25, "1710509130123", "unix"}}));
+    EXPECT_EQ(scan(line, kinds_of("unix")),
+              (std::vector<Found>{{4, "1355517523.000005", "unix"}, {50, "1234567890.12", "unix"}}));
+    EXPECT_EQ(scan("v=1710509130.1234567890 w=1710509130.5.1", kinds_of("unix")), std::vector<Found>{})
+        << "ten digits of fraction, or a version, are no Unix seconds";
 }
 
 TEST(ScannerTest, ALineHeldInPieces) {
@@ -389,7 +404,7 @@ TEST(ScannerTest, ALineHeldInPieces) {
         line += i % 7 == 0 ? "x=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 " : i % 5 == 0 ? "(0.202403.0DhguK) " : "some words here ";
         line += i % 11 == 0 ? "018e424a-018b-7540-b102-47b2e50b249a" : "a-b.c_d";
     }
-    const std::vector<Found> whole = scan(line, default_scan_kinds(false));
+    const std::vector<Found> whole = scan(line, default_scan_kinds({}));
     ASSERT_GT(whole.size(), 90U);
     for (const std::size_t piece : {kScanLookahead, std::size_t{97}, std::size_t{150}, std::size_t{1000}}) {
         std::vector<Found> found;
@@ -401,7 +416,7 @@ TEST(ScannerTest, ALineHeldInPieces) {
             const std::string_view held = std::string_view(line).substr(base, end - base);
             std::vector<Found> here;
             const std::size_t resume =
-                scan_text(held, from, end == line.size(), default_scan_kinds(false), {}, ScanCallback{collect, &here});
+                scan_text(held, from, end == line.size(), default_scan_kinds({}), {}, ScanCallback{collect, &here});
             for (Found& f : here) {
                 f.column += base;
                 found.push_back(f);

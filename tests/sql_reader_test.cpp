@@ -200,7 +200,7 @@ TEST(SqlReaderTest, RefusedEpochsAndKindsAreErrorsNotNulls) {
     EXPECT_EQ(mintid_sql_lowest(text("ulid"), -1, 0, kNoEpoch, out, &size), MINTID_SQL_NULL);
     EXPECT_STREQ(mintid_sql_message(MINTID_SQL_BAD_SNOWFLAKE),
                  "invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, "
-                 "linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)");
+                 "linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS; unix-s, unix-ms, unix-us or unix-ns for Unix counts)");
 }
 
 // What a scan through the C face hands on: where each identifier lies, its kind and its span.

@@ -100,7 +100,7 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageR
     session.options.reading.fields = !page.records;
     session.options.reading.civil_span = !page.records;
     session.options.scan = page.scan;
-    session.options.kinds = default_scan_kinds(page.options.snowflake.given);
+    session.options.kinds = default_scan_kinds(page.options.snowflake);
     session.lines_read = page.lines_before;
     // Blocks end at the ends of lines: only the first has none before it.
     session.at_input_start = page.lines_before == 0;

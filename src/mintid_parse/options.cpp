@@ -46,15 +46,21 @@ constexpr std::string_view kHelp =
     "                     (or sonyflake), linkedin; all (a row for each, in time\n"
     "                     order); EPOCH_MS (Twitter's layout from that Unix epoch);\n"
     "                     or EPOCH_MS:SHIFT:UNIT_MS (the bits above the low SHIFT\n"
-    "                     count units of UNIT_MS milliseconds from EPOCH_MS)\n"
+    "                     count units of UNIT_MS milliseconds from EPOCH_MS); or\n"
+    "                     unix-s, unix-ms, unix-us, unix-ns: numbers are Unix time\n"
+    "                     in that unit (kind unix), not Snowflakes. Unix seconds\n"
+    "                     with a fraction (1355517523.000005, as Slack's ts and\n"
+    "                     time.time() write them) are read without a layout\n"
     "  --scan             find the identifiers inside each line (a log, an export)\n"
     "                     and print each with its line and column\n"
     "  --kinds=LIST       with --scan, look for exactly these kinds, named as in\n"
     "                     the KIND column and separated by commas, in every\n"
     "                     spelling; by default only what chance text does not make:\n"
     "                     hyphenated UUIDs, typeid, ulid and scru128 in one case,\n"
-    "                     objectid in lower case, datadog, xray, mintid's version\n"
-    "                     strings with a letter, and snowflake with --snowflake\n"
+    "                     objectid in lower case where its context says so\n"
+    "                     (ObjectId(\"...\"), key=ID, \"_id\": ..., a URL's path),\n"
+    "                     datadog, xray, mintid's version strings with a letter,\n"
+    "                     and snowflake (unix) with --snowflake=LAYOUT (unix-*)\n"
     "  --to=FORM          print each identifier in FORM instead, one line per line\n"
     "                     given (an empty line where it does not convert, and why on\n"
     "                     standard error); FORM, in any case, is one of uuid, ulid,\n"
@@ -171,7 +177,7 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
     }
     // The kinds are read once every option is, so that --snowflake may follow --kinds.
     if (!kinds_given) {
-        options.kinds = default_scan_kinds(options.reading.snowflake.given);
+        options.kinds = default_scan_kinds(options.reading.snowflake);
         return -1;
     }
     if (!options.scan) {

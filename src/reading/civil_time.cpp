@@ -40,6 +40,8 @@ FractionFormat fraction_format(TimePrecision precision) {
             return {1'000, 1'000, 6};
         case TimePrecision::tick:
             return {100, 100, 7};
+        case TimePrecision::nanosecond:
+            return {1, 1, 9};
         default:
             return {0, 1, 0};
     }

@@ -25,6 +25,7 @@ enum class TimePrecision {
     millisecond,  // UUID version 7
     microsecond,  // Bluesky TID
     tick,         // 100 ns: UUID versions 1 and 6
+    nanosecond,   // a Unix count of nanoseconds
 };
 
 bool is_leap_year(std::int64_t year);

@@ -33,6 +33,10 @@ struct SnowflakeOptions {
     bool given = false;
     bool every_layout = false;  // "all": each number is read in every named layout
     SnowflakeLayout layout;     // the layout given; with every_layout, the first named one
+    // Not a Snowflake's layout but a Unix count's (unix-s, unix-ms, unix-us, unix-ns): each
+    // number is read as that many units of 10^-unix_digits s since 1970; -1 for none.
+    // `given` stays false: no number is a Snowflake then.
+    int unix_digits = -1;
 };
 
 // What the command line tells the reader beyond the identifier itself.
@@ -49,11 +53,11 @@ struct ReadOptions {
 // What is said after a layout that parse_snowflake_layout refuses: the layouts it takes.
 inline constexpr std::string_view kSnowflakeLayoutsTaken =
     "; the layouts are twitter, discord, instagram (or threads), mastodon, sony (or sonyflake), linkedin, "
-    "all, EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS";
+    "all, EPOCH_MS and EPOCH_MS:SHIFT:UNIT_MS; unix-s, unix-ms, unix-us and unix-ns read Unix counts";
 
 // A layout named in kSnowflakeLayouts ("twitter", "discord", "instagram", "mastodon",
 // "sony", "linkedin") or by the names people use for two of them ("threads", "sonyflake"),
-// "all", in any case; EPOCH_MS (Twitter's layout from another epoch), or
+// "all", a Unix count's unit ("unix-s", "unix-ms", "unix-us", "unix-ns"), in any case; EPOCH_MS (Twitter's layout from another epoch), or
 // EPOCH_MS:SHIFT:UNIT_MS with EPOCH_MS from 0 to kMaxSnowflakeEpoch, SHIFT from 1 to 63 and
 // UNIT_MS from 1 to kMaxSnowflakeEpoch; false for anything else.
 bool parse_snowflake_layout(std::string_view text, SnowflakeOptions& options);
@@ -87,6 +91,7 @@ struct IdFamily {
 };
 
 extern const IdFamily kSnowflakeFamily;
+extern const IdFamily kUnixCountFamily;
 extern const IdFamily kTypeIdFamily;
 // Why `prefix` breaks TypeID's rules for a type prefix; empty when it keeps them. The
 // prefix is not echoed: it may hold any byte.
@@ -107,17 +112,18 @@ extern const IdFamily kDatadogFamily;
 extern const IdFamily kXrayFamily;
 
 // In the order they are tried, after the UUIDs and mintid's forms.
-inline constexpr std::array<const IdFamily*, 13> kIdFamilies = {
-    &kSnowflakeFamily, &kTypeIdFamily, &kUlidFamily,  &kKsuidFamily,   &kObjectIdFamily,
-    &kXidFamily,       &kTidFamily,    &kTsidFamily,  &kPushIdFamily,  &kCuidFamily,
-    &kScru128Family,   &kDatadogFamily, &kXrayFamily,
+// A Unix count goes before the families whose alphabets hold digits (xid, TID, TSID).
+inline constexpr std::array<const IdFamily*, 14> kIdFamilies = {
+    &kSnowflakeFamily, &kUnixCountFamily, &kTypeIdFamily,  &kUlidFamily, &kKsuidFamily,
+    &kObjectIdFamily,  &kXidFamily,       &kTidFamily,     &kTsidFamily, &kPushIdFamily,
+    &kCuidFamily,      &kScru128Family,   &kDatadogFamily, &kXrayFamily,
 };
 
 // The place of each family in kIdFamilies, for the tables worked out when compiling (which
 // cannot compare the addresses of the families, defined elsewhere). The tests check that
 // each place holds its family.
 enum class FamilyPlace : std::size_t {
-    snowflake, type_id, ulid, ksuid, object_id, xid, tid, tsid, push_id, cuid, scru128, datadog, xray, count
+    snowflake, unix_count, type_id, ulid, ksuid, object_id, xid, tid, tsid, push_id, cuid, scru128, datadog, xray, count
 };
 static_assert(static_cast<std::size_t>(FamilyPlace::count) == kIdFamilies.size(), "a place for every family");
 

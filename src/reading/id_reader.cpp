@@ -43,7 +43,7 @@ void read_by_shapes(std::string_view text, const ReadOptions& options, IdReading
         return;
     }
     if (text.size() <= kMaxSnowflakeDigits && is_decimal(text)) {
-        set_invalid(reading, "a number: --snowflake=LAYOUT reads it as a Snowflake");
+        set_invalid(reading, "a number: --snowflake=LAYOUT reads it as a Snowflake, --snowflake=unix-ms as Unix time");
         return;
     }
     set_invalid(reading, "no known shape");

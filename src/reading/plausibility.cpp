@@ -44,6 +44,7 @@ struct FamilyWindow {
 // Each family's window, in FamilyPlace's order.
 constexpr std::array<FamilyWindow, kIdFamilies.size()> kFamilyWindows = {{
     {2010, true},   // snowflake: Twitter's, 2010; a layout with an earlier epoch from that
+    {2000, true},   // unix: any time; a scan takes those of this century, never warned of
     {2022, false},  // typeid (of a UUID with a time): 2023
     {2015, false},  // ulid: 2016
     {2016, true},   // ksuid: 2017
@@ -163,6 +164,9 @@ void warn_of_implausible_utc_time(std::string_view text, const ReadOptions& opti
         return;
     }
     const std::size_t place = family_place(reading);
+    if (place < kIdFamilies.size() && kIdFamilies[place] == &kUnixCountFamily) {
+        return;  // a count given in a unit asked for is the time it says: an expiry, a date of birth
+    }
     const int in_window = place_in_window(reading, place, options);
     if (in_window == 0) {
         return;

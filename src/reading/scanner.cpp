@@ -267,6 +267,11 @@ constexpr std::array<std::uint64_t, kHexRun + 1> kPlainRunKinds = [] {
         kinds[length] = family_bit(FamilyPlace::snowflake);
     }
     kinds[20] |= family_bit(FamilyPlace::xid);
+    // Unix counts of this century: seconds, milliseconds, microseconds, nanoseconds (the
+    // seconds also begin SECONDS.FRACTION).
+    for (const std::size_t length : {9, 10, 12, 13, 15, 16, 18, 19}) {
+        kinds[length] |= family_bit(FamilyPlace::unix_count);
+    }
     kinds[24] = family_bit(FamilyPlace::object_id);
     kinds[25] = family_bit(FamilyPlace::cuid) | family_bit(FamilyPlace::scru128);
     kinds[26] = family_bit(FamilyPlace::ulid);
@@ -298,7 +303,7 @@ constexpr std::array<PlainRun, kPlainRunLengths> kPlainRuns = [] {
 // forms and Snowflakes only when asked for, and never as an xid, a TID or a TSID, whose
 // lengths numbers share; an ObjectId, a ULID or a KSUID may happen to be all digits.
 constexpr std::uint64_t kDigitsAloneOnly = form_bit(FormId::compact_year_month) | form_bit(FormId::compact_date) |
-                                           family_bit(FamilyPlace::snowflake);
+                                           family_bit(FamilyPlace::snowflake) | family_bit(FamilyPlace::unix_count);
 constexpr std::uint64_t kNeverDigitsAlone =
     family_bit(FamilyPlace::xid) | family_bit(FamilyPlace::tid) | family_bit(FamilyPlace::tsid);
 
@@ -323,6 +328,17 @@ std::size_t candidates(std::string_view text, std::size_t start, std::size_t run
     }
     if (plain && bounded_after(text, run_end)) {
         spans[count++] = {start, run_end};
+    }
+    // SECONDS.FRACTION, only where a list names unix: decimal amounts have the shape too.
+    if (run == 10 && kinds.named && (k & family_bit(FamilyPlace::unix_count)) != 0 && run_end + 1 < text.size() &&
+        text[run_end] == '.' && is_decimal(word)) {
+        std::size_t end = run_end + 1;
+        while (end < text.size() && end - run_end <= 9 && is_digit(text[end])) {
+            ++end;
+        }
+        if (end > run_end + 1 && bounded_after(text, end)) {
+            spans[count++] = {start, end};
+        }
     }
     if ((k & family_bit(FamilyPlace::type_id)) != 0 && word[0] >= 'a' && word[0] <= 'z') {
         if (const std::size_t end = typeid_end(text, start); end != 0) {
@@ -536,14 +552,17 @@ std::size_t kind_index(std::string_view kind) {
     return kKindCount;
 }
 
-ScanKinds default_scan_kinds(bool snowflake_layout_given) {
+ScanKinds default_scan_kinds(const SnowflakeOptions& layout) {
     ScanKinds kinds;
     kinds.kinds = kUuidKinds | form_bit(FormId::prefixed_version) | form_bit(FormId::prefixed_version_tag) |
                   form_bit(FormId::version_tag) | form_bit(FormId::short_version_tag) | family_bit(FamilyPlace::type_id) |
                   family_bit(FamilyPlace::ulid) | family_bit(FamilyPlace::object_id) | family_bit(FamilyPlace::scru128) |
                   family_bit(FamilyPlace::datadog) | family_bit(FamilyPlace::xray);
-    if (snowflake_layout_given) {
+    if (layout.given) {
         kinds.kinds |= family_bit(FamilyPlace::snowflake);
+    }
+    if (layout.unix_digits >= 0) {
+        kinds.kinds |= family_bit(FamilyPlace::unix_count);
     }
     return kinds;
 }

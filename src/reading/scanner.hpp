@@ -30,12 +30,13 @@ std::string_view kind_name(std::size_t index);
 std::size_t kind_index(std::string_view kind);
 
 // The kinds that free text does not make by chance: hyphenated UUIDs, TypeIDs, ULIDs and
-// SCRU128s in one case, ObjectIds in lower case, Datadog and X-Ray trace ids, mintid's
-// version strings with a letter, and Snowflakes when the layout is given. Not KSUIDs and
+// SCRU128s in one case, ObjectIds in lower case where their context says so, Datadog and
+// X-Ray trace ids, mintid's version strings with a letter, Snowflakes when their layout is
+// given, and Unix counts of this century when their unit is. Not KSUIDs and
 // push IDs (every text of their length and alphabet is one), xids and CUIDs (names of
 // words and digits run together make them), digits alone, 32 hex digits (but Datadog's),
 // mintid's time stamps, or TIDs and TSIDs (a 13-letter word can be a valid TID).
-ScanKinds default_scan_kinds(bool snowflake_layout_given);
+ScanKinds default_scan_kinds(const SnowflakeOptions& layout);
 
 // Reads a comma-separated list of kinds into `kinds`. On a name that is not a kind, returns
 // false with `unknown` set to it.

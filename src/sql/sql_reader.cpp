@@ -37,7 +37,7 @@ std::string_view view(mintid_sql_text text) {
 // What is said of a `snowflake` argument refused: the layouts --snowflake takes, but "all".
 constexpr std::string_view kInvalidSqlSnowflakeLayout =
     "invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, "
-    "EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS)";
+    "EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS; unix-s, unix-ms, unix-us or unix-ns for Unix counts)";
 
 // What the SQL functions read without a layout: no parts, and the calendar fields of a span
 // only when its texts are wanted.
@@ -347,7 +347,7 @@ mintid_sql_status mintid_sql_scan(mintid_sql_text text, mintid_sql_text kinds, m
     const ReadOptions& options = snowflake.data != nullptr ? given_options
                                  : want_texts != 0         ? kLeanOptionsWithTexts
                                                            : kLeanOptions;
-    ScanKinds scan_kinds = default_scan_kinds(options.snowflake.given);
+    ScanKinds scan_kinds = default_scan_kinds(options.snowflake);
     std::string_view unknown;
     if (kinds.data != nullptr &&
         (!parse_kind_list(view(kinds), scan_kinds, unknown) ||

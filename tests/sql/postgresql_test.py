@@ -71,7 +71,7 @@ FROM pg_proc WHERE proname IN ('mintid_new', 'mintid_uuid7', 'mintid_new_snowfla
 
     # Refused arguments raise invalid_parameter_value, naming what is accepted.
     for statement, message in [
-            ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): \"tweeter\""),
+            ("SELECT mintid_kind('1', 'tweeter')", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS; unix-s, unix-ms, unix-us or unix-ns for Unix counts): \"tweeter\""),
             ("SELECT mintid_time(1::bigint, '')", "mintid_time: invalid Snowflake layout"),
             ("SELECT mintid_parse(id, l) FROM (VALUES ('1', 'discord'), ('2', 'Discord2')) v(id, l)", "mintid_parse: invalid Snowflake layout"),
             ("SELECT mintid_span('1', '-5')", "mintid_span: invalid Snowflake layout"),

@@ -82,7 +82,7 @@ for statement, message in [
     ("SELECT mintid_convert('01HRZPH3000000000000000000', 'typeid:User');", "mintid_convert: no such form"),
     ("SELECT mintid_convert('1', 'unix-ms', 'tweeter');", "mintid_convert: invalid Snowflake layout"),
     ("SELECT mintid_convert('@0', 'snowflake');", "mintid_convert: the kind snowflake needs a Snowflake layout"),
-    ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS): 'tweeter'"),
+    ("SELECT mintid_kind('1', 'tweeter');", "mintid_kind: invalid Snowflake layout (twitter, discord, instagram or threads, mastodon, sony or sonyflake, linkedin, EPOCH_MS or EPOCH_MS:SHIFT:UNIT_MS; unix-s, unix-ms, unix-us or unix-ns for Unix counts): 'tweeter'"),
         ("SELECT mintid_time(id, '-1') FROM (SELECT '1' AS id);", "mintid_time: invalid Snowflake layout"),
         ("SELECT mintid_parse('1', '');", "mintid_parse: invalid Snowflake layout"),
         ("SELECT mintid_lowest('ts', 0);", "mintid_lowest: no lowest identifier for this kind (uuid7, uuid-v6, ulid,"),

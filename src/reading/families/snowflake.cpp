@@ -13,6 +13,14 @@ bool has_snowflake_shape(std::string_view text, const ReadOptions& options) {
     return options.snowflake.given && text.size() <= kMaxSnowflakeDigits && is_decimal(text);
 }
 
+// The units of a Unix count a layout may name, as --to names them: 10^-digits s.
+struct UnixUnit {
+    std::string_view name;
+    int digits;
+};
+
+constexpr UnixUnit kUnixUnits[] = {{"unix-s", 0}, {"unix-ms", 3}, {"unix-us", 6}, {"unix-ns", 9}};
+
 // The layout's name as the "layout" field gives it: a named layout's name, or
 // EPOCH_MS:SHIFT:UNIT_MS; returns the end.
 char* put_layout_name(char* out, const SnowflakeLayout& layout) {
@@ -127,6 +135,12 @@ bool read_snowflake_layout(std::string_view text, SnowflakeOptions& options, std
     if (equals_ignoring_case(name, "all")) {
         options = {true, true, kSnowflakeLayouts[0]};
         return true;
+    }
+    for (const UnixUnit& unit : kUnixUnits) {
+        if (equals_ignoring_case(name, unit.name)) {
+            options = {false, false, kSnowflakeLayouts[0], unit.digits};
+            return true;
+        }
     }
     for (const SnowflakeLayout& layout : kSnowflakeLayouts) {
         if (equals_ignoring_case(name, layout.name)) {
