@@ -41,7 +41,9 @@ FORMS = [
     "20240230", "20241315-142530", "2016-12-31 23:59:60",
 ]
 SNOWFLAKES = ["1541815603606036480", "175928847299117063", "0", "9223372036854775807",
-              "18446744073709551615", "18446744073709551616", "123"]
+              "18446744073709551615", "18446744073709551616", "123", "1710509130123"]
+# Unix seconds with a fraction, which need no layout.
+UNIX_FRACTIONS = ["1355517523.000005", "1710509130.5", "1710509130.123456789"]
 EXPORTS = [' "01ARZ3NDEKTSV4RRFFQ69G5FAV", ', "('507f1f77bcf86cd799439011');", "[[9m4e2mr0ui3e8a215n4g]]",
            "'0ujtsYcgvSTl8PAuAdqWYSMnLOv'"]
 JUNK = ["", "   ", "hello", "x" * 1100, "\x1b[31m01ARZ3NDEKTSV4RRFFQ69G5FAV", "01ARZ3NDEKTSV4RRFFQ69G5FAV\n",
@@ -50,12 +52,12 @@ JUNK = ["", "   ", "hello", "x" * 1100, "\x1b[31m01ARZ3NDEKTSV4RRFFQ69G5FAV", "0
 # Each identifier with no layout; the numbers and a few others also with each of these
 # Snowflake layouts, as --snowflake takes them.
 EPOCHS = ["twitter", "discord", "1420070400000", "0", "sony", "mastodon", "instagram", "1000:20:7",
-          "1000:9:7"]
+          "1000:9:7", "unix-s", "unix-ms", "Unix-NS"]
 
 
 def cases():
     """(id, snowflake or None) pairs."""
-    plain = UUIDS + FAMILIES + FORMS + SNOWFLAKES + EXPORTS + JUNK
+    plain = UUIDS + FAMILIES + FORMS + SNOWFLAKES + UNIX_FRACTIONS + EXPORTS + JUNK
     with_epochs = [(id, epoch) for epoch in EPOCHS for id in SNOWFLAKES + ["01ARZ3NDEKTSV4RRFFQ69G5FAV", "20240315", ""]]
     return [(id, None) for id in plain] + with_epochs
 
@@ -131,8 +133,8 @@ def conversion_rows(mintid_parse, local_counts=False):
                                   check=False).stdout.decode().splitlines()
         local = [json.loads(line)["zone"] == "local" for line in readings]
         for form in CONVERT_FORMS:
-            if form == "snowflake" and not epoch:
-                continue  # a usage error of the command, an error of the functions
+            if form == "snowflake" and (not epoch or epoch.lower().startswith("unix-")):
+                continue  # a usage error of the command, an error of the functions: no Snowflake layout
             lines = subprocess.run([mintid_parse, f"--to={form}"] + layout + ["--"] + ids, capture_output=True,
                                    check=False).stdout.decode().split("\n")[:-1]
             assert len(lines) == len(ids), (epoch, form, len(lines), len(ids))
