@@ -751,17 +751,39 @@ async function readFile(file, fresh = true) {
     writeChoicesToAddress();
   }
   sourceFile = file;
-  const found = await readInput({file}, (count) => {
+  // Until the answer comes, nothing of the last reading is shown as if it were this one's.
+  const megabytes = file.size / 1e6;
+  $("status").textContent = "Reading " + file.name + " (" + (megabytes < 0.1 ? file.size + " bytes" :
+    megabytes.toFixed(1) + " MB") + ")…";
+  $("timeline").textContent = "Reading " + file.name + "…";
+  $("mark-detail").textContent = "";
+  const progress = (count) => {
     $("status").textContent = "Reading " + file.name + ": " + count + " identifiers so far.";
-  });
+  };
+  let found = await readInput({file}, progress);
+  // A file in UTF-16 is decoded as a browser decodes it, to the UTF-8 the reader reads, as
+  // the command's message says to do with iconv.
+  const utf16 = found?.error === "utf16";
+  if (utf16) {
+    found = await readInput({bytes: await utf8OfUtf16(file)}, progress);
+  }
   if (found && !found.error) {
     sourceBytes = null;
     $("ids").value = "";
     history.replaceState(null, "", location.pathname + location.search);
   }
   if (await showFound(found)) {
-    $("status").textContent += " Read from " + file.name + " (not kept in the address).";
+    $("status").textContent += " Read from " + file.name + (utf16 ? ", decoded from UTF-16" : "") +
+      " (not kept in the address).";
   }
+}
+
+// The text of a UTF-16 file as UTF-8: big-endian where its byte-order mark or its first
+// byte of zero says so, little-endian otherwise; the mark dropped.
+async function utf8OfUtf16(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const bigEndian = bytes[0] === 0xFE ? bytes[1] === 0xFF : bytes[0] === 0 && bytes[1] !== 0;
+  return encoder.encode(new TextDecoder(bigEndian ? "utf-16be" : "utf-16le").decode(bytes));
 }
 
 // Another form needs no new reading: the column is worked out again.

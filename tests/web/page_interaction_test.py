@@ -97,8 +97,15 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     big_path = os.path.join(scratch, "big.log")
     with open(big_path, "wb") as big:
         big.write(LOG * 4000 + b"x" * (3 << 20) + b" 01ARZ3NDEKTSV4RRFFQ69G5FAV " + b"y" * 1000 + b"\n" + LOG * 10)
+    # While it reads, the page says so, and shows nothing of the last reading as this one's.
+    browser.evaluate("""window.statusSeen = []; new MutationObserver(() => window.statusSeen.push([
+      document.getElementById('status').textContent, document.getElementById('timeline').textContent]))
+      .observe(document.getElementById('status'), {childList: true, characterData: true, subtree: true})""")
     browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[big_path])
     browser.wait_for("document.getElementById('status').textContent.includes('Read from big.log')")
+    first_status, first_timeline = browser.evaluate("window.statusSeen[0]")
+    check(first_status.startswith("Reading big.log (") and first_timeline == "Reading big.log…",
+          f"while big.log was read, the page first said {first_status!r} above {first_timeline[:60]!r}")
     browser.evaluate("document.getElementById('jsonl-box').open = true")
     settle(browser)
     check(page_json_lines(browser) == command_scan(big_path, None), "a file of many blocks reads otherwise")
@@ -136,6 +143,18 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     times = table_column(browser, "TIME")
     check(times[0].startswith("2016-04-30") and times[1].startswith("2016-07-30"), f"sorted by time: {times}")
 
+    # A file in UTF-16, either byte order, with its mark or without: read as the command reads
+    # it once converted to UTF-8.
+    for encoding in ("utf-16", "utf-16-be", "utf-16-le"):
+        wide_path = os.path.join(scratch, f"wide-{encoding}.log")
+        with open(wide_path, "wb") as wide:
+            wide.write(LOG.decode().encode(encoding))
+        browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[wide_path])
+        browser.wait_for(f"document.getElementById('status').textContent.includes('Read from wide-{encoding}.log')")
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check("decoded from UTF-16" in status, f"the {encoding} file's status: {status}")
+        check(page_json_lines(browser) == command_scan(log_path, "discord"), f"the {encoding} file reads otherwise")
+
     # A file dropped on the page, with the scan turned off before: it is turned on again.
     browser.evaluate("document.getElementById('scan').click()")
     browser.evaluate("document.getElementById('status').textContent = ''")
@@ -159,7 +178,8 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     # order, as the command gives them; the row under the focus or the pointer shows what
     # else its identifier holds, as the command's FIELDS column does.
     offered = browser.evaluate("[...document.getElementById('epoch').options].map(o => o.value)")
-    check(offered == ["", "twitter", "discord", "instagram", "mastodon", "sony", "linkedin", "all", "custom"],
+    check(offered == ["", "twitter", "discord", "instagram", "mastodon", "sony", "linkedin", "all", "unix-s",
+                      "unix-ms", "unix-us", "unix-ns", "custom"],
           f"the layouts offered: {offered}")
     ids = ["540226260526170119", "3jzfcijpj2z2a", "x"]
     browser.open(f"file://{PAGE}?epoch=all#" + ",".join(ids))

@@ -211,6 +211,9 @@ def check_reading(lines, epoch, label, to=None):
 
 check_reading(IDENTIFIERS, None, "every kind")
 check_reading(IDENTIFIERS, "discord", "every kind, Discord epoch")
+# Numbers as Unix milliseconds (the Snowflakes among them of years past a browser's Date).
+check_reading([i for i in IDENTIFIERS if not i.isdigit()] + [b"1710509130123", b"1355517523.000005"], "unix-ms",
+              "every kind, numbers as Unix milliseconds")
 # The "Convert to" column, kept in the address: as mintid-parse --to converts the same lines.
 CONVERTIBLE = IDENTIFIERS + [b"1-58406520-a006649127e371903a2de979", b"2024-03-15T00:00:00Z", b"@1710460800123ms"]
 check_reading(CONVERTIBLE, None, "converted to ULIDs", to="ulid")
