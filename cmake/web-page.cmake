@@ -8,7 +8,7 @@ set_target_properties(mintid_page_reader PROPERTIES SUFFIX .js)
 target_link_options(mintid_page_reader PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageReader -sENVIRONMENT=web,worker
   -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sSTRICT=1 --no-entry
-  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_convert,_mintid_page_rows_size,_mintid_page_utf16,_mintid_page_records,_mintid_page_lines,_mintid_page_invalid_count,_mintid_page_timeline,_mintid_page_shown_rows,_mintid_page_columns,_mintid_page_id_sizes,_mintid_page_row_count,_mintid_page_block_lines,_mintid_page_reserve,_mintid_js_new,_free")
+  "-sEXPORTED_FUNCTIONS=_mintid_page_alloc,_mintid_page_read,_mintid_page_convert,_mintid_page_rows_size,_mintid_page_utf16,_mintid_page_records,_mintid_page_lines,_mintid_page_invalid_count,_mintid_page_timeline,_mintid_page_shown_rows,_mintid_page_columns,_mintid_page_id_sizes,_mintid_page_row_count,_mintid_page_block_lines,_mintid_page_nul_offset,_mintid_page_reserve,_mintid_js_new,_free")
 
 set(page_sources src/web/page.html src/web/page.css src/web/page_worker.js src/web/page.js)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/mintid-parse.html

@@ -19,7 +19,7 @@ namespace {
 
 #include "family_vectors.inc"
 
-std::string page_reading(const std::string& input, const PageReading& page) {
+std::string page_reading(const std::string& input, PageReading page) {
     std::string out;
     MemoryInput bytes{input.data(), input.size()};
     run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &out}, page);
@@ -139,6 +139,30 @@ TEST(PageRecords, LineModeRowsCarryTheirLine) {
     EXPECT_EQ(columns.id_size, (std::vector<std::uint16_t>{29, 1}));
     EXPECT_EQ(columns.start[0], 1469922850259.0);
     EXPECT_EQ(columns.until[0], 1469922850260.0);
+}
+
+TEST(PageRows, ShowTheIdentifierAsTheTableDoesAndRefuseBinaryLines) {
+    // Each row's third field is the table's ID: bytes that JSON's text cannot keep (Latin-1's
+    // \xe9) and bytes that act are escaped as the command's table escapes them.
+    PageReading lines;
+    const std::string rows = page_reading("caf\xe9\n\x1b[31m01ARZ3NDEKTSV4RRFFQ69G5FAV\n", lines);
+    std::vector<std::string> shown;
+    for (std::size_t start = 0, end; (end = rows.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string row = rows.substr(start, end - start);
+        shown.push_back(row.substr(row.rfind('\t') + 1));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"caf\\xe9", "\\x1b[31m01ARZ3NDEKTSV4RRFFQ69G5FAV"}));
+    // Binary input one identifier a line is refused, as the command refuses it; a scan reads it.
+    const std::string binary = std::string("\x7f" "ELF", 4) + std::string(1, '\0') + " 01ARZ3NDEKTSV4RRFFQ69G5FAV\n";
+    PageReading refused;
+    MemoryInput bytes{binary.data(), binary.size()};
+    std::string out;
+    EXPECT_EQ(run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &out}, refused), 3);
+    EXPECT_EQ(refused.nul_offset, 4U);
+    EXPECT_EQ(out, "");
+    PageReading scanned;
+    scanned.scan = true;
+    EXPECT_NE(page_reading(binary, scanned).find("01ARZ3NDEKTSV4RRFFQ69G5FAV"), std::string::npos);
 }
 
 TEST(PageRecords, TimeOrderIsStableWithTimelessRowsLast) {

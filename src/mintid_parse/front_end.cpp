@@ -92,7 +92,7 @@ int exit_status(const Session& session) {
 
 }  // namespace
 
-int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageReading& page) {
+int run_parse_for_page(const InputSource& in, const OutputSink& out, PageReading& page) {
     Session& session = fresh_session(out);
     session.options.format = page.records ? Format::records : Format::page;
     session.options.reading = page.options;
@@ -106,6 +106,10 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageR
     session.at_input_start = page.lines_before == 0;
     const InputEnd end = read_input_lines(session, in);
     flush(session.rows);
+    if (end == InputEnd::binary) {
+        page.nul_offset = session.nul_offset;
+        return 3;
+    }
     return end == InputEnd::utf16 ? 2 : exit_status(session);
 }
 

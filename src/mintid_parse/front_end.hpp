@@ -22,11 +22,13 @@ struct PageReading {
     bool scan = false;              // as mintid-parse --scan, with the default kinds
     std::uint64_t lines_before = 0;  // lines of the input before this block; 0 for its first
     bool records = false;           // binary records (page_records.hpp) rather than JSON lines
+    std::uint64_t nul_offset = 0;   // set where the reading refuses binary input
 };
 
 // The web page's reading: `in` read line by line exactly as mintid-parse reads standard
 // input, each identifier answered with the line `--json` prints, then, before its LF, a TAB
-// and the table's note (nothing after the TAB for an invalid identifier, whose reason is in
-// the JSON); or, with `records`, a binary record for each row. Returns the command's exit
-// status; 2 for input in UTF-16, of which nothing is read.
-int run_parse_for_page(const InputSource& in, const OutputSink& out, const PageReading& page);
+// and the table's note (empty for an invalid identifier, whose reason is in the JSON), a TAB
+// and the identifier as the table shows it; or, with `records`, a binary record for each
+// row. Returns the command's exit status; 2 for input in UTF-16, 3 for binary input read one
+// identifier a line (a NUL byte in the first block, at `nul_offset`), of which nothing is read.
+int run_parse_for_page(const InputSource& in, const OutputSink& out, PageReading& page);

@@ -209,10 +209,8 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
                 return InputEnd::utf16;
             }
             // Lines of a binary file are no identifiers; a scan finds those inside it. The
-            // page reads a file in blocks, and its own way.
-            if (const void* nul = std::memchr(buffer, '\0', size);
-                nul != nullptr && !session.options.scan && session.options.format != Format::page &&
-                session.options.format != Format::records) {
+            // page reads a file in blocks: its first is looked at.
+            if (const void* nul = std::memchr(buffer, '\0', size); nul != nullptr && !session.options.scan) {
                 session.nul_offset = static_cast<std::uint64_t>(static_cast<const char*>(nul) - buffer);
                 return InputEnd::binary;
             }

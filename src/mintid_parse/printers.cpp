@@ -80,6 +80,13 @@ char* put_table_fields(char* out, const IdReading& reading) {
     return out;
 }
 
+// The identifier as the table shows it: every byte that could act, and every byte of
+// invalid UTF-8, escaped; an over-long one cut, with "...".
+char* put_table_id(char* out, const ShownId& id) {
+    out = put_terminal_text(out, id.cut ? id.text.substr(0, kMaxCutIdBytes) : id.text);
+    return id.cut ? put_bytes(out, "...") : out;
+}
+
 void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
                      bool with_fields) {
     char* out = row_space(rows);
@@ -93,11 +100,7 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = put_number_right_aligned(out, at->column, kColumnNumberWidth);
     }
     char* const id_start = out;
-    out = put_terminal_text(out, id.cut ? id.text.substr(0, kMaxCutIdBytes) : id.text);
-    if (id.cut) {
-        out = put_bytes(out, "...");
-    }
-    out = end_column(out, id_start, kIdWidth);
+    out = end_column(put_table_id(out, id), id_start, kIdWidth);
     out = put_column(out, reading.kind, kKindWidth);
     if (reading.has_time) {
         for (const CivilTime* t : {&reading.start, &reading.until}) {
@@ -118,8 +121,9 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
     end_row(rows, out);
 }
 
-// JSON strings escape every control character, so the TAB before a page row's note can
-// never be part of the JSON.
+// JSON strings escape every control character, and the table's text every byte that could
+// act, so the TABs before a page row's note and its identifier as the table shows it (which
+// keeps bytes that JSON's text cannot: \xe9 of Latin-1) can never be part of either.
 void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading, const FoundAt* at,
                     bool with_note) {
     char* out = put_json_object(row_space(rows), id, reading, at, rows.file.shown ? &rows.file.name : nullptr);
@@ -128,6 +132,7 @@ void write_json_row(RowBuffer& rows, const ShownId& id, const IdReading& reading
         if (reading.valid()) {
             out = put_note(out, reading);
         }
+        out = put_table_id(put(out, '\t'), id);
     }
     out = put(out, '\n');
     end_row(rows, out);

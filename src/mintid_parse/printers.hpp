@@ -11,7 +11,8 @@
 #include "reading/reading.hpp"
 #include "report/json_object.hpp"
 
-// `page` is the web page's: each JSON line followed by a TAB and the table's note.
+// `page` is the web page's: each JSON line followed by a TAB and the table's note, and a TAB
+// and the identifier as the table shows it.
 // `records` is the web page's too: binary records (page_records.hpp), which its table, filter
 // and timeline need without a text to decode.
 enum class Format { table, json, page, records };

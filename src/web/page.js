@@ -118,7 +118,7 @@ async function readInput({bytes, file}, progress) {
     return null;
   }
   if (answer.error) {
-    return {error: answer.error};
+    return {error: answer.error, nulOffset: answer.nulOffset};
   }
   return {...emptyReading(), ...answer.answer, number, scan: message.scan};
 }
@@ -133,8 +133,8 @@ async function describe(indices) {
   }
   const answer = await ask(of, {type: "describe", rows});
   rows.forEach((row, n) => {
-    const [json, note] = answer[n];
-    of.details.set(row, {json, reading: JSON.parse(json), note});
+    const [json, note, shown] = answer[n];
+    of.details.set(row, {json, reading: JSON.parse(json), note, shown});
   });
 }
 
@@ -204,16 +204,6 @@ function browserTime(reading) {
 
 // ---- The table --------------------------------------------------------------------------
 
-// Characters that act rather than show: C0 and C1 controls, DEL, and the invisible and
-// bidirectional formatting characters. They show as their UTF-8 bytes, \xNN, and a backslash
-// as two, as the command's table shows them, so that no identifier can hide or reorder text.
-const kActing = /[\u0000-\u001f\u007f-\u009f\u00ad\u061c\u115f\u1160\u180e\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufeff\ufff9-\ufffb\\]/g;
-
-function visible(text) {
-  return text.replace(kActing, (c) => c === "\\" ? "\\\\"
-    : Array.from(encoder.encode(c), (b) => "\\x" + b.toString(16).padStart(2, "0")).join(""));
-}
-
 function cell(row, text, label, className) {
   const td = row.insertCell();
   td.textContent = text;
@@ -257,7 +247,7 @@ function showFields(index) {
   }
   const what = entry.reading.kind === "invalid" ? "is invalid"
     : fieldsText(entry.json) || "holds nothing besides its time";
-  $("row-fields").textContent = "#" + (index + 1) + "  " + visible(entry.reading.id) + "  " + what;
+  $("row-fields").textContent = "#" + (index + 1) + "  " + entry.shown + "  " + what;
 }
 
 // The row under the pointer or the focus shows its fields.
@@ -366,8 +356,7 @@ function drawRow(body, index) {
     cell(row, String(r.line), "LINE");
     cell(row, String(r.column), "COL");
   }
-  const id = visible(r.id);
-  cell(row, id, "ID", "id").title = id;
+  cell(row, entry.shown, "ID", "id").title = entry.shown;
   cell(row, r.kind, "KIND");
   cell(row, r.time ?? "-", "TIME", "time");
   cell(row, r.until ?? "-", "UNTIL", "time");
@@ -477,7 +466,7 @@ function highlight(index) {
     row.classList.add("highlight");
   }
   const r = entry.reading;
-  $("mark-detail").textContent = "#" + (index + 1) + "  " + visible(r.id) + "  " + r.kind + "  " + r.time + " to " +
+  $("mark-detail").textContent = "#" + (index + 1) + "  " + entry.shown + "  " + r.kind + "  " + r.time + " to " +
     r.until + " " + r.zone + "  " + entry.note;
   showFields(index);
 }
@@ -554,7 +543,7 @@ function drawMarks(chart, {marks, starts, untils, zones}, x, axisY, radius) {
     const zone = zones[n] === kLocalZone ? "local" : "utc";
     const y = lanes[n % lanes.length];
     const width = x(untils[n]) - x(starts[n]);
-    const title = "#" + (index + 1) + " " + visible(reading.details.get(index).reading.id);
+    const title = "#" + (index + 1) + " " + reading.details.get(index).shown;
     const mark = width >= 4
       ? svg("rect", {x: x(starts[n]), y: y - radius, width, height: 2 * radius, rx: 2, class: "mark bar " + zone}, chart)
       : svg("circle", {cx: x(starts[n]), cy: y, r: radius, class: "mark point " + zone}, chart);
@@ -658,6 +647,10 @@ async function showFound(found) {
       "8640000000000000, or EPOCH_MS:SHIFT:UNIT_MS with SHIFT from 1 to 63 and UNIT_MS at least 1.";
   } else if (found.error === "utf16") {
     $("status").textContent = kUtf16Status;
+  } else if (found.error === "binary") {
+    // As the command refuses it: the lines of a binary file are no identifiers.
+    $("status").textContent = "This file is binary (a NUL byte at offset " + found.nulOffset + "): tick \"Find " +
+      "identifiers inside lines\" to find the identifiers inside it.";
   }
   return !found.error;
 }

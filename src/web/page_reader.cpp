@@ -23,6 +23,7 @@ namespace {
 std::string rows;
 PageColumns columns;
 std::size_t lines_in_block = 0;
+std::uint64_t nul_offset = 0;
 
 // Not the rows' own buffer, so that the page can tell this answer from an empty one.
 const char kUtf16[] = "";
@@ -63,7 +64,7 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
 // Reads as mintid_page_read does, into binary records rather than text, added to those of the
 // reading's earlier blocks (`first_block` zero) or starting a new reading: returns the number
 // of rows so far, whose columns the functions below give; -1 for an epoch that --snowflake
-// does not take, -2 for input in UTF-16.
+// does not take, -2 for input in UTF-16, -3 for binary input read one identifier a line.
 EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size, const char* epoch, int scan,
                                              double lines_before, int first_block) {
     PageReading page;
@@ -83,12 +84,19 @@ EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size,
                                   },
                                   &columns};
     MemoryInput bytes{data, size};
-    if (run_parse_for_page(memory_input(bytes), into_columns, page) == 2) {
-        return -2;
+    const int status = run_parse_for_page(memory_input(bytes), into_columns, page);
+    if (status == 2 || status == 3) {
+        nul_offset = page.nul_offset;
+        return -status;
     }
     lines_in_block = static_cast<std::size_t>(std::count(data, data + size, '\n'));
     lines_in_block += size > 0 && data[size - 1] != '\n' ? 1 : 0;
     return static_cast<int>(columns.size());
+}
+
+// Where the first NUL byte of the binary input the last mintid_page_records refused is.
+EMSCRIPTEN_KEEPALIVE double mintid_page_nul_offset() {
+    return static_cast<double>(nul_offset);
 }
 
 // The lines of the block the last mintid_page_records read.

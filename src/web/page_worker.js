@@ -143,7 +143,7 @@ function readerWorker(scope, createReader) {
       count = withBytes(block, epoch, (data, epochAt) => reader._mintid_page_records(data, block.length, epochAt,
         scan ? 1 : 0, linesBefore, blocks.length === 0 ? 1 : 0));
       if (count < 0) {
-        return {error: count === -1 ? "epoch" : "utf16"};
+        return {error: count === -1 ? "epoch" : count === -2 ? "utf16" : "binary", nulOffset: reader._mintid_page_nul_offset()};
       }
       if (blocks.length === 0 && size > block.length) {
         // Room for the whole reading, at the first block's rows a byte.
@@ -239,8 +239,8 @@ function readerWorker(scope, createReader) {
     });
   }
 
-  // The rows `rows` (numbers from 0), read again from their lines as they were: [json, note]
-  // for each.
+  // The rows `rows` (numbers from 0), read again from their lines as they were: [json, note,
+  // the identifier as the command's table shows it] for each.
   async function describe({rows}) {
     // Each row's line, and its place among the line's rows.
     const lines = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_lines(), reader._mintid_page_row_count());
@@ -257,9 +257,7 @@ function readerWorker(scope, createReader) {
       }
     }
     return {answer: places.map(([line, place]) => {
-      const text = ofLine.get(line)[place];
-      const tab = text.indexOf("\t");
-      return [text.slice(0, tab), text.slice(tab + 1)];
+      return ofLine.get(line)[place].split("\t");
     })};
   }
 

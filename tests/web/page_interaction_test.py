@@ -155,6 +155,21 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
         check("decoded from UTF-16" in status, f"the {encoding} file's status: {status}")
         check(page_json_lines(browser) == command_scan(log_path, "discord"), f"the {encoding} file reads otherwise")
 
+    # A binary file is scanned; one identifier a line, it is refused, as the command refuses it.
+    binary_path = os.path.join(scratch, "a.out")
+    with open(binary_path, "wb") as binary:
+        binary.write(b"\x7fELF\x02\x01\x01\x00" + b"\x00" * 56 + b" 01ARZ3NDEKTSV4RRFFQ69G5FAV \n")
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[binary_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from a.out')")
+    check(table_column(browser, "ID") == ["01ARZ3NDEKTSV4RRFFQ69G5FAV"], f"a scanned binary: {table_column(browser, 'ID')}")
+    browser.evaluate("document.getElementById('scan').click()")
+    browser.wait_for("document.getElementById('status').textContent.includes('binary')")
+    status = browser.evaluate("document.getElementById('status').textContent")
+    check(status.startswith("This file is binary (a NUL byte at offset 7)") and table_column(browser, "ID") == [],
+          f"a binary file read one identifier a line: {status!r}, rows {table_column(browser, 'ID')}")
+    browser.evaluate("document.getElementById('scan').click()")
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from a.out')")
+
     # A file dropped on the page, with the scan turned off before: it is turned on again.
     browser.evaluate("document.getElementById('scan').click()")
     browser.evaluate("document.getElementById('status').textContent = ''")

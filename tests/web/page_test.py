@@ -13,7 +13,6 @@ and hostile identifiers must show as text, never as markup.
 import html.parser
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -52,6 +51,7 @@ IDENTIFIERS = [
     b"\xff\xfe invalid UTF-8 \xc3",
     b"tab\there",
     b"comma,inside",
+    b"caf\xe9 in Latin-1",
     b"zero\xe2\x80\x8bwidth, \xe2\x80\xaeright to left\xe2\x80\xac, back\\slash",
     b"x" * 1100,
 ]
@@ -60,16 +60,6 @@ IDENTIFIERS = [
 def fragment(lines):
     """Each identifier percent-encoded byte by byte, separated by commas."""
     return ",".join(urllib.parse.quote(line, safe="") for line in lines)
-
-
-ACTING = re.compile("[\u0000-\u001f\u007f-\u009f\u00ad\u061c\u115f\u1160\u180e\u200b-\u200f\u202a-\u202e"
-                    "\u2060-\u206f\u3164\ufeff\ufff9-\ufffb\\\\]")
-
-
-def visible(text):
-    """An identifier as the page shows it: controls, invisible and bidirectional characters
-    as their UTF-8 bytes, \\xNN, and a backslash as two, as the command's table shows them."""
-    return ACTING.sub(lambda m: "\\\\" if m.group() == "\\" else "".join(f"\\x{b:02x}" for b in m.group().encode()), text)
 
 
 def command_json(lines, epoch):
@@ -188,9 +178,10 @@ def check_reading(lines, epoch, label, to=None):
     notes = command_notes(lines, epoch)
     check(len(dom.rows) == len(readings), f"{label}: {len(dom.rows)} table rows for {len(readings)} identifiers")
     for number, (row, reading, cli_row) in enumerate(zip(dom.rows, readings, notes), 1):
-        shown = [str(number), visible(reading["id"]), reading["kind"], reading["time"] or "-", reading["until"] or "-",
-                 reading["zone"] or "-"]
-        check(row[:6] == shown, f"{label}: row {number} shows {row[:6]}, the command {shown}")
+        shown = [str(number), reading["kind"], reading["time"] or "-", reading["until"] or "-", reading["zone"] or "-"]
+        check(row[:1] + row[2:6] == shown, f"{label}: row {number} shows {row[:6]}, the command {shown}")
+        # The identifier as the command's table shows it, bytes that are no UTF-8 included.
+        check(cli_row.startswith(row[1] + "  "), f"{label}: row {number}'s ID [{row[1]}] is not the command's [{cli_row}]")
         note = reading["error"] or row[7]
         check(row[7] == note and cli_row.rstrip().endswith(note),
               f"{label}: row {number}'s note [{row[7]}] is not the command's [{cli_row}]")
