@@ -564,6 +564,13 @@ function drawHistogram(chart, {from, to, utcBins, localBins}, x, axisY) {
   let most = 0;
   for (let i = 0; i < bins; ++i) most = Math.max(most, utcBins[i] + localBins[i]);
   const scale = (axisY - 20) / most;
+  // The count axis: the tallest bin's count and its half, as lines across the chart.
+  for (const count of most >= 2 ? [most, Math.round(most / 2)] : [most]) {
+    const y = axisY - count * scale;
+    svg("line", {x1: kLeft, x2: x(to), y1: y, y2: y, class: "grid"}, chart);
+    svg("text", {x: kLeft + 2, y: y - 3, class: "count", "data-axis-count": String(count)}, chart).textContent =
+      count.toLocaleString("en-US") + (count === most ? " identifiers" : "");
+  }
   for (let i = 0; i < bins; ++i) {
     let top = axisY;
     for (const zone of ["utc", "local"]) {

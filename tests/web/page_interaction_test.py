@@ -216,6 +216,16 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
         want = "is invalid" if " invalid " in line else want
         check(shown == f"#{number}  {line.split()[0]}  {want}", f"row {number}'s fields: {shown} for {fields}")
 
+    # The row under the real pointer is marked, as the one with the focus is.
+    box = browser.evaluate("(() => { const r = document.getElementById('row-3').getBoundingClientRect();"
+                           " return [r.left + 5, r.top + r.height / 2]; })()")
+    colour = "getComputedStyle(document.getElementById('row-3').cells[1]).backgroundColor"
+    browser.command("Input.dispatchMouseEvent", type="mouseMoved", x=0, y=0)
+    away = browser.evaluate(colour)
+    browser.command("Input.dispatchMouseEvent", type="mouseMoved", x=box[0], y=box[1])
+    under = browser.evaluate(colour)
+    check(under != away, f"the row under the pointer looks as it does without it: {under}")
+
     # A scan at 1280 px: every column, NOTE the last, within the window.
     browser.command("Emulation.setDeviceMetricsOverride", width=1280, height=900, deviceScaleFactor=1, mobile=False)
     browser.open(f"file://{PAGE}?scan=1#" + ",".join(urllib.parse.quote(line, safe="") for line in [

@@ -86,6 +86,7 @@ class PageDom(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.rows, self.jsonl, self.scripts, self.marks, self.bins = [], "", 0, [], []
+        self.axis_counts = []
         self.tags_in_body_rows = set()
         self.ready = False
         self.blocked = 0
@@ -107,6 +108,8 @@ class PageDom(html.parser.HTMLParser):
             self.marks.append(int(attrs["data-row"]))
         if "data-count" in attrs:
             self.bins.append(int(attrs["data-count"]))
+        if "data-axis-count" in attrs:
+            self.axis_counts.append(int(attrs["data-axis-count"]))
         if in_table_body:
             self.tags_in_body_rows.add(tag)
             if tag == "tr":
@@ -198,6 +201,8 @@ def check_reading(lines, epoch, label, to=None):
     else:
         check(dom.chart_kind == "histogram" and sum(dom.bins) == len(timed),
               f"{label}: the {dom.chart_kind} counts {sum(dom.bins)} of {len(timed)} times")
+        # Its count axis names the tallest bin.
+        check(dom.axis_counts[:1] == [max(dom.bins)], f"{label}: the count axis {dom.axis_counts}, bins up to {max(dom.bins)}")
 
 
 check_reading(IDENTIFIERS, None, "every kind")
