@@ -1,6 +1,9 @@
 // Runs the built programs on Linux under a frozen clock (a preloaded clock_gettime), with a
 // misbehaving random source (a preloaded getrandom) and with broken standard streams.
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "support/cli_expectations.hpp"
 
@@ -217,7 +220,8 @@ TEST(GenCliFaultTest, AFullDiskLeavesWholeLines) {
 // A write that fails part way into a file (here past the file size limit, 51,200 bytes, with
 // SIGXFSZ ignored) leaves the file cut back to whole lines.
 TEST(GenCliFaultTest, AFileThatCannotGrowKeepsWholeLines) {
-    const std::string file = testing::TempDir() + "mintid-gen-limited.txt";
+    // A name of this process's own: the builds' tests run side by side.
+    const std::string file = testing::TempDir() + "mintid-gen-limited-" + std::to_string(getpid()) + ".txt";
     const RunResult result = run_program(
         "/bin/sh", {"-c", "ulimit -f 100; trap '' XFSZ; '" MINTID_GEN_PATH "' -n 100000 uuid7 >'" + file +
                               "'; echo \"status $?\"; wc -c <'" + file + "'"});

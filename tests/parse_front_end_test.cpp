@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,11 +250,17 @@ TEST(ParseFrontEndTest, OptionsAndUsageErrors) {
     EXPECT_EQ(more[3].at("kind"), "tss2");
 }
 
+// A tag of this run's own for the names of its files: the builds' tests run side by side.
+const std::string& run_tag() {
+    static const std::string tag = std::to_string(std::random_device{}());
+    return tag;
+}
+
 // A file of the test's own, removed with it.
 class TempFile {
 public:
     TempFile(const std::string& name, const std::string& content)
-        : path_((std::filesystem::temp_directory_path() / ("mintid-parse-test-" + name)).string()) {
+        : path_((std::filesystem::temp_directory_path() / ("mintid-parse-test-" + run_tag() + "-" + name)).string()) {
         std::FILE* file = std::fopen(path_.c_str(), "wb");
         EXPECT_NE(file, nullptr);
         if (file != nullptr) {
@@ -319,7 +326,7 @@ TEST(ParseFrontEndTest, FilesAsInput) {
 
 TEST(ParseFrontEndTest, ManyFilesAndFolders) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "mintid-parse-test-folder";
+    const fs::path root = fs::temp_directory_path() / ("mintid-parse-test-folder-" + run_tag());
     fs::remove_all(root);
     fs::create_directories(root / "logs" / "b");
     const auto write = [](const fs::path& path, const std::string& content) {
