@@ -129,6 +129,14 @@ TEST(ScannerTest, ObjectIdsWhereDriversWriteThem) {
     // Named, an ObjectId is whatever reads as one.
     EXPECT_EQ(scan("nonce: 62e39d04718424110000005e", kinds_of("objectid")),
               (std::vector<Found>{{8, "62e39d04718424110000005e", "objectid"}}));
+    // Datadog's split 128-bit trace id: the high half's time in _dd.p.tid, beside the decimal
+    // trace_id of the low half; 16 hex digits alone say nothing.
+    EXPECT_EQ(scan(R"({"trace_id":"13498527101626869733","meta":{"_dd.p.tid":"6a1d744000000000"}})", default_scan_kinds({})),
+              (std::vector<Found>{{57, "6a1d744000000000", "datadog"}}));
+    EXPECT_EQ(scan("x-datadog-tags: _dd.p.dm=-0,_dd.p.tid=6a1d744000000000", default_scan_kinds({})),
+              (std::vector<Found>{{39, "6a1d744000000000", "datadog"}}));
+    EXPECT_EQ(scan("id 6a1d744000000000 _dd.p.tid=6a1d744000000001 tid=6a1d744000000000", default_scan_kinds({})),
+              std::vector<Found>{});
     // A Datadog id whose low 64 bits are zero is none: 2^127 has the shape.
     EXPECT_EQ(scan("x 80000000000000000000000000000000 y", default_scan_kinds({})), std::vector<Found>{});
 }

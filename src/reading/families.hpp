@@ -109,6 +109,11 @@ extern const IdFamily kPushIdFamily;
 extern const IdFamily kCuidFamily;
 extern const IdFamily kScru128Family;
 extern const IdFamily kDatadogFamily;
+// Reads the high 64 bits of a Datadog trace id, as Datadog's tag _dd.p.tid carries them
+// beside a decimal trace_id of the low 64: 16 hex digits, Unix seconds and 32 zero bits.
+// False, with `reading` untouched, for any other text. Only its key says what it is: a scan
+// reads it after "_dd.p.tid", never alone.
+bool read_datadog_high_half(std::string_view text, const ReadOptions& options, IdReading& reading);
 extern const IdFamily kXrayFamily;
 
 // In the order they are tried, after the UUIDs and mintid's forms.

@@ -434,6 +434,29 @@ bool has_object_id_context(std::string_view text, std::size_t start, std::size_t
     return at >= 2 && (text[at - 1] == 'd' || text[at - 1] == 'D') && (text[at - 2] == 'i' || text[at - 2] == 'I');
 }
 
+// Whether the value at `start` is that of Datadog's tag _dd.p.tid: `_dd.p.tid=`, or as a
+// JSON member, `"_dd.p.tid":"` (blanks allowed around the colon).
+bool follows_dd_tid_key(std::string_view text, std::size_t start) {
+    constexpr std::string_view kKey = "_dd.p.tid";
+    std::size_t at = start;
+    const bool quoted = at > 0 && text[at - 1] == '"';
+    at -= quoted ? 1 : 0;
+    while (at > 0 && text[at - 1] == ' ') {
+        --at;
+    }
+    if (at == 0 || (text[at - 1] != '=' && text[at - 1] != ':')) {
+        return false;
+    }
+    --at;
+    while (at > 0 && text[at - 1] == ' ') {
+        --at;
+    }
+    if (quoted && at > 0 && text[at - 1] == '"') {
+        --at;
+    }
+    return ends_with_at(text, at, kKey);
+}
+
 // With --snowflake=all, a number is a Snowflake when any layout's reading is plausible.
 [[gnu::noinline]] bool has_plausible_layout(std::string_view text, const ReadOptions& options) {
     std::array<IdReading, kNamedSnowflakeLayouts> layouts;
@@ -622,6 +645,14 @@ std::size_t scan_text(std::string_view text, std::size_t from, bool line_complet
             ++run_end;
         }
         at = run_end;
+        if (run_end - run_start == 16 && (kinds.kinds & family_bit(FamilyPlace::datadog)) != 0 &&
+            bounded_after(text, run_end) && follows_dd_tid_key(text, run_start)) {
+            const std::string_view half = text.substr(run_start, 16);
+            if (IdReading reading; read_datadog_high_half(half, options, reading) && has_plausible_time(reading, options)) {
+                callback.found(callback.context, ScanMatch{run_start, half, &reading});
+                continue;
+            }
+        }
         // After a backslash, the escape is read first: in "\nuser_01h4..." of a JSON string the
         // TypeID is user_01h4..., though nuser_01h4... is one too. Otherwise the whole run is.
         const std::size_t escaped = start_after_escape(text, run_start, run_end);

@@ -21,6 +21,8 @@ void read_datadog(std::string_view text, const ReadOptions& /*options*/, IdReadi
     set_utc_span(reading, seconds[0], 0, TimePrecision::second);
 }
 
+constexpr std::size_t kDatadogHalfLength = 16;
+
 constexpr std::size_t kXrayLength = 35;
 
 bool has_xray_shape(std::string_view text, const ReadOptions& /*options*/) {
@@ -44,4 +46,18 @@ void read_xray(std::string_view text, const ReadOptions& /*options*/, IdReading&
 }  // namespace
 
 extern const IdFamily kDatadogFamily = {"datadog", "Datadog trace id", has_datadog_shape, read_datadog};
+
+bool read_datadog_high_half(std::string_view text, const ReadOptions& options, IdReading& reading) {
+    if (text.size() != kDatadogHalfLength || !is_written_in(text, kHex) || text.substr(8) != "00000000" ||
+        text.substr(0, 8) == "00000000") {
+        return false;
+    }
+    reading = IdReading{};
+    reading.civil_span = options.civil_span;
+    reading.fields_wanted = options.fields;
+    reading.kind = kDatadogFamily.kind;
+    reading.description = "Datadog trace id, its high 64 bits (_dd.p.tid)";
+    read_datadog(text, options, reading);
+    return true;
+}
 extern const IdFamily kXrayFamily = {"xray", "AWS X-Ray trace id", has_xray_shape, read_xray};
