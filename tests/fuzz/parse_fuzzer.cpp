@@ -51,7 +51,7 @@ void collect(void* context, std::string_view text) {
 }
 
 // The Snowflake layouts a run may read numbers in, the first byte's choice; "" for none.
-constexpr const char* kSnowflakeLayoutChoices[] = {"", "1420070400000", "sony", "all", "1000:9:7"};
+constexpr const char* kSnowflakeLayoutChoices[] = {"", "unix-ms", "sony", "all", "1000:9:7"};
 
 int run(std::string_view data, std::size_t chunk, bool json, const char* snowflake, std::string& out,
         std::vector<std::string> more = {}) {
@@ -137,7 +137,7 @@ void require_scan_rows(std::string_view input, std::size_t chunk, const char* sn
                        const ReadOptions& options) {
     std::vector<std::string> arguments = {"--scan"};
     if (all_kinds) {
-        arguments.push_back("--kinds=" + every_kind(*snowflake != '\0'));
+        arguments.push_back("--kinds=" + every_kind(options.snowflake.given));
     }
     std::string json;
     const int status = run(input, chunk, true, snowflake, json, arguments);
@@ -158,6 +158,16 @@ void require_scan_rows(std::string_view input, std::size_t chunk, const char* sn
                                 line == last_line && column - 1 + id.size() == last_end;
         require(same_place || line > last_line || (line == last_line && column > last_end));
         require(lines[line - 1].substr(column - 1, id.size()) == id);
+        // The high half of a Datadog trace id is found by its key, _dd.p.tid, and reads as
+        // that half; alone, its 16 hex digits read as nothing.
+        if (row->at("kind") == "datadog" && id.size() == 16) {
+            IdReading half;
+            require(read_datadog_high_half(id, options, half) && has_plausible_time(half, options) &&
+                    lines[line - 1].substr(0, column - 1).find("_dd.p.tid") != std::string_view::npos);
+            last_line = line;
+            last_end = column - 1 + id.size();
+            continue;
+        }
         const IdReading reading = read_id(id, options);
         require(reading.valid() && reading.kind == row->at("kind"));
         require(options.snowflake.every_layout || has_plausible_time(reading, options));
@@ -185,6 +195,13 @@ void require_minted_again(std::string_view text, const ReadOptions& options) {
     }
     if (reading.kind == "typeid") {
         require(text.ends_with(family_encoding::typeid_suffix(reading.uuid)));
+        return;
+    }
+    if (reading.kind == "unix") {
+        // Its count is its digits, the fraction's point left out.
+        std::string digits(text);
+        std::erase(digits, '.');
+        require(std::stoull(digits) == static_cast<unsigned long long>(reading.unix_count));
         return;
     }
     if (const std::optional<bool> in_bits =
