@@ -33,11 +33,26 @@ ids += ["018f6b2a-4c1e-7a3b-9d2e", "<none>"]
 print(",".join(urllib.parse.quote(i, safe="") for i in ids))
 PY
 )
-shoot() {  # picture, window size, device scale
-  TZ=Europe/Berlin chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor="$3" \
-    --window-size="$2" --virtual-time-budget=5000 --screenshot="$PWD/docs/$1" \
-    "file://$PWD/build-web/mintid-parse.html#$fragment" 2>/dev/null
+# Drawn in real time over the DevTools protocol (a virtual clock's screenshot does not wait
+# for the page's worker), once the page has read the batch and is no longer busy, the
+# conversions to ULIDs in their column.
+shoot() {  # picture, width, height
+  TZ=Europe/Berlin python3 - "$PWD/docs/$1" "$2" "$3" "file://$PWD/build-web/mintid-parse.html?to=ulid#$fragment" <<'PY'
+import base64, sys
+sys.path.insert(0, "tests/web")
+import devtools
+picture, width, height, url = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+with devtools.Browser(arguments=["--hide-scrollbars"]) as browser:
+    browser.open("about:blank")
+    browser.command("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                    mobile=width < 600)
+    browser.command("Page.navigate", url=url)
+    browser.wait_for("document.body && document.body.dataset.ready === 'true' && !document.body.dataset.busy"
+                     " && document.querySelectorAll('#readings tbody tr[id]').length > 0")
+    shot = browser.command("Page.captureScreenshot", format="png", captureBeyondViewport=False)
+    open(picture, "wb").write(base64.b64decode(shot["data"]))
+PY
   echo "docs/$1"
 }
-shoot mintid-parse-page.png 1560,1200 1
-shoot mintid-parse-page-phone.png 390,1800 1
+shoot mintid-parse-page.png 1560 1200
+shoot mintid-parse-page-phone.png 390 1800

@@ -197,8 +197,9 @@ function browserTime(reading) {
   const d = new Date(ms);
   const offset = -d.getTimezoneOffset();
   const fraction = /\.\d+/.test(reading.time) ? "." + pad(d.getMilliseconds(), 3) : "";
+  // A narrow column wraps it between the date and the clock only: the offset keeps to the clock.
   return yearText(d.getFullYear()) + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate()) + " " +
-    pad(d.getHours()) + ":" + pad(d.getMinutes()) + ":" + pad(d.getSeconds()) + fraction + " " +
+    pad(d.getHours()) + ":" + pad(d.getMinutes()) + ":" + pad(d.getSeconds()) + fraction + "\u00a0" +
     (offset < 0 ? "-" : "+") + pad(Math.trunc(offset / 60)) + ":" + pad(offset % 60);
 }
 

@@ -236,6 +236,15 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     overflow = browser.evaluate("""[...document.querySelectorAll('#readings th, #readings td')]
       .filter(c => c.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5).length""")
     check(overflow == 0, f"{overflow} cells of a scan's table lie outside a 1280 px window")
+    # With a conversion column at 1400 px too, and no row taller than two lines: the time in
+    # the reader's own zone wraps between its date and its clock only.
+    browser.command("Emulation.setDeviceMetricsOverride", width=1400, height=900, deviceScaleFactor=1, mobile=False)
+    choose(browser, "to", "ulid")
+    fits = browser.evaluate("""(() => { const f = document.querySelector('.table-frame');
+      const rows = [...document.querySelectorAll('#readings tbody tr[id]')];
+      const line = parseFloat(getComputedStyle(rows[0].cells[0]).lineHeight);
+      return [f.scrollWidth <= f.clientWidth, Math.max(...rows.map(r => r.getBoundingClientRect().height)) / line]; })()""")
+    check(fits[0] and fits[1] < 3, f"a scan's table with its conversions at 1400 px: fits {fits[0]}, rows {fits[1]:.1f} lines")
 
     # Readings far from the rest are left out of the timeline only when they are at most one in
     # a hundred: then they are counted, and a click draws them too. Three of 23 are drawn, and a
