@@ -18,9 +18,11 @@ test("require() gives every function of the ES module, with the same answers", a
   assert.throws(() => common.read("1", { snowflake: "nope" }), RangeError);
 });
 
-test("both entries name their types", () => {
+test("both entries name their types, and no address is made up", () => {
   const folder = path.dirname(require.resolve("mintid"));
   const manifest = JSON.parse(readFileSync(path.join(folder, "package.json"), "utf8"));
+  const readme = readFileSync(path.join(folder, "README.md"), "utf8");
+  assert.doesNotMatch(JSON.stringify(manifest) + readme, /example\.(org|com|net)/);
   for (const condition of ["import", "require"]) {
     const entry = manifest.exports["."][condition];
     const declarations = readFileSync(path.join(folder, entry.types), "utf8");
