@@ -254,11 +254,19 @@ mintid_sql_status mintid_sql_json(mintid_sql_text id, mintid_sql_text snowflake,
 
 mintid_sql_status mintid_sql_read_parts(mintid_sql_text id, mintid_sql_text snowflake,
                                         mintid_sql_parts* parts) noexcept {
+    return mintid_sql_read_found_parts(id, {nullptr, 0}, snowflake, parts);
+}
+
+mintid_sql_status mintid_sql_read_found_parts(mintid_sql_text id, mintid_sql_text found_kind,
+                                              mintid_sql_text snowflake, mintid_sql_parts* parts) noexcept {
     ReadOptions options;
     if (!read_options(snowflake, options)) {
         return MINTID_SQL_BAD_SNOWFLAKE;
     }
     GivenId given = read_given_id(view(id), options);
+    if (IdReading half; view(found_kind) == kDatadogFamily.kind && read_datadog_high_half(view(id), options, half)) {
+        given.reading = half;
+    }
     warn_of_implausible_time(given.read, options, given.reading);
     const IdReading& read = given.reading;
     fill(read, false, &parts->reading);

@@ -130,6 +130,12 @@ typedef struct {
 mintid_sql_status mintid_sql_read_parts(mintid_sql_text id, mintid_sql_text snowflake,
                                         mintid_sql_parts *parts) MINTID_SQL_NOEXCEPT;
 
+/* Reads a scan's find `id`, of the kind the scan gave it, into `parts` as the scan read it:
+   as mintid_sql_read_parts, but the high half of a Datadog trace id, which a scan finds by
+   its key (_dd.p.tid) and which reads as nothing alone, where `found_kind` is "datadog". */
+mintid_sql_status mintid_sql_read_found_parts(mintid_sql_text id, mintid_sql_text found_kind,
+                                              mintid_sql_text snowflake, mintid_sql_parts *parts) MINTID_SQL_NOEXCEPT;
+
 /* The smallest identifier of `kind` whose span holds the instant `unix_seconds` +
    `nanosecond` (0 to 999999999) ns, at `out` (MINTID_SQL_LOWEST_MAX bytes); its size in
    `*size`. MINTID_SQL_NULL when no identifier of the kind holds it. */

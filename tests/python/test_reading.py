@@ -197,3 +197,14 @@ def test_convert_takes_what_read_takes_and_refuses_unknown_forms():
         mintid.convert("@0", "snowflake")
     with pytest.raises(TypeError):
         mintid.convert("1", None)  # type: ignore[arg-type]
+
+
+def test_the_high_half_of_a_datadog_trace_id_found_by_its_key_keeps_its_reading():
+    # Found after _dd.p.tid, as the command finds it; its 16 hex digits read alone as nothing,
+    # so the find keeps the scan's reading, pickled too (Dask sends it so).
+    import pickle
+    found = mintid.scan('{"trace_id":"13498527101626869733","meta":{"_dd.p.tid":"6a1d744000000000"}}')
+    assert [(f.kind, f.column, str(f.time)) for f in found] == [("datadog", 57, "2026-06-01 12:00:00+00:00")]
+    again = pickle.loads(pickle.dumps(found[0]))
+    assert again.as_dict() == found[0].as_dict() and again.as_dict()["kind"] == "datadog"
+    assert mintid.read("6a1d744000000000").kind == "invalid"

@@ -34,6 +34,27 @@ bool read_one(const Utf8& text, mintid_sql_text snowflake, mintid_sql_reading& r
     return true;
 }
 
+// _found(source, kind, snowflake, line, column): a Reading of a scan's find as the scan read
+// it, of its kind (a pickled find made again).
+PyObject* found_function(PyObject* /*module*/, PyObject* arguments) {
+    PyObject* source = nullptr;
+    PyObject* kind = nullptr;
+    PyObject* snowflake = nullptr;
+    Py_ssize_t line = 0;
+    Py_ssize_t column = 0;
+    if (!PyArg_ParseTuple(arguments, "OUOnn", &source, &kind, &snowflake, &line, &column) || !reading_class_ready()) {
+        return nullptr;
+    }
+    Utf8 text;
+    if (!utf8_of(source, text)) {
+        return nullptr;
+    }
+    PyObject* context = new_context(kind, snowflake, line, column);
+    PyObject* reading = context == nullptr ? nullptr : new_reading(source, context);
+    Py_XDECREF(context);
+    return reading;
+}
+
 // _read(source, snowflake, line, column): a Reading of a str or bytes (with the position a
 // scan found it at, or 0, 0).
 PyObject* read_function(PyObject* /*module*/, PyObject* arguments) {
@@ -204,6 +225,7 @@ PyMethodDef module_functions[] = {
     {"_objects", objects_function, METH_VARARGS, nullptr},
     {"_scan_column", scan_column_function, METH_VARARGS, nullptr},
     {"_convert", convert_function, METH_VARARGS, nullptr},
+    {"_found", found_function, METH_VARARGS, nullptr},
     {"_new", new_function, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -79,13 +79,16 @@ PyObject* reading_parts(PyObject* self, PyObject* /*unused*/) {
     auto* reading = reinterpret_cast<ReadingObject*>(self);
     Utf8 source;
     Utf8 layout;
+    Utf8 kind;
     mintid_sql_text snowflake{};
     if (!utf8_of(reading->source, source) ||
-        !optional_text(PyTuple_GetItem(reading->context, 1), layout, snowflake)) {
+        !optional_text(PyTuple_GetItem(reading->context, 1), layout, snowflake) ||
+        !utf8_of(PyTuple_GetItem(reading->context, 0), kind)) {
         return nullptr;
     }
     auto parts = std::make_unique<mintid_sql_parts>();
-    if (mintid_sql_read_parts(sql_text(source), snowflake, parts.get()) != MINTID_SQL_OK) {
+    // Read as it was read: a scan's find of its kind.
+    if (mintid_sql_read_found_parts(sql_text(source), sql_text(kind), snowflake, parts.get()) != MINTID_SQL_OK) {
         return refuse(MINTID_SQL_BAD_SNOWFLAKE, {}, snowflake);
     }
     const mintid_sql_parts& p = *parts;

@@ -164,6 +164,8 @@ class _ReadingAttributes:
         return obj
 
     def __reduce__(self) -> Any:
+        if self.line is not None:  # a scan's find, made again as the scan read it
+            return (_mintid._found, (self._source, self.kind, self._snowflake, self.line, self.column))
         return (_reread, (self._source, self._snowflake, self.line, self.column))
 
     def __eq__(self, other: object) -> bool:
