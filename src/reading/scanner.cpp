@@ -12,6 +12,7 @@
 #include "reading/families/short_ids.hpp"
 #include "reading/id_reader.hpp"
 #include "reading/plausibility.hpp"
+#include "reading/scan_context.hpp"
 #include "reading/uuid_reader.hpp"
 
 namespace {
@@ -386,75 +387,6 @@ bool is_chance_spelling(std::string_view text, const IdReading& reading, const S
     }
     return reading.form != nullptr && reading.form->write != nullptr &&
            std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == '.'; });
-}
-
-// Whether the text before `start` ends with `word` (as written).
-bool ends_with_at(std::string_view text, std::size_t start, std::string_view word) {
-    return start >= word.size() && text.substr(start - word.size(), word.size()) == word;
-}
-
-// Whether the text around an ObjectId at [start, end) says it is one: 24 hex digits are as
-// often a nonce, a hash state, machine code or hex of text. An ObjectId counts where drivers
-// and people write one: in ObjectId("...") (ObjectID as Go's driver prints it), as a log's
-// field (`order=ID`, any key, as logfmt and query strings write them), as the value of a key
-// that names an id in JSON and YAML (`"_id": "..."`, `{"$oid": "..."}`, `orderId: ...`; test
-// vectors there name nonces and hashes), or as a segment of a URL's path (`/orders/ID`,
-// followed by `/`, `?`, `#`, `.`, a quote, a blank or the end).
-bool has_object_id_context(std::string_view text, std::size_t start, std::size_t end) {
-    std::size_t at = start;
-    if (at > 0 && (text[at - 1] == '"' || text[at - 1] == '\'')) {
-        --at;
-    }
-    if (ends_with_at(text, at, "ObjectId(") || ends_with_at(text, at, "ObjectID(")) {
-        return true;
-    }
-    if (at == start && at > 0 && text[at - 1] == '/') {
-        const char after = end < text.size() ? text[end] : '\0';
-        return at >= 2 && text[at - 2] != '/' &&
-               (after == '\0' || std::string_view("/?#.\"' \t&;,)").find(after) != std::string_view::npos);
-    }
-    // key=VALUE, as logfmt and query strings write a field: any key.
-    if (at == start && at >= 2 && text[at - 1] == '=' && (is_alnum(text[at - 2]) || text[at - 2] == '_')) {
-        return true;
-    }
-    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) {
-        --at;
-    }
-    if (at == 0 || (text[at - 1] != ':' && text[at - 1] != '=')) {
-        return false;
-    }
-    --at;
-    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) {
-        --at;
-    }
-    if (at > 0 && (text[at - 1] == '"' || text[at - 1] == '\'')) {
-        --at;
-    }
-    // The key: it names an id when it ends in "id" in any case (_id, $oid, userId, ID).
-    return at >= 2 && (text[at - 1] == 'd' || text[at - 1] == 'D') && (text[at - 2] == 'i' || text[at - 2] == 'I');
-}
-
-// Whether the value at `start` is that of Datadog's tag _dd.p.tid: `_dd.p.tid=`, or as a
-// JSON member, `"_dd.p.tid":"` (blanks allowed around the colon).
-bool follows_dd_tid_key(std::string_view text, std::size_t start) {
-    constexpr std::string_view kKey = "_dd.p.tid";
-    std::size_t at = start;
-    const bool quoted = at > 0 && text[at - 1] == '"';
-    at -= quoted ? 1 : 0;
-    while (at > 0 && text[at - 1] == ' ') {
-        --at;
-    }
-    if (at == 0 || (text[at - 1] != '=' && text[at - 1] != ':')) {
-        return false;
-    }
-    --at;
-    while (at > 0 && text[at - 1] == ' ') {
-        --at;
-    }
-    if (quoted && at > 0 && text[at - 1] == '"') {
-        --at;
-    }
-    return ends_with_at(text, at, kKey);
 }
 
 // With --snowflake=all, a number is a Snowflake when any layout's reading is plausible.
