@@ -23,17 +23,14 @@ bool has_unix_count_shape(std::string_view text, const ReadOptions& options) {
            (options.snowflake.unix_digits >= 0 && !text.empty() && text.size() <= kMaxSnowflakeDigits && is_decimal(text));
 }
 
+// How precise a count of 10^-digits s is, as the table prints it: a fraction of one or two
+// digits as milliseconds, of four or five as microseconds, of seven or eight as nanoseconds;
+// the span is still one unit of the count.
 TimePrecision precision_of(int digits) {
-    switch (digits) {
-        case 0:
-            return TimePrecision::second;
-        case 3:
-            return TimePrecision::millisecond;
-        case 6:
-            return TimePrecision::microsecond;
-        default:
-            return TimePrecision::nanosecond;
-    }
+    return digits == 0 ? TimePrecision::second
+           : digits <= 3 ? TimePrecision::millisecond
+           : digits <= 6 ? TimePrecision::microsecond
+                         : TimePrecision::nanosecond;
 }
 
 // The note of each unit: 10^-digits s.
@@ -61,12 +58,7 @@ void read_unix_count(std::string_view text, const ReadOptions& options, IdReadin
             }
         }
         reading.description = "Unix seconds with a fraction (Slack's message ts, Python's time.time())";
-        // Units finer than a microsecond and coarser than a millisecond print as the next
-        // finer precision; the span is the fraction's last digit.
-        const TimePrecision precision = digits <= 3 ? TimePrecision::millisecond
-                                        : digits <= 6 ? TimePrecision::microsecond
-                                                      : TimePrecision::nanosecond;
-        set_utc_span(reading, count, digits, precision);
+        set_utc_span(reading, count, digits, precision_of(digits));
         return;
     }
     WideNumber<2> number{};
