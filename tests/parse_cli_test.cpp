@@ -33,6 +33,16 @@ TEST(ParseCliTest, StandardInputLineByLine) {
     EXPECT_EQ(result.exit_code, 1);
 }
 
+TEST(ParseCliTest, StandardInputFromAFileSizesTheScansNumbers) {
+    // Redirected from a file, standard input's size is known: LINE and COL hold its numbers.
+    RunOptions options;
+    options.in = std::string(1234567, 'a') + " 01ARZ3NDEKTSV4RRFFQ69G5FAV\n";
+    const std::vector<std::string> lines = split_lines(run_parse({"--scan"}, options).out);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0].substr(0, 20), "   LINE      COL  ID");
+    EXPECT_EQ(lines[1].substr(0, 20), "      1  1234569  01");
+}
+
 TEST(ParseCliTest, WhatMintidPrintsReadsBackToItsWords) {
     // The full report: each row's label and value.
     const std::vector<std::string> report = split_lines(run({}).out);

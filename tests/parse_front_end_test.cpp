@@ -23,6 +23,7 @@ struct ScriptedInput {
     std::size_t at = 0;
     const std::string* output = nullptr;
     std::vector<std::size_t> output_before_read;
+    std::uint64_t known_size = 0;  // as main's, where standard input is a regular file
 };
 
 std::size_t scripted_read(void* context, char* buffer, std::size_t size) {
@@ -55,7 +56,7 @@ ParseRun parse(std::vector<std::string> args, ScriptedInput in = {}) {
     }
     ParseRun run;
     in.output = &run.out;
-    run.exit_code = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{scripted_read, &in},
+    run.exit_code = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{scripted_read, &in, in.known_size},
                                         OutputSink{collect, &run.out}, OutputSink{collect, &run.err});
     return run;
 }
@@ -322,6 +323,52 @@ TEST(ParseFrontEndTest, FilesAsInput) {
         EXPECT_EQ(run.exit_code, 1);
     }
     EXPECT_EQ(parse({"--json", "no-such-file"}).err, "") << "only a file's name is worth the note";
+}
+
+// Where the KIND column starts in each line of a table: after the heading's "KIND", each row's
+// kind (every case's rows are of one kind).
+std::vector<std::size_t> kind_columns(const std::string& table, const std::string& kind) {
+    std::vector<std::size_t> starts;
+    for (const std::string& line : split_lines(table)) {
+        starts.push_back(starts.empty() ? line.find("  KIND ") + 2 : line.find("  " + kind + " ") + 2);
+    }
+    return starts;
+}
+
+TEST(ParseFrontEndTest, TableColumnsHoldWhatIsKnownBeforeTheFirstRow) {
+    // The identifiers given as arguments and the size of every input (which bounds a line's
+    // number and a column) are known before the heading: no row of them pushes a column.
+    const std::string urn = "urn:uuid:018e424a-018b-7540-b102-47b2e50b249a";
+    const std::string far_line = std::string(1234567, 'a') + " 018e424a-018b-7540-b102-47b2e50b249a\n";
+    const TempFile far("far.txt", far_line);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::uint64_t input_size;  // as main finds it: 0 for a pipe
+        std::string heading_start;
+    };
+    const Case cases[] = {
+        {{urn, "018e424a-018b-7540-b102-47b2e50b249a", "\"{018e424a-018b-7540-b102-47b2e50b249a}\","}, "", 0, "ID   "},
+        {{"--scan", "x " + urn, "y 018e424a-018b-7540-b102-47b2e50b249a"}, "", 0, "  LINE    COL  ID"},
+        {{"--scan", "--file=" + far.path(), "x " + urn}, "", 0, "   LINE      COL  ID"},
+        {{"--scan"}, far_line + far_line, 2 * far_line.size(), "   LINE      COL  ID"},
+        {{"--scan", "--no-filename", "--file=-", "--file=" + far.path()}, "x 018e424a-018b-7540-b102-47b2e50b249a", 0, "   LINE      COL  ID"},
+    };
+    for (const Case& c : cases) {
+        ScriptedInput in;
+        in.data = c.input;
+        in.known_size = c.input_size;
+        const ParseRun run = parse(c.args, in);
+        const std::vector<std::size_t> starts = kind_columns(run.out, "uuid7");
+        ASSERT_GE(starts.size(), 3U) << run.out;
+        EXPECT_EQ(std::count(starts.begin(), starts.end(), starts[0]), static_cast<long>(starts.size())) << run.out;
+        EXPECT_EQ(run.out.rfind(c.heading_start, 0), 0U) << run.out;
+    }
+
+    // A pipe's size is not known: its numbers keep the usual widths, and push where longer.
+    ScriptedInput pipe;
+    pipe.data = far_line;
+    EXPECT_EQ(parse({"--scan", "--noheadings"}, pipe).out.rfind("     1  1234569  018e424a-", 0), 0U);
 }
 
 TEST(ParseFrontEndTest, ManyFilesAndFolders) {

@@ -368,7 +368,7 @@ TEST(ScannerTest, ChosenKinds) {
     EXPECT_EQ(scan("01hq4z3K8Q2N6V7XW0Y1Z2A3B4", kinds_of("ulid")),
               (std::vector<Found>{{1, "01hq4z3K8Q2N6V7XW0Y1Z2A3B4", "ulid"}}));
     // Snowflakes join the default with a layout, as numbers of 15 to 20 digits in their window.
-    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890", default_scan_kinds(SnowflakeOptions{true}),
+    EXPECT_EQ(scan("id 175928847299117063 at 12345678901234 or 12345678901234567890", default_scan_kinds(discord().snowflake),
                    discord()),
               (std::vector<Found>{{4, "175928847299117063", "snowflake"}}));
 
@@ -385,7 +385,7 @@ TEST(ScannerTest, EveryLayoutInItsWindow) {
     // With every layout, a number is found when any reading of it is plausible.
     ReadOptions every;
     ASSERT_TRUE(parse_snowflake_layout("all", every.snowflake));
-    EXPECT_EQ(scan("id=540226260526170119 n=12345678901234567890", default_scan_kinds(SnowflakeOptions{true}), every),
+    EXPECT_EQ(scan("id=540226260526170119 n=12345678901234567890", default_scan_kinds(discord().snowflake), every),
               (std::vector<Found>{{4, "540226260526170119", "snowflake"}}));
 }
 

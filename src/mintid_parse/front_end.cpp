@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mintid_parse/input_files.hpp"
+#include "reading/given_id.hpp"
+#include "reading/scanner.hpp"
 #include "text/escaped_text.hpp"
 
 namespace {
@@ -24,6 +26,7 @@ Session& fresh_session(const OutputSink& out) {
     session.err = nullptr;
     session.lines_converted = 0;
     session.rows.file = RowFile{};
+    session.rows.widths = TableWidths{};
     return session;
 }
 
@@ -83,6 +86,47 @@ RowFile row_file(const Options& options, const std::vector<Source>& sources, boo
     return file;
 }
 
+std::size_t decimal_digits(std::uint64_t value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+void widen_to_found(void* context, const ScanMatch& match) {
+    auto& width = *static_cast<std::size_t*>(context);
+    width = std::max(width, table_id_width(ShownId{match.text, false}));
+}
+
+// The table's widths from what is known before its first row: the identifiers of the
+// arguments, and the sizes of the inputs, which bound both a line's number and a column.
+TableWidths table_widths(const Options& options, const std::vector<Source>& sources, const InputSource& in) {
+    TableWidths widths;
+    std::uint64_t largest = 0;
+    std::uint64_t arguments = 0;
+    for (const Source& source : sources) {
+        if (source.kind == Source::Kind::argument) {
+            ++arguments;
+            largest = std::max<std::uint64_t>(largest, source.text.size());
+            if (options.scan) {
+                scan_text(source.text, 0, true, options.kinds, options.reading, ScanCallback{widen_to_found, &widths.id});
+            } else {
+                const GivenId given = take_given_id(source.text);
+                widths.id = std::max(widths.id, table_id_width(ShownId{given.shown, given.cut}));
+            }
+        } else if (source.kind == Source::Kind::standard_input) {
+            largest = std::max(largest, in.known_size);
+        } else {
+            largest = std::max(largest, regular_file_size(source.path()));
+        }
+    }
+    largest = std::max(largest, arguments);
+    widths.line = std::max(widths.line, decimal_digits(largest));
+    widths.column = std::max(widths.column, decimal_digits(largest));
+    return widths;
+}
+
 int exit_status(const Session& session) {
     if (session.options.scan) {
         return session.any_found ? 0 : 1;
@@ -128,6 +172,7 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     bool any_folder = false;
     bool refused_input = !expand_inputs(options, sources, any_folder, err);
     session.rows.file = row_file(options, sources, any_folder);
+    session.rows.widths = table_widths(options, sources, in);
     if (options.format == Format::table && options.headings && !options.convert) {
         if (options.scan) {
             session.heading_pending = true;

@@ -67,6 +67,16 @@ bool add_files_under(const std::filesystem::path& folder, const std::filesystem:
 
 }  // namespace
 
+std::uint64_t regular_file_size(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path file{std::string(path)};
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return 0;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
 std::string shown_path(std::string_view path) {
     char shown[kMaxShownIdBytes * kMaxEscapedBytesPerByte];
     return {shown, put_shown_path(shown, path.substr(0, kMaxShownIdBytes))};

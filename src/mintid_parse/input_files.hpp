@@ -2,6 +2,7 @@
 // the note for an argument that names a file but reads as no identifier.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ bool read_input_file(Session& session, std::string_view path, const OutputSink& 
 
 // Whether `path` names a folder (a symbolic link to one included, as given).
 bool is_folder(std::string_view path);
+
+// The size of the regular file at `path`, or 0 where it is none or cannot be read.
+std::uint64_t regular_file_size(std::string_view path);
 
 // Appends the files under the folder `path` to `files`, depth first, each folder's entries in
 // the byte order of their names. A symbolic link is followed only to a file inside the

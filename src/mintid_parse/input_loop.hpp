@@ -16,6 +16,8 @@ struct InputSource {
     // Returns as soon as any bytes are there. A source that fails ends the program itself.
     std::size_t (*read)(void* context, char* buffer, std::size_t size);
     void* context;
+    // The bytes it holds where they are known before reading (a regular file), else 0.
+    std::uint64_t known_size = 0;
 };
 
 // Bytes in memory as the input, handed out as they are asked for: the web page's blocks, the

@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
     // The rows go out in large blocks of their own: stdio's buffer would split each block
     // into several writes.
     (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
-    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr}, program_stdout_sink("mintid-parse"), stderr_sink());
+    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr, platform::standard_input_file_size()}, program_stdout_sink("mintid-parse"), stderr_sink());
 }

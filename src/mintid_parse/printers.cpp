@@ -9,12 +9,8 @@
 
 namespace {
 
-// Table columns: the identifier, then fixed widths that hold every value mintid-parse
-// prints; a longer identifier pushes its row to the right rather than being cut. A scan's
-// rows begin with the line and the column, right-aligned.
-constexpr std::size_t kLineWidth = 6;
-constexpr std::size_t kColumnNumberWidth = 5;
-constexpr std::size_t kIdWidth = 36;
+// Table columns: the identifier (TableWidths), then fixed widths that hold every value
+// mintid-parse prints. A scan's rows begin with the line and the column, right-aligned.
 constexpr std::size_t kKindWidth = 10;
 constexpr std::size_t kTimeWidth = 29;
 constexpr std::size_t kZoneWidth = 5;
@@ -96,11 +92,11 @@ void write_table_row(RowBuffer& rows, const ShownId& id, const IdReading& readin
         out = end_column(out, file_start, rows.file.width);
     }
     if (at != nullptr) {
-        out = put_number_right_aligned(out, at->line, kLineWidth);
-        out = put_number_right_aligned(out, at->column, kColumnNumberWidth);
+        out = put_number_right_aligned(out, at->line, rows.widths.line);
+        out = put_number_right_aligned(out, at->column, rows.widths.column);
     }
     char* const id_start = out;
-    out = end_column(put_table_id(out, id), id_start, kIdWidth);
+    out = end_column(put_table_id(out, id), id_start, rows.widths.id);
     out = put_column(out, reading.kind, kKindWidth);
     if (reading.has_time) {
         for (const CivilTime* t : {&reading.start, &reading.until}) {
@@ -153,10 +149,10 @@ void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields) {
         out = put_column(out, "FILE", rows.file.width);
     }
     if (with_place) {
-        out = put_right_aligned(out, "LINE", kLineWidth);
-        out = put_right_aligned(out, "COL", kColumnNumberWidth);
+        out = put_right_aligned(out, "LINE", rows.widths.line);
+        out = put_right_aligned(out, "COL", rows.widths.column);
     }
-    out = put_column(out, "ID", kIdWidth);
+    out = put_column(out, "ID", rows.widths.id);
     out = put_column(out, "KIND", kKindWidth);
     out = put_column(out, "TIME", kTimeWidth);
     out = put_column(out, "UNTIL", kTimeWidth);
@@ -174,6 +170,11 @@ void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReadin
     } else {
         write_json_row(rows, id, reading, at, format == Format::page);
     }
+}
+
+std::size_t table_id_width(const ShownId& id) {
+    char shown[kMaxShownIdBytes * kMaxEscapedBytesPerByte + 3];
+    return static_cast<std::size_t>(put_table_id(shown, id) - shown);
 }
 
 void write_converted_line(RowBuffer& rows, std::string_view text) {

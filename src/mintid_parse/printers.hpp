@@ -27,10 +27,21 @@ struct RowFile {
     std::optional<std::string_view> name;  // its bytes, which the table shows as put_shown_path does
 };
 
+// The table's widths that depend on the input: the identifier's column holds the longest
+// identifier known before the first row (an argument's), at least a UUID's 36; LINE and COL
+// hold the largest number the input can reach where its size is known (a file, or an
+// argument). A value of a stream wider than its column pushes its row to the right.
+struct TableWidths {
+    std::size_t id = 36;
+    std::size_t line = 6;
+    std::size_t column = 5;
+};
+
 struct RowBuffer {
     const OutputSink* sink = nullptr;
     std::size_t size = 0;
     RowFile file;
+    TableWidths widths;
     char data[1 << 18];
 };
 
@@ -44,6 +55,9 @@ void write_table_heading(RowBuffer& rows, bool with_place, bool with_fields);
 // stands, in line mode too, which only the web page's records show.
 void write_row(RowBuffer& rows, Format format, const ShownId& id, const IdReading& reading, const FoundAt* at,
                bool with_fields, const FoundAt& place);
+
+// The width of `id` in the table's ID column.
+std::size_t table_id_width(const ShownId& id);
 
 // --to's line: the identifier in its new form, or an empty line where it did not convert.
 void write_converted_line(RowBuffer& rows, std::string_view text);

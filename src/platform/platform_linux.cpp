@@ -135,4 +135,12 @@ long long read_standard_input(char* buffer, std::size_t size, std::string& error
     }
 }
 
+std::uint64_t standard_input_file_size() {
+    struct stat status {};
+    if (fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 }  // namespace platform

@@ -99,4 +99,6 @@ void end_for_gone_reader() {
 
 long long read_standard_input(char* /*buffer*/, std::size_t /*size*/, std::string& /*error*/) { return 0; }
 
+std::uint64_t standard_input_file_size() { return 0; }
+
 }  // namespace platform

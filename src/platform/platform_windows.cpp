@@ -158,4 +158,14 @@ long long read_standard_input(char* buffer, std::size_t size, std::string& error
     return got;
 }
 
+std::uint64_t standard_input_file_size() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    LARGE_INTEGER size{};
+    if (input == INVALID_HANDLE_VALUE || input == nullptr || GetFileType(input) != FILE_TYPE_DISK ||
+        GetFileSizeEx(input, &size) == 0 || size.QuadPart < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 }  // namespace platform
