@@ -131,6 +131,7 @@ TEST(PageRecords, LineModeRowsCarryTheirLine) {
     PageReading page;
     page.records = true;
     page.lines_before = 10;
+    page.input_start = false;
     PageColumns columns;
     append_page_records(page_reading("\n  \"01ARZ3NDEKTSV4RRFFQ69G5FAV\",\n\nx\n", page), columns);
     ASSERT_EQ(columns.size(), 2U);
@@ -139,6 +140,16 @@ TEST(PageRecords, LineModeRowsCarryTheirLine) {
     EXPECT_EQ(columns.id_size, (std::vector<std::uint16_t>{29, 1}));
     EXPECT_EQ(columns.start[0], 1469922850259.0);
     EXPECT_EQ(columns.until[0], 1469922850260.0);
+
+    // A further file's first block counts its lines on from the files before it, and its
+    // first bytes tell its encoding as the first file's do: a byte-order mark is skipped.
+    page.input_start = true;
+    PageColumns further;
+    append_page_records(page_reading("\xef\xbb\xbf" "01ARZ3NDEKTSV4RRFFQ69G5FAV\n", page), further);
+    ASSERT_EQ(further.size(), 1U);
+    EXPECT_EQ(further.line[0], 11U);
+    EXPECT_EQ(further.column[0], 1U);  // counted after the mark, as the command counts
+    EXPECT_EQ(further.kind, (std::vector<std::uint8_t>{columns.kind[0]}));
 }
 
 TEST(PageRows, ShowTheIdentifierAsTheTableDoesAndRefuseBinaryLines) {

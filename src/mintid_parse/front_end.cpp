@@ -146,8 +146,7 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, PageReading
     session.options.scan = page.scan;
     session.options.kinds = default_scan_kinds(page.options.snowflake);
     session.lines_read = page.lines_before;
-    // Blocks end at the ends of lines: only the first has none before it.
-    session.at_input_start = page.lines_before == 0;
+    session.at_input_start = page.input_start;
     const InputEnd end = read_input_lines(session, in);
     flush(session.rows);
     if (end == InputEnd::binary) {

@@ -20,7 +20,8 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
 struct PageReading {
     ReadOptions options;
     bool scan = false;              // as mintid-parse --scan, with the default kinds
-    std::uint64_t lines_before = 0;  // lines of the input before this block; 0 for its first
+    std::uint64_t lines_before = 0;  // lines of the reading before this block; 0 for its first
+    bool input_start = true;         // the block starts an input (a file), whose first bytes tell its encoding
     bool records = false;           // binary records (page_records.hpp) rather than JSON lines
     std::uint64_t nul_offset = 0;   // set where the reading refuses binary input
 };

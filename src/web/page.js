@@ -99,20 +99,20 @@ function scanning() {
 // it since: the texts of the rows described, the rows shown in each order, conversions, JSON.
 function emptyReading() {
   return {number: 0, count: 0, invalid: 0, scan: false, timeline: null, wholeTimeline: null, details: new Map(),
-    shown: new Map(), converted: new Map(), jsonLines: null};
+    shown: new Map(), converted: new Map(), jsonLines: null, named: false, decoded: [], skipped: []};
 }
 let reading = emptyReading();
 let readingNumber = 0;   // the latest reading asked for
 let sourceBytes = null;  // the bytes read, when they came from the list or the fragment
-let sourceFile = null;   // the file read, so that a change of epoch or of --scan reads it again
+let sourceFiles = null;  // the files read, so that a change of epoch or of --scan reads them again
 
 const kLocalZone = 2;
 
-// Reads `bytes` or `file` with the choices made; resolves to the reading, or to null when a
-// later one was asked for meanwhile, or {error} for an epoch refused or UTF-16.
-async function readInput({bytes, file}, progress) {
+// Reads `bytes` or `files` with the choices made; resolves to the reading, or to null when a
+// later one was asked for meanwhile, or {error} for an epoch refused or a binary file.
+async function readInput({bytes, files}, progress) {
   const number = ++readingNumber;
-  const message = {type: "read", number, epoch: epochText(), scan: scanning(), ...(file ? {file} : {bytes})};
+  const message = {type: "read", number, epoch: epochText(), scan: scanning(), ...(files ? {files} : {bytes})};
   const answer = await reader(message, [], progress);
   if (number !== readingNumber || answer.stale) {
     return null;
@@ -133,8 +133,8 @@ async function describe(indices) {
   }
   const answer = await ask(of, {type: "describe", rows});
   rows.forEach((row, n) => {
-    const [json, note, shown] = answer[n];
-    of.details.set(row, {json, reading: JSON.parse(json), note, shown});
+    const [json, note, shown, file] = answer[n];
+    of.details.set(row, {json, reading: JSON.parse(json), note, shown, file});
   });
 }
 
@@ -269,7 +269,7 @@ const rowsFrom = (first, last) => Array.from({length: last - first}, (_, n) => r
 async function renderTable() {
   const rows = await shownRows();
   const converted = formText() !== "" ? await conversions() : null;
-  const headings = ["#", ...(reading.scan ? ["LINE", "COL"] : []), "ID", "KIND", "TIME", "UNTIL", "ZONE",
+  const headings = ["#", ...(reading.named ? ["FILE"] : []), ...(reading.scan ? ["LINE", "COL"] : []), "ID", "KIND", "TIME", "UNTIL", "ZONE",
     "In your time zone", "NOTE", ...(converted ? [formText().toUpperCase()] : [])];
   const head = document.createElement("thead");
   const headRow = head.insertRow();
@@ -353,6 +353,9 @@ function drawRow(body, index) {
   row.tabIndex = 0;
   row.className = r.kind === "invalid" ? "invalid" : "";
   cell(row, String(index + 1), "#");
+  if (reading.named) {
+    cell(row, entry.file, "FILE", "file").title = entry.file;
+  }
   if (reading.scan) {
     cell(row, String(r.line), "LINE");
     cell(row, String(r.column), "COL");
@@ -716,7 +719,7 @@ function fragmentOfText(text) {
 function readFragment() {
   const fragment = location.hash.slice(1);
   sourceBytes = bytesOfFragment(fragment);
-  sourceFile = null;
+  sourceFiles = null;
   $("ids").value = decoder.decode(sourceBytes);
   return readAll(sourceBytes);
 }
@@ -728,7 +731,7 @@ function listEdited() {
     sourceBytes = null;
     const text = $("ids").value;
     const read = readAll(encoder.encode(text));
-    sourceFile = null;
+    sourceFiles = null;
     const fragment = fragmentOfText(text);
     history.replaceState(null, "", location.pathname + location.search +
       (fragment.length <= kFragmentLimit ? "#" + fragment : ""));
@@ -740,51 +743,44 @@ function listEdited() {
 function choicesChanged() {
   $("epoch-ms").hidden = $("epoch").value !== "custom";
   writeChoicesToAddress();
-  return sourceFile ? readFile(sourceFile, false) : readAll(sourceBytes ?? encoder.encode($("ids").value));
+  return sourceFiles ? readFiles(sourceFiles, false) : readAll(sourceBytes ?? encoder.encode($("ids").value));
 }
 
-// A file is read by the reader's worker, a block at a time; the page says how far it has got.
-// A file just dropped or chosen is scanned for identifiers inside its lines (a log), unless
-// the choice is taken back.
-async function readFile(file, fresh = true) {
+const sizeText = (bytes) => bytes / 1e6 < 0.1 ? bytes + " bytes" : (bytes / 1e6).toFixed(1) + " MB";
+
+// Files are read by the reader's worker, a block at a time, one after another, each row
+// naming its file where there are several; the page says how far it has got. Files just
+// dropped or chosen are scanned for identifiers inside their lines (logs), unless the choice
+// is taken back.
+async function readFiles(files, fresh = true) {
   if (fresh) {
     $("scan").checked = true;
     writeChoicesToAddress();
   }
-  sourceFile = file;
+  sourceFiles = files;
   // Until the answer comes, nothing of the last reading is shown as if it were this one's.
-  const megabytes = file.size / 1e6;
-  $("status").textContent = "Reading " + file.name + " (" + (megabytes < 0.1 ? file.size + " bytes" :
-    megabytes.toFixed(1) + " MB") + ")…";
-  $("timeline").textContent = "Reading " + file.name + "…";
+  const what = files.length === 1 ? files[0].name : files.length + " files";
+  $("status").textContent = "Reading " + what + " (" + sizeText(files.reduce((sum, f) => sum + f.size, 0)) + ")…";
+  $("timeline").textContent = "Reading " + what + "…";
   $("mark-detail").textContent = "";
   const progress = (count) => {
-    $("status").textContent = "Reading " + file.name + ": " + count + " identifiers so far.";
+    $("status").textContent = "Reading " + what + ": " + count + " identifiers so far.";
   };
-  let found = await readInput({file}, progress);
-  // A file in UTF-16 is decoded as a browser decodes it, to the UTF-8 the reader reads, as
-  // the command's message says to do with iconv.
-  const utf16 = found?.error === "utf16";
-  if (utf16) {
-    found = await readInput({bytes: await utf8OfUtf16(file)}, progress);
-  }
+  const found = await readInput({files}, progress);
   if (found && !found.error) {
     sourceBytes = null;
     $("ids").value = "";
     history.replaceState(null, "", location.pathname + location.search);
   }
   if (await showFound(found)) {
-    $("status").textContent += " Read from " + file.name + (utf16 ? ", decoded from UTF-16" : "") +
-      " (not kept in the address).";
+    // A file in UTF-16 is decoded as a browser decodes it; a binary one among several is
+    // skipped, as the command skips one in a folder.
+    const decoded = (name) => found.decoded.includes(name) ? ", decoded from UTF-16" : "";
+    const skipped = found.skipped.map(({name, nulOffset}) => " Skipped " + name + ": binary (a NUL byte at offset " +
+      nulOffset + "); tick \"Find identifiers inside lines\" to find the identifiers inside it.").join("");
+    $("status").textContent += (files.length === 1 ? " Read from " + files[0].name + decoded(files[0].name)
+      : " Read from " + files.map((f) => f.name + decoded(f.name)).join(", ")) + " (not kept in the address)." + skipped;
   }
-}
-
-// The text of a UTF-16 file as UTF-8: big-endian where its byte-order mark or its first
-// byte of zero says so, little-endian otherwise; the mark dropped.
-async function utf8OfUtf16(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const bigEndian = bytes[0] === 0xFE ? bytes[1] === 0xFF : bytes[0] === 0 && bytes[1] !== 0;
-  return encoder.encode(new TextDecoder(bigEndian ? "utf-16be" : "utf-16le").decode(bytes));
 }
 
 // Another form needs no new reading: the column is worked out again.
@@ -837,7 +833,7 @@ async function benchmark(file) {
     due = now + 10;
   }, 10);
   const started = performance.now();
-  await readFile(file, false);
+  await readFiles([file], false);
   const seconds = (performance.now() - started) / 1000;
   clearInterval(timer);
   const status = $("status");
@@ -879,7 +875,7 @@ async function makeIdentifiers() {
   $("scan").checked = false;
   writeChoicesToAddress();
   sourceBytes = null;
-  sourceFile = null;
+  sourceFiles = null;
   await readAll(encoder.encode($("ids").value));
   const fragment = fragmentOfText($("ids").value);
   history.replaceState(null, "", location.pathname + location.search +
@@ -915,8 +911,8 @@ async function start() {
     resizeTimer = setTimeout(acting(renderTimeline), 100);
   });
   const query = new URLSearchParams(location.search);
-  const fileChosen = acting(query.has("benchmark") ? benchmark : readFile);
-  $("file").addEventListener("change", (e) => { if (e.target.files[0]) fileChosen(e.target.files[0]); });
+  const filesChosen = acting(query.has("benchmark") ? (files) => benchmark(files[0]) : readFiles);
+  $("file").addEventListener("change", (e) => { if (e.target.files.length > 0) filesChosen([...e.target.files]); });
   $("copy-json").addEventListener("click", acting(copyJsonLines));
   $("copy-converted").addEventListener("click", acting(copyConversions));
   $("make").addEventListener("click", acting(makeIdentifiers));
@@ -931,7 +927,7 @@ async function start() {
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
-    if (e.dataTransfer.files[0]) acting(readFile)(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files.length > 0) acting(readFiles)([...e.dataTransfer.files]);
   });
   window.addEventListener("hashchange", acting(readFragment));
   if (query.has("epoch")) {

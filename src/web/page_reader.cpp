@@ -52,6 +52,8 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
     }
     page.scan = scan != 0;
     page.lines_before = static_cast<std::uint64_t>(lines_before);
+    // Blocks end at the ends of lines: only an input's first line has none before it.
+    page.input_start = page.lines_before == 0;
     rows.clear();
     MemoryInput bytes{data, size};
     if (run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &rows}, page) == 2) {
@@ -62,11 +64,13 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t 
 }
 
 // Reads as mintid_page_read does, into binary records rather than text, added to those of the
-// reading's earlier blocks (`first_block` zero) or starting a new reading: returns the number
-// of rows so far, whose columns the functions below give; -1 for an epoch that --snowflake
-// does not take, -2 for input in UTF-16, -3 for binary input read one identifier a line.
+// reading's earlier blocks: `block` is 0 for a block that goes on with an input, 1 for the
+// first of a new reading, 2 for the first of a further input (a file among several), whose
+// lines count on from those before. Returns the number of rows so far, whose columns the
+// functions below give; -1 for an epoch that --snowflake does not take, -2 for input in
+// UTF-16, -3 for binary input read one identifier a line (nothing of either is read).
 EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size, const char* epoch, int scan,
-                                             double lines_before, int first_block) {
+                                             double lines_before, int block) {
     PageReading page;
     if (*epoch != '\0' && !parse_snowflake_layout(epoch, page.options.snowflake)) {
         return -1;
@@ -74,7 +78,8 @@ EMSCRIPTEN_KEEPALIVE int mintid_page_records(const char* data, std::size_t size,
     page.scan = scan != 0;
     page.lines_before = static_cast<std::uint64_t>(lines_before);
     page.records = true;
-    if (first_block != 0) {
+    page.input_start = block != 0;
+    if (block == 1) {
         columns.clear();
     }
     // The rows go into the columns as the front end writes them, a block of whole records at

@@ -21,8 +21,10 @@ function readerWorker(scope, createReader) {
   const decoder = new TextDecoder();
   let reader = null;
   let latest = 0;  // the latest reading asked for; an earlier one that is still going stops
-  // The reading in the module's columns: its number, its blocks of whole lines, its choices.
-  let input = {number: 0, blocks: [], epoch: "", scan: false, file: null};
+  // The reading in the module's columns: its number, its blocks of whole lines, its choices, and
+  // its files: each {file, name, linesBefore} (the lines of the files before it), whose rows
+  // are named where there are several.
+  let input = {number: 0, blocks: [], epoch: "", scan: false, files: [], named: false};
 
   function allocated(bytes) {
     const at = reader._mintid_page_alloc(bytes.length);
@@ -66,7 +68,7 @@ function readerWorker(scope, createReader) {
   // offset, until a later reading is asked for. A file's stream reads into one buffer again
   // and again: a file of any size costs a block's memory, and no fresh memory a block.
   async function* blocksOf(file, bytes, number) {
-    if (!file) {
+    if (bytes) {
       yield {bytes, offset: 0};
       return;
     }
@@ -107,7 +109,7 @@ function readerWorker(scope, createReader) {
     }
   }
 
-  // A block's bytes: those given, or read again from the file (the last few are kept); null
+  // A block's bytes: those given, or read again from its file (the last few are kept); null
   // where the file can no longer be read (changed or removed since).
   const kept = new Map();
   async function blockBytes(block) {
@@ -116,7 +118,8 @@ function readerWorker(scope, createReader) {
     }
     if (!kept.has(block)) {
       try {
-        kept.set(block, new Uint8Array(await input.file.slice(block.offset, block.offset + block.length).arrayBuffer()));
+        const {file} = input.files[block.file];
+        kept.set(block, new Uint8Array(await file.slice(block.offset, block.offset + block.length).arrayBuffer()));
       } catch {
         return null;
       }
@@ -127,39 +130,81 @@ function readerWorker(scope, createReader) {
     return kept.get(block);
   }
 
-  // Reads `bytes` or `file` into the module's columns, block by block, telling the page how
-  // far it has got; answers with the columns.
+  // The text of a UTF-16 file as UTF-8: big-endian where its byte-order mark or its first
+  // byte of zero says so, little-endian otherwise; the mark dropped.
+  async function utf8OfUtf16(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const bigEndian = bytes[0] === 0xFE ? bytes[1] === 0xFF : bytes[0] === 0 && bytes[1] !== 0;
+    return encoder.encode(new TextDecoder(bigEndian ? "utf-16be" : "utf-16le").decode(bytes));
+  }
+
+  // Reads `bytes` or `files` (one after another, their lines counted on) into the module's
+  // columns, block by block, telling the page how far it has got; answers with the columns.
+  // A file in UTF-16 is decoded as a browser decodes it, to the UTF-8 the reader reads, as the
+  // command's message says to do with iconv (`decoded` names it). A binary file read one
+  // identifier a line is refused, as the command refuses it; among several, it is skipped
+  // (`skipped`: its name and the offset of its NUL byte), as the command skips one in a folder.
   async function read(message) {
-    const {number, file, bytes, epoch, scan} = message;
-    const size = file ? file.size : bytes.length;
+    const {number, bytes, epoch, scan} = message;
+    const sources = bytes ? [{file: null, name: "", bytes}] : message.files.map((file) => ({file, name: file.name}));
+    const size = sources.reduce((sum, {file}) => sum + (file ? file.size : bytes.length), 0);
     const started = performance.now();
     // The columns are this reading's from its first block on: no question is answered from
     // them about the one before.
-    input = {number: 0, blocks: [], epoch: "", scan: false, file: null};
+    input = {number: 0, blocks: [], epoch: "", scan: false, files: [], named: false};
     const blocks = [];
+    const files = [];
+    const decoded = [];
+    const skipped = [];
     let linesBefore = 0;
     let count = 0;
-    for await (const {bytes: block, offset} of blocksOf(file, bytes, number)) {
-      count = withBytes(block, epoch, (data, epochAt) => reader._mintid_page_records(data, block.length, epochAt,
-        scan ? 1 : 0, linesBefore, blocks.length === 0 ? 1 : 0));
-      if (count < 0) {
-        return {error: count === -1 ? "epoch" : count === -2 ? "utf16" : "binary", nulOffset: reader._mintid_page_nul_offset()};
+    for (const source of sources) {
+      let fileBytes = source.bytes;
+      let first = true;
+      const fileLinesBefore = linesBefore;
+      for (let retry = true; retry;) {
+        retry = false;
+        for await (const {bytes: block, offset} of blocksOf(source.file, fileBytes, number)) {
+          const read = withBytes(block, epoch, (data, epochAt) => reader._mintid_page_records(data, block.length,
+            epochAt, scan ? 1 : 0, linesBefore, blocks.length === 0 ? 1 : first ? 2 : 0));
+          if (read === -2 && first && !fileBytes) {
+            fileBytes = await utf8OfUtf16(source.file);
+            decoded.push(source.name);
+            retry = true;
+            break;
+          }
+          if (read === -3 && sources.length > 1) {
+            skipped.push({name: source.name, nulOffset: reader._mintid_page_nul_offset()});
+            break;
+          }
+          if (read < 0) {
+            return {error: read === -1 ? "epoch" : read === -2 ? "utf16" : "binary",
+              nulOffset: reader._mintid_page_nul_offset()};
+          }
+          count = read;
+          if (blocks.length === 0 && size > block.length) {
+            // Room for the whole reading, at the first block's rows a byte.
+            const scale = size / Math.max(block.length, 1) * 1.1;
+            reader._mintid_page_reserve(count * scale);
+          }
+          first = false;
+          blocks.push({file: files.length, bytes: fileBytes ? block : null, offset, length: block.length, linesBefore,
+            starts: null});
+          linesBefore += reader._mintid_page_block_lines();
+          scope.postMessage({id: message.id, progress: count});
+        }
       }
-      if (blocks.length === 0 && size > block.length) {
-        // Room for the whole reading, at the first block's rows a byte.
-        const scale = size / Math.max(block.length, 1) * 1.1;
-        reader._mintid_page_reserve(count * scale);
+      if (!first) {
+        files.push({file: source.file, name: source.name, linesBefore: fileLinesBefore});
       }
-      blocks.push({bytes: file ? null : block, offset, length: block.length, linesBefore, starts: null});
-      linesBefore += reader._mintid_page_block_lines();
-      scope.postMessage({id: message.id, progress: count});
     }
     if (number !== latest) {
       return {stale: true};
     }
-    input = {number, blocks, epoch, scan, file};
+    input = {number, blocks, epoch, scan, files, named: sources.length > 1};
     kept.clear();
-    const answer = {count, invalid: reader._mintid_page_invalid_count(), timeline: timeline({whole: false}).answer};
+    const answer = {count, invalid: reader._mintid_page_invalid_count(), timeline: timeline({whole: false}).answer,
+      named: input.named, decoded, skipped};
     answer.readMs = performance.now() - started;  // for the benchmark
     return {answer};
   }
@@ -210,7 +255,9 @@ function readerWorker(scope, createReader) {
     return input.blocks[low];
   }
 
-  // The bytes of line `number` of `block`, whose bytes `bytes` are, without its LF.
+  // The bytes of line `number` of `block`, whose bytes `bytes` are, without its LF, nor, on
+  // a file's first line, the UTF-8 byte-order mark that the reader skips (its columns count
+  // after it, as the command's do).
   function lineOf(block, bytes, number) {
     if (!block.starts) {
       const starts = [0];
@@ -220,7 +267,10 @@ function readerWorker(scope, createReader) {
     const index = number - block.linesBefore - 1;
     const from = block.starts[index];
     const to = index + 1 < block.starts.length ? block.starts[index + 1] - 1 : bytes.length;
-    return bytes.subarray(from, to);
+    const line = bytes.subarray(from, to);
+    const marked = number === input.files[block.file].linesBefore + 1 && line[0] === 0xEF && line[1] === 0xBB &&
+      line[2] === 0xBF;
+    return marked ? line.subarray(3) : line;
   }
 
   async function readBlock(block) {
@@ -231,12 +281,20 @@ function readerWorker(scope, createReader) {
     return bytes;
   }
 
-  // The page's text rows (the JSON line --json prints, a TAB, the table's note) of `bytes`.
-  function textRows(bytes, linesBefore) {
-    return withBytes(bytes, input.epoch, (data, epochAt) => {
+  // The page's text rows (the JSON line --json prints, a TAB, the table's note, a TAB, the
+  // identifier as the table shows it) of `bytes`, which follow `linesBefore` lines of `file`
+  // (an index into input.files). Where the rows name their files, each JSON line begins
+  // with "file", as the command's do.
+  function textRows(bytes, file, linesBefore) {
+    const rows = withBytes(bytes, input.epoch, (data, epochAt) => {
       const at = reader._mintid_page_read(data, bytes.length, epochAt, input.scan ? 1 : 0, linesBefore);
       return decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()));
     });
+    if (!input.named) {
+      return rows;
+    }
+    const named = "{\"file\":" + JSON.stringify(input.files[file].name) + ",";
+    return rows.replace(/^\{/gm, named);
   }
 
   // The rows `rows` (numbers from 0), read again from their lines as they were: [json, note,
@@ -253,11 +311,14 @@ function readerWorker(scope, createReader) {
     for (const [line] of places) {
       if (!ofLine.has(line)) {
         const block = blockOf(line);
-        ofLine.set(line, textRows(lineOf(block, await readBlock(block), line), line - 1).split("\n").slice(0, -1));
+        const {linesBefore} = input.files[block.file];
+        const rows = textRows(lineOf(block, await readBlock(block), line), block.file, line - 1 - linesBefore);
+        ofLine.set(line, rows.split("\n").slice(0, -1));
       }
     }
     return {answer: places.map(([line, place]) => {
-      return ofLine.get(line)[place].split("\t");
+      const block = blockOf(line);
+      return [...ofLine.get(line)[place].split("\t"), input.named ? input.files[block.file].name : ""];
     })};
   }
 
@@ -265,7 +326,8 @@ function readerWorker(scope, createReader) {
   async function jsonLines() {
     const texts = [];
     for (const block of input.blocks) {
-      texts.push(textRows(await readBlock(block), block.linesBefore).replace(/\t[^\n]*\n/g, "\n"));
+      const rows = textRows(await readBlock(block), block.file, block.linesBefore - input.files[block.file].linesBefore);
+      texts.push(rows.replace(/\t[^\n]*\n/g, "\n"));
     }
     return {answer: texts.join("")};
   }

@@ -24,7 +24,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 
-PAGE, MINTID_PARSE = os.path.abspath(sys.argv[1]), sys.argv[2]
+PAGE, MINTID_PARSE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 CHROMIUM = sys.argv[3] if len(sys.argv) > 3 else "chromium"
 
 LOG = (b"2024-03-15 14:25:30 request_id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 user=alice\n"
@@ -181,6 +181,43 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
     browser.wait_for("document.getElementById('status').textContent.includes('Read from dropped.log')")
     check(browser.evaluate("document.getElementById('scan').checked"), "a dropped file is not scanned")
     check(page_json_lines(browser) == expected, f"the dropped file reads otherwise:\n{page_json_lines(browser)}")
+
+    # Several files chosen at once: read one after another, each row naming its file and
+    # its lines counted in each, as the command reads them. The second starts with a UTF-8
+    # byte-order mark, which neither the reading nor a conversion of its first line takes as
+    # part of an identifier.
+    second_path = os.path.join(scratch, "second.log")
+    with open(second_path, "wb") as second:
+        second.write(b"\xef\xbb\xbf01ARZ3NDEKTSV4RRFFQ69G5FAV then 01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\n")
+    both = ["--file=app.log", "--file=second.log"]
+    def command_files(*args):
+        return subprocess.run([MINTID_PARSE, *args, *both], cwd=scratch, stdout=subprocess.PIPE,
+                              check=False).stdout.decode()
+    choose(browser, "epoch", "")
+    choose(browser, "order", "input")
+    browser.evaluate("document.getElementById('status').textContent = ''")
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[log_path, second_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from app.log, second.log')")
+    check(page_json_lines(browser) == command_files("--scan", "--json"),
+          f"two files read otherwise than mintid-parse --scan --json {' '.join(both)}:\n{page_json_lines(browser)}")
+    check(table_column(browser, "FILE") == ["app.log"] * 4 + ["second.log"] * 2, f"files {table_column(browser, 'FILE')}")
+    check(table_column(browser, "LINE") == ["1", "2", "4", "4", "1", "1"], f"lines {table_column(browser, 'LINE')}")
+    choose(browser, "to", "uuid")
+    converted = table_column(browser, "uuid")[-2:]
+    expected_uuids = subprocess.run([MINTID_PARSE, "--to=uuid", "01ARZ3NDEKTSV4RRFFQ69G5FAV", "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4"],
+                                    stdout=subprocess.PIPE, check=False).stdout.decode().split()
+    check(converted == expected_uuids, f"the second file's identifiers converted: {converted}")
+    choose(browser, "to", "")
+    # One identifier a line, a binary file among several is skipped, and the others read.
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[log_path, binary_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from app.log, a.out')")
+    browser.evaluate("document.getElementById('scan').click()")
+    browser.wait_for("document.getElementById('status').textContent.includes('Skipped a.out')")
+    status = browser.evaluate("document.getElementById('status').textContent")
+    check("Skipped a.out: binary (a NUL byte at offset 7)" in status, f"a binary file among several: {status!r}")
+    line_mode = subprocess.run([MINTID_PARSE, "--json", "--file=app.log", "--file=a.out"], cwd=scratch,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False).stdout.decode()
+    check(page_json_lines(browser) == line_mode, f"app.log beside a.out, one identifier a line:\n{page_json_lines(browser)}")
 
     # A link with the choices in its address reads the same.
     fragment = "175928847299117063,x%20user_01h455vb4pex5vsknk084sn02q%20y"
