@@ -8,6 +8,7 @@
 #include <string>
 
 #include "minting/id_forms.hpp"
+#include "platform/byte_classes.hpp"
 #include "reading/digits.hpp"
 #include "reading/families/short_ids.hpp"
 #include "reading/id_reader.hpp"
@@ -482,6 +483,266 @@ std::size_t match_at(std::string_view text, std::size_t start, std::size_t run_e
     return 0;
 }
 
+// What the run of letters and digits [run_start, run_end) holds: its identifiers are
+// reported; returns where the scan goes on.
+[[gnu::always_inline]] inline std::size_t scan_run(std::string_view text, std::size_t run_start, std::size_t run_end,
+                                                   const ScanKinds& kinds, const ReadOptions& options,
+                                                   const RunFilter& filter, const ScanCallback& callback) {
+    const char* const bytes = text.data();
+    if (run_end - run_start == 16 && (kinds.kinds & family_bit(FamilyPlace::datadog)) != 0 &&
+        bounded_after(text, run_end) && follows_dd_tid_key(text, run_start)) {
+        const std::string_view half = text.substr(run_start, 16);
+        if (IdReading reading; read_datadog_high_half(half, options, reading) && has_plausible_time(reading, options)) {
+            callback.found(callback.context, ScanMatch{run_start, half, &reading});
+            return run_end;
+        }
+    }
+    // After a backslash, the escape is read first: in "\nuser_01h4..." of a JSON string the
+    // TypeID is user_01h4..., though nuser_01h4... is one too. Otherwise the whole run is.
+    const std::size_t escaped = start_after_escape(text, run_start, run_end);
+    const bool escape_first = escaped != 0 && bytes[run_start - 1] == '\\';
+    if (escape_first && may_start_candidates(text, escaped, run_end, filter)) {
+        if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
+            return end;
+        }
+    }
+    if (may_start_candidates(text, run_start, run_end, filter) && bounded_before(text, run_start, false)) {
+        if (const std::size_t end = match_at(text, run_start, run_end, kinds, options, callback); end != 0) {
+            return end;
+        }
+    }
+    if (escaped != 0 && !escape_first && may_start_candidates(text, escaped, run_end, filter)) {
+        if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
+            return end;
+        }
+    }
+    return run_end;
+}
+
+// The runs of letters and digits found a byte at a time: the reference.
+struct ByteRuns {
+    std::string_view text;
+
+    std::size_t next_alnum(std::size_t at) const {
+        while (at < text.size() && !is_alnum(text[at])) {
+            ++at;
+        }
+        return at;
+    }
+    std::size_t next_other(std::size_t at) const {
+        while (at < text.size() && is_alnum(text[at])) {
+            ++at;
+        }
+        return at;
+    }
+};
+
+// The text's letters and digits, and the bytes that join runs of them ('.', '-', '_'), as bit
+// masks, 64 bytes a word, worked out with vector instructions a window of 4 KiB at a time.
+class TextMasks {
+public:
+    explicit TextMasks(std::string_view text) : text_(text) {}
+
+    std::size_t words() const { return (text_.size() + 63) / 64; }
+
+    // The masks of word `word`; past the text, none.
+    std::uint64_t alnum(std::size_t word) { return word < words() ? at(word).alnum : 0; }
+    std::uint64_t joiners(std::size_t word) { return word < words() ? at(word).joiners : 0; }
+
+    // The first byte at or after `at` that is a letter or digit (`flip` 0) or is none (`flip`
+    // all ones); the text's size where there is none.
+    std::size_t next(std::size_t at, std::uint64_t flip) {
+        if (at >= text_.size()) {
+            return text_.size();
+        }
+        std::size_t word = at / 64;
+        std::uint64_t bits = (alnum(word) ^ flip) & (~std::uint64_t{0} << (at % 64));
+        while (bits == 0) {
+            if (++word >= words()) {
+                return text_.size();
+            }
+            bits = alnum(word) ^ flip;
+        }
+        return std::min(text_.size(), word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
+private:
+    static constexpr std::size_t kWindowWords = 64;
+    struct Masks {
+        std::uint64_t alnum;
+        std::uint64_t joiners;
+    };
+
+    Masks at(std::size_t word) {
+        if (word - first_ >= count_) {
+            fill(word == 0 ? 0 : word - 1);  // the word before too, which a run's start looks back at
+        }
+        return {alnum_[word - first_], joiners_[word - first_]};
+    }
+
+    // The window from `word` on; a last block shorter than 64 bytes is read from a copy padded
+    // with bytes of neither class.
+    void fill(std::size_t word) {
+        const std::size_t start = word * 64;
+        const std::size_t whole = std::min(kWindowWords, (text_.size() - start) / 64);
+        platform::byte_masks(text_.data() + start, whole, alnum_, joiners_);
+        count_ = whole;
+        if (whole < kWindowWords && start + whole * 64 < text_.size()) {
+            char last[64] = {};
+            const std::size_t held = text_.size() - start - whole * 64;
+            std::copy_n(text_.data() + start + whole * 64, held, last);
+            platform::byte_masks(last, 1, alnum_ + whole, joiners_ + whole);
+            ++count_;
+        }
+        first_ = word;
+    }
+
+    std::string_view text_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+    std::uint64_t alnum_[kWindowWords];  // [0, count_) hold the window's masks
+    std::uint64_t joiners_[kWindowWords];
+};
+
+// The shortest run that may be an identifier on its own, whatever its kind, and the bytes
+// after which a shorter one may begin one; a filter holds to them unless it asks for shorter
+// plain runs or for push IDs (which begin after a '-').
+constexpr std::size_t kShortestLongRun = 8;
+
+bool only_long_or_joined_runs(const RunFilter& filter) {
+    return !filter.pushids && (filter.plain_lengths & (bit(kShortestLongRun) - 1)) == 0;
+}
+
+// Of the runs of the text, those that may start an identifier: runs of kShortestLongRun or
+// more letters and digits, and runs followed by a joiner. Every other run holds none (but
+// for push IDs and plain runs shorter than that, which only_long_or_joined_runs rules out):
+// may_start_candidates refuses it, and every run inside it after an escape. Found a word of
+// masks at a time, so that the runs between cost nothing.
+class JoinedOrLongRuns {
+public:
+    explicit JoinedOrLongRuns(std::string_view text) : text_(text), masks_(text) {}
+
+    // The start of the first such run at or after `at`; the text's size for none.
+    std::size_t next(std::size_t at) {
+        // Where `at` stands inside a run (a piece of a line that goes on from the last), what
+        // is left of the run is one, as the reference takes it.
+        if (at > 0 && at < text_.size() && is_alnum(text_[at]) && is_alnum(text_[at - 1])) {
+            return at;
+        }
+        for (std::size_t word = at / 64; word < masks_.words(); ++word) {
+            std::uint64_t found = interesting(word);
+            if (word == at / 64) {
+                found &= ~std::uint64_t{0} << (at % 64);
+            }
+            while (found != 0) {
+                const std::size_t place = word * 64 + static_cast<std::size_t>(std::countr_zero(found));
+                found &= found - 1;
+                const std::size_t start = run_start(place);
+                if (start >= at || place >= at) {
+                    return std::max(start, at);
+                }
+            }
+        }
+        return text_.size();
+    }
+
+    std::size_t next_other(std::size_t at) { return masks_.next(at, ~std::uint64_t{0}); }
+
+private:
+    // Bits at the starts of long runs and at the last bytes of runs followed by a joiner.
+    std::uint64_t interesting(std::size_t word) {
+        const std::uint64_t alnum = masks_.alnum(word);
+        const std::uint64_t next_alnum = masks_.alnum(word + 1);
+        const std::uint64_t before = word == 0 ? 0 : masks_.alnum(word - 1) >> 63;
+        const std::uint64_t starts = alnum & ~(alnum << 1 | before);
+        std::uint64_t long_from = alnum;
+        for (unsigned shift = 1; shift < kShortestLongRun; ++shift) {
+            long_from &= alnum >> shift | next_alnum << (64 - shift);
+        }
+        const std::uint64_t lasts = alnum & ~(alnum >> 1 | next_alnum << 63);
+        const std::uint64_t joined_after = masks_.joiners(word) >> 1 | masks_.joiners(word + 1) << 63;
+        return (starts & long_from) | (lasts & joined_after);
+    }
+
+    // The start of the run that holds the byte at `place`.
+    std::size_t run_start(std::size_t place) {
+        while (place > 0 && is_alnum(text_[place - 1])) {
+            --place;
+        }
+        return place;
+    }
+
+    std::string_view text_;
+    TextMasks masks_;
+};
+
+// The runs of letters and digits found from masks: every run, for filters that need them all.
+class MaskRuns {
+public:
+    explicit MaskRuns(std::string_view text) : masks_(text) {}
+
+    std::size_t next_alnum(std::size_t at) { return masks_.next(at, 0); }
+    std::size_t next_other(std::size_t at) { return masks_.next(at, ~std::uint64_t{0}); }
+
+private:
+    TextMasks masks_;
+};
+
+// The shortest text whose runs are found from masks: below it, the vector instructions'
+// start costs more than they save.
+constexpr std::size_t kMaskedScanBytes = 1024;
+
+template <class Runs>
+std::size_t scan_runs(Runs& runs, std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
+                      const ReadOptions& options, const ScanCallback& callback) {
+    const std::size_t size = text.size();
+    const RunFilter filter = run_filter(kinds);
+    std::size_t at = from;
+    for (;;) {
+        const std::size_t run_start = runs.next_alnum(at);
+        if (run_start >= size) {
+            return size;
+        }
+        if (!line_complete && run_start + kScanLookahead > size) {
+            return run_start;
+        }
+        const std::size_t run_end = runs.next_other(run_start + 1);
+        at = scan_run(text, run_start, run_end, kinds, options, filter, callback);
+    }
+}
+
+// scan_runs over only the runs that may start an identifier. A piece of a longer line ends
+// at the first run, of any kind, that starts within kScanLookahead of its end: from the run
+// that holds the byte there on, every run is visited.
+std::size_t scan_joined_or_long_runs(std::string_view text, std::size_t from, bool line_complete,
+                                     const ScanKinds& kinds, const ReadOptions& options, const RunFilter& filter,
+                                     const ScanCallback& callback) {
+    const std::size_t size = text.size();
+    const std::size_t undecided = line_complete ? size : (size > kScanLookahead ? size - kScanLookahead + 1 : 0);
+    JoinedOrLongRuns runs{text};
+    std::size_t at = from;
+    for (;;) {
+        const std::size_t run_start = at < undecided ? runs.next(at) : size;
+        if (run_start >= undecided) {
+            break;
+        }
+        const std::size_t run_end = runs.next_other(run_start + 1);
+        at = scan_run(text, run_start, run_end, kinds, options, filter, callback);
+    }
+    if (at < undecided) {
+        const std::size_t reached = at;
+        at = undecided;
+        while (at > reached && is_alnum(text[at - 1]) && at < size && is_alnum(text[at])) {
+            --at;
+        }
+    }
+    if (at >= size) {
+        return size;
+    }
+    ByteRuns rest{text};
+    return scan_runs(rest, text, at, line_complete, kinds, options, callback);
+}
+
 }  // namespace
 
 std::size_t kind_count() {
@@ -557,54 +818,20 @@ std::string_view kind_names() {
 
 std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
                       const ReadOptions& options, const ScanCallback& callback) {
-    const std::size_t size = text.size();
-    const char* const bytes = text.data();
-    const RunFilter filter = run_filter(kinds);
-    std::size_t at = from;
-    for (;;) {
-        while (at < size && !kAlphanumeric[static_cast<unsigned char>(bytes[at])]) {
-            ++at;
-        }
-        if (at >= size) {
-            return size;
-        }
-        const std::size_t run_start = at;
-        if (!line_complete && run_start + kScanLookahead > size) {
-            return run_start;
-        }
-        std::size_t run_end = run_start + 1;
-        while (run_end < size && kAlphanumeric[static_cast<unsigned char>(bytes[run_end])]) {
-            ++run_end;
-        }
-        at = run_end;
-        if (run_end - run_start == 16 && (kinds.kinds & family_bit(FamilyPlace::datadog)) != 0 &&
-            bounded_after(text, run_end) && follows_dd_tid_key(text, run_start)) {
-            const std::string_view half = text.substr(run_start, 16);
-            if (IdReading reading; read_datadog_high_half(half, options, reading) && has_plausible_time(reading, options)) {
-                callback.found(callback.context, ScanMatch{run_start, half, &reading});
-                continue;
-            }
-        }
-        // After a backslash, the escape is read first: in "\nuser_01h4..." of a JSON string the
-        // TypeID is user_01h4..., though nuser_01h4... is one too. Otherwise the whole run is.
-        const std::size_t escaped = start_after_escape(text, run_start, run_end);
-        const bool escape_first = escaped != 0 && bytes[run_start - 1] == '\\';
-        if (escape_first && may_start_candidates(text, escaped, run_end, filter)) {
-            if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
-                at = end;
-                continue;
-            }
-        }
-        if (may_start_candidates(text, run_start, run_end, filter) && bounded_before(text, run_start, false)) {
-            if (const std::size_t end = match_at(text, run_start, run_end, kinds, options, callback); end != 0) {
-                at = end;
-                continue;
-            }
-        }
-        if (escaped != 0 && !escape_first && may_start_candidates(text, escaped, run_end, filter)) {
-            if (const std::size_t end = match_at(text, escaped, run_end, kinds, options, callback); end != 0) {
-                at = end;
-            }
-        }
+    if (text.size() - std::min(from, text.size()) < kMaskedScanBytes) {
+        ByteRuns runs{text};
+        return scan_runs(runs, text, from, line_complete, kinds, options, callback);
     }
+    const RunFilter filter = run_filter(kinds);
+    if (only_long_or_joined_runs(filter)) {
+        return scan_joined_or_long_runs(text, from, line_complete, kinds, options, filter, callback);
+    }
+    MaskRuns runs{text};
+    return scan_runs(runs, text, from, line_complete, kinds, options, callback);
+}
+
+std::size_t scan_text_reference(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
+                                const ReadOptions& options, const ScanCallback& callback) {
+    ByteRuns runs{text};
+    return scan_runs(runs, text, from, line_complete, kinds, options, callback);
 }

@@ -78,3 +78,8 @@ inline constexpr std::size_t kScanLookbehind = 16;
 // text.size().
 std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
                       const ReadOptions& options, const ScanCallback& callback);
+
+// scan_text with its runs of letters and digits found a byte at a time, without vector
+// instructions: the reference that scan_text must agree with, byte for byte.
+std::size_t scan_text_reference(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
+                                const ReadOptions& options, const ScanCallback& callback);
