@@ -15,14 +15,17 @@ namespace {
 TEST(ByteClasses, EveryByteAtEveryPlaceIsTheReferences) {
     // Each of the 256 byte values at each of the 64 places of a block, among bytes of random
     // values, and unaligned: the vector paths' ranges have no edge of their own.
-    std::mt19937 random(20261218);
+    std::mt19937 random(20261218);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
     std::string bytes(64 * 256 + 1, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i % 256 == 0 ? random() : i * 7 + i / 64);
     }
     for (const std::size_t offset : {0, 1}) {
         const std::size_t blocks = (bytes.size() - offset) / 64;
-        std::vector<std::uint64_t> alnum(blocks), joiners(blocks), reference_alnum(blocks), reference_joiners(blocks);
+        std::vector<std::uint64_t> alnum(blocks);
+        std::vector<std::uint64_t> joiners(blocks);
+        std::vector<std::uint64_t> reference_alnum(blocks);
+        std::vector<std::uint64_t> reference_joiners(blocks);
         platform::byte_masks(bytes.data() + offset, blocks, alnum.data(), joiners.data());
         platform::byte_masks_scalar(bytes.data() + offset, blocks, reference_alnum.data(), reference_joiners.data());
         EXPECT_EQ(alnum, reference_alnum) << platform::vector_instructions();
@@ -49,7 +52,7 @@ TEST(ByteClasses, TheScanFindsWhatTheByteAtATimeScanFinds) {
         "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "018e424a-018b-7540-b102-47b2e50b249a", "user_01h455vb4pex5vsknk084sn02q",
         "_id=507f1f77bcf86cd799439011", "1-65f45d6a-2f1e4c3b2a19080712345678", "v0.r202403.0DhguK", " ", "\\n",
         "%2F", "word", "-", "_", ".", "\"", "7", "\xc3\xa9", "{urn:uuid:018e424a-018b-7540-b102-47b2e50b249a}"};
-    std::mt19937 random(7);
+    std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
     ScanKinds every;
     std::string_view unknown;
     std::string names;
@@ -69,7 +72,8 @@ TEST(ByteClasses, TheScanFindsWhatTheByteAtATimeScanFinds) {
         }
         const std::size_t from = random() % (text.size() + 1);
         for (const bool complete : {true, false}) {
-            std::vector<std::string> fast, reference;
+            std::vector<std::string> fast;
+            std::vector<std::string> reference;
             const std::size_t fast_end = scan_text(text, from, complete, kinds, {}, ScanCallback{collect, &fast});
             const std::size_t reference_end =
                 scan_text_reference(text, from, complete, kinds, {}, ScanCallback{collect, &reference});

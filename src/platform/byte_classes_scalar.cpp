@@ -9,7 +9,7 @@ void byte_masks_scalar(const char* bytes, std::size_t blocks, std::uint64_t* aln
         std::uint64_t joining = 0;
         for (unsigned i = 0; i < 64; ++i) {
             const auto c = static_cast<unsigned char>(bytes[64 * k + i]);
-            const unsigned letter = (c | 0x20u) - 'a';
+            const unsigned letter = (c | 0x20U) - 'a';
             const unsigned digit = c - static_cast<unsigned>('0');
             letters_and_digits |= static_cast<std::uint64_t>(letter < 26 || digit < 10) << i;
             joining |= static_cast<std::uint64_t>(c == '.' || c == '-' || c == '_') << i;

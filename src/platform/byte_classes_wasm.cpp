@@ -25,7 +25,7 @@ void byte_masks(const char* bytes, std::size_t blocks, std::uint64_t* alnum, std
     for (std::size_t k = 0; k < blocks; ++k) {
         std::uint64_t letters_and_digits = 0;
         std::uint64_t joining = 0;
-        for (int part = 0; part < 4; ++part) {
+        for (std::size_t part = 0; part < 4; ++part) {
             const v128_t x = wasm_v128_load(bytes + 64 * k + 16 * part);
             letters_and_digits |= alnum_bits(x) << (16 * part);
             joining |= joiner_bits(x) << (16 * part);

@@ -18,7 +18,7 @@ void byte_masks_sse2(const char* bytes, std::size_t blocks, std::uint64_t* alnum
     for (std::size_t k = 0; k < blocks; ++k) {
         std::uint64_t letters_and_digits = 0;
         std::uint64_t joining = 0;
-        for (int part = 0; part < 4; ++part) {
+        for (std::size_t part = 0; part < 4; ++part) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 64 * k + 16 * part));
             const __m128i letters = in_range(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 26);
             const __m128i hits = _mm_or_si128(letters, in_range(x, '0', 10));
@@ -44,7 +44,7 @@ void byte_masks_sse2(const char* bytes, std::size_t blocks, std::uint64_t* alnum
     for (std::size_t k = 0; k < blocks; ++k) {
         std::uint64_t letters_and_digits = 0;
         std::uint64_t joining = 0;
-        for (int part = 0; part < 2; ++part) {
+        for (std::size_t part = 0; part < 2; ++part) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * k + 32 * part));
             const __m256i letters = in_range_avx2(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), 'a', 26);
             const __m256i hits = _mm256_or_si256(letters, in_range_avx2(x, '0', 10));
@@ -61,7 +61,7 @@ void byte_masks_sse2(const char* bytes, std::size_t blocks, std::uint64_t* alnum
 }
 
 bool has_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    static const bool avx2 = static_cast<bool>(__builtin_cpu_supports("avx2"));
     return avx2;
 }
 

@@ -600,8 +600,8 @@ private:
     std::string_view text_;
     std::size_t first_ = 0;
     std::size_t count_ = 0;
-    std::uint64_t alnum_[kWindowWords];  // [0, count_) hold the window's masks
-    std::uint64_t joiners_[kWindowWords];
+    std::uint64_t alnum_[kWindowWords] = {};  // [0, count_) hold the window's masks
+    std::uint64_t joiners_[kWindowWords] = {};
 };
 
 // The shortest run that may be an identifier on its own, whatever its kind, and the bytes

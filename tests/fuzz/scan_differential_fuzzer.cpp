@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const std::size_t blocks = text.size() / 64;
-    std::vector<std::uint64_t> alnum(blocks), joiners(blocks), reference_alnum(blocks), reference_joiners(blocks);
+    std::vector<std::uint64_t> alnum(blocks);
+    std::vector<std::uint64_t> joiners(blocks);
+    std::vector<std::uint64_t> reference_alnum(blocks);
+    std::vector<std::uint64_t> reference_joiners(blocks);
     platform::byte_masks(text.data(), blocks, alnum.data(), joiners.data());
     platform::byte_masks_scalar(text.data(), blocks, reference_alnum.data(), reference_joiners.data());
     require(alnum == reference_alnum && joiners == reference_joiners);
