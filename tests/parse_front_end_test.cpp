@@ -707,6 +707,54 @@ TEST(ParseFrontEndTest, ScanTableAndJson) {
     EXPECT_EQ(none.exit_code, 1);
 }
 
+TEST(ParseFrontEndTest, AScanOnManyThreadsWritesWhatOneWrites) {
+    // Megabytes of lines: identifiers among words, lines with none (whole parts of them, so
+    // that a part with rows follows parts without), a line longer than a block read, a last
+    // line without its LF. Every thread count gives one thread's rows, line numbers and exit
+    // status, in the table (its heading once, before the first row) and in JSON, per file.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "words, and no identifier among them\n";
+    }
+    for (int i = 0; i < 30000; ++i) {
+        text += i % 7 == 3 ? "2024-03-15 request_id=01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 trace=1-65f45d6a-2f1e4c3b2a19080712345678\n"
+                           : "nothing here but words and 2024-03-15 12:00:00.000\n";
+    }
+    text += std::string(3 << 20, 'x') + " 018e424a-018b-7540-b102-47b2e50b249a\n";
+    for (int i = 0; i < 20000; ++i) {
+        text += i < 15000 ? "plain words only\n" : "x v0.r202403.0DhguK y\n";
+    }
+    text += "last 01ARZ3NDEKTSV4RRFFQ69G5FAV";
+    const TempFile file("many-threads.log", text);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--scan"}, {"--scan", "--json"},
+                                                 {"--scan", "-H", "--fields"}}) {
+        std::vector<std::string> one = args;
+        one.push_back("--threads=1");
+        one.push_back("--file=" + file.path());
+        const ParseRun expected = parse(one);
+        ASSERT_EQ(expected.exit_code, 0);
+        ASSERT_GT(std::count(expected.out.begin(), expected.out.end(), '\n'), 9000);
+        for (const char* threads : {"--threads=2", "--threads=3", "--threads=8"}) {
+            std::vector<std::string> many = args;
+            many.push_back(threads);
+            many.push_back("--file=" + file.path());
+            const ParseRun run = parse(many);
+            EXPECT_TRUE(run.out == expected.out) << threads << " " << args.back();
+            EXPECT_EQ(run.exit_code, 0);
+        }
+        ScriptedInput in;
+        in.data = text.substr(0, text.size() - 32);  // standard input, ending in a part of nothing but words
+        std::vector<std::string> piped = args;
+        piped.push_back("--threads=1");
+        const std::string piped_one = parse(piped, in).out;
+        piped.back() = "--threads=4";
+        EXPECT_TRUE(parse(piped, in).out == piped_one) << args.back();
+    }
+    const ParseRun bad = parse({"--scan", "--threads=0", "x"});
+    EXPECT_EQ(bad.err.rfind("mintid-parse: invalid thread count '0'; --threads takes 1 to 256\n", 0), 0U) << bad.err;
+    EXPECT_EQ(bad.exit_code, 2);
+}
+
 TEST(ParseFrontEndTest, ScanOfLongLinesAtEveryChunking) {
     // Lines far longer than an identifier may be, with identifiers across every block edge.
     std::string data;

@@ -24,7 +24,7 @@ _mintid_parse() {
         local written=${current%"${current##*,}"}
         mapfile -t COMPREPLY < <(compgen -P "$written" -W "uuid uuid7 ts tss tss2 hr hrr hrs hrs2 v va vs vss vsa vsa2 vssa vssa2 uuid-v1 uuid-v2 uuid-v3 uuid-v5 uuid-v6 uuid-v8 uuid-nil uuid-max uuid-other snowflake unix typeid ulid ksuid objectid xid tid tsid pushid cuid scru128 datadog xray" -- "${current##*,}")
     elif [[ $current == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--file --with-filename --no-filename --json --fields --noheadings --snowflake --scan --kinds --to --help --version --" -- "$current")
+        mapfile -t COMPREPLY < <(compgen -W "--file --with-filename --no-filename --json --fields --noheadings --snowflake --scan --kinds --threads --to --help --version --" -- "$current")
     fi
 }
 complete -F _mintid_parse mintid-parse

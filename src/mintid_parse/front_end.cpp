@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mintid_parse/input_files.hpp"
+#include "platform/platform.hpp"
 #include "reading/given_id.hpp"
 #include "reading/scanner.hpp"
 #include "text/escaped_text.hpp"
@@ -163,6 +164,9 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     session.err = &err;
     if (const int status = parse_options(argc, argv, session.options, out, err); status >= 0) {
         return status;
+    }
+    if (session.options.threads == 0) {
+        session.options.threads = platform::usable_cores();
     }
     // The parts besides the time are read only where they are printed.
     session.options.reading.fields = session.options.fields || session.options.format != Format::table;

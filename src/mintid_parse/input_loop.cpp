@@ -225,6 +225,21 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
         }
         const char* const end = buffer + size;
         const char* line = buffer;
+        // A scan's whole lines after the first (which may go on from the last block) go to
+        // the threads at once.
+        if (session.options.scan && session.options.threads > 1) {
+            if (const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) {
+                const char* const line_end = static_cast<const char*>(found);
+                lines.complete_line(std::string_view(line, static_cast<std::size_t>(line_end - line)));
+                line = line_end + 1;
+                const char* whole_end = end;
+                while (whole_end > line && whole_end[-1] != '\n') {
+                    --whole_end;
+                }
+                scan_whole_lines(session, std::string_view(line, static_cast<std::size_t>(whole_end - line)));
+                line = whole_end;
+            }
+        }
         while (const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) {
             const char* const line_end = static_cast<const char*>(found);
             lines.complete_line(std::string_view(line, static_cast<std::size_t>(line_end - line)));
@@ -235,6 +250,11 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
     // The last line may lack its LF.
     lines.end_of_input(buffer);
     return InputEnd::complete;
+}
+
+void scan_line(Session& session, std::string_view line) {
+    scan_piece(session, line, 0, true, 0);
+    ++session.lines_read;
 }
 
 bool read_argument(Session& session, std::string_view text) {

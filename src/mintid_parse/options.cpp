@@ -1,6 +1,7 @@
 // mintid-parse's options, read as getopt_long reads them, and its help.
 #include "mintid_parse/options.hpp"
 
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,9 @@ constexpr std::string_view kHelp =
     "                     (ObjectId(\"...\"), key=ID, \"_id\": ..., a URL's path),\n"
     "                     datadog, xray, mintid's version strings with a letter,\n"
     "                     and snowflake (unix) with --snowflake=LAYOUT (unix-*)\n"
+    "  --threads=N        with --scan, scan on N threads at once (1 to 256; by\n"
+    "                     default as many as the cores it may use); the rows come\n"
+    "                     out in the same order, byte for byte, on any number\n"
     "  --to=FORM          print each identifier in FORM instead, one line per line\n"
     "                     given (an empty line where it does not convert, and why on\n"
     "                     standard error); FORM, in any case, is one of uuid, ulid,\n"
@@ -84,6 +88,8 @@ constexpr std::string_view kHelp =
     "\n"
     "The same reader runs in a web page, mintid-parse.html, which the packages\n"
     "install with the documentation (/usr/share/doc/mintid/mintid-parse.html).\n";
+
+constexpr unsigned kMostThreads = 256;
 
 void write_text(const OutputSink& sink, std::string_view text) {
     sink.write(sink.context, text);
@@ -149,6 +155,16 @@ int parse_options(int argc, const char* const* argv, Options& options, const Out
                 case TargetStatus::bad_prefix:
                     return usage_error(err, "invalid TypeID prefix in", value, std::string(": ") + std::string(why));
             }
+        } else if (takes_value("--threads", argc, argv, i, value, missing)) {
+            if (missing) {
+                return usage_error(err, "option requires an argument", argument);
+            }
+            unsigned threads = 0;
+            const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), threads);
+            if (fault != std::errc{} || end != value.data() + value.size() || threads < 1 || threads > kMostThreads) {
+                return usage_error(err, "invalid thread count", value, "; --threads takes 1 to 256");
+            }
+            options.threads = threads;
         } else if (takes_value("--kinds", argc, argv, i, value, missing)) {
             if (missing) {
                 return usage_error(err, "option requires an argument", argument);

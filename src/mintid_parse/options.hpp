@@ -1,6 +1,7 @@
 // mintid-parse's command line: its options, its help, and the inputs it names.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Options {
     // Find identifiers inside each line instead of reading each line as one.
     bool scan = false;
     ScanKinds kinds;
+    // How many threads a scan uses (--threads); 0 for as many as the cores it may use.
+    std::size_t threads = 0;
     // Print each identifier in another form instead (--to), one line per line given.
     bool convert = false;
     ConvertTarget target;

@@ -76,6 +76,10 @@ void prepare_input_stream();
 // the input, or -1 with `error` set to the system's description of the failure.
 long long read_standard_input(char* buffer, std::size_t size, std::string& error);
 
+// How many processors this process may run on at once (its affinity), at least 1; 1 where
+// it has no threads (a web page's reader).
+std::size_t usable_cores();
+
 // The bytes standard input holds where it is a regular file (redirected from one), else 0:
 // a pipe's or a terminal's are not known before they are read.
 std::uint64_t standard_input_file_size();

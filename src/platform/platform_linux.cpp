@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +142,16 @@ std::uint64_t standard_input_file_size() {
         return 0;
     }
     return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::size_t usable_cores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<std::size_t>(online) : 1;
 }
 
 }  // namespace platform

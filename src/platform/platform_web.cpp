@@ -101,4 +101,6 @@ long long read_standard_input(char* /*buffer*/, std::size_t /*size*/, std::strin
 
 std::uint64_t standard_input_file_size() { return 0; }
 
+std::size_t usable_cores() { return 1; }
+
 }  // namespace platform

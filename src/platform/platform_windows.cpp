@@ -168,4 +168,17 @@ std::uint64_t standard_input_file_size() {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::size_t usable_cores() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+        std::size_t count = 0;
+        for (; process != 0; process &= process - 1) {
+            ++count;
+        }
+        return count;
+    }
+    return 1;
+}
+
 }  // namespace platform
