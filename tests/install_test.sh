@@ -33,7 +33,7 @@ fi
 if [ "$static" = ON ]; then
   installed_files=$(printf 'LICENSE\nREADME.md\n%s' "$installed_files" | LC_ALL=C sort)
 fi
-parse_options="--fields --file --help --json --kinds --no-filename --noheadings --scan --snowflake --to --version --with-filename"
+parse_options="--fields --file --help --json --kinds --no-filename --noheadings --scan --snowflake --threads --to --version --with-filename"
 gen_options="--at --count --help --snowflake --version --worker"
 gen_kinds="datadog ksuid objectid pushid scru128 snowflake tid tsid typeid ulid uuid uuid1 uuid6 uuid7 w3c xid xray"
 
@@ -81,7 +81,7 @@ case $check in
     # shellcheck disable=SC1090
     source "$source_dir/docs/completions/mintid-parse.bash"
     COMP_WORDS=(mintid-parse 202403 --); COMP_CWORD=2; _mintid_parse
-    [ "${COMPREPLY[*]}" = "--file --with-filename --no-filename --json --fields --noheadings --snowflake --scan --kinds --to --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
+    [ "${COMPREPLY[*]}" = "--file --with-filename --no-filename --json --fields --noheadings --snowflake --scan --kinds --threads --to --help --version --" ] || fail "bash completes -- to ${COMPREPLY[*]}"
     read -ra COMP_WORDS <<<"mintid-parse --file $source_dir/docs/completions/mintid-parse.b"; COMP_CWORD=2; _mintid_parse
     [ "${COMPREPLY[*]}" = "$source_dir/docs/completions/mintid-parse.bash" ] || fail "bash completes a file to ${COMPREPLY[*]}"
     # Right after "=", bash's word is "=" itself: every value is offered.
