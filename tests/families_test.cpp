@@ -105,8 +105,14 @@ TEST(FamiliesTest, PublishedExampleOfEachFamily) {
     for (const char* text : {"1710509130123", "171050913.5", "1710509130.", "1710509130.1234567890", "17105091301.5"}) {
         EXPECT_NE(read_id(text).kind, "unix") << text;
     }
-    EXPECT_EQ(read_id("18446744073709551615", with_snowflake("unix-ns")).error_text(),
-              "unix: its time is past the last instant this program reads");
+    // Past 2262-04-11, nanoseconds since 1970 are more than a signed 64-bit count holds: the
+    // count given in nanoseconds and the seconds with nine digits of fraction alike.
+    for (const auto& [text, layout] : {std::pair{"18446744073709551615", "unix-ns"}, std::pair{"9333333321.318380333", ""},
+                                       std::pair{"9999999999.999999999", ""}}) {
+        EXPECT_EQ(read_id(text, with_snowflake(layout)).error_text(),
+                  "unix: its time is past the last instant this program reads") << text;
+    }
+    EXPECT_EQ(time_of(read_id("9223372035.854775806")), "2262-04-11T23:47:15.854775806Z");
     const IdReading typeid_reading = read_id("user_01h455vb4pex5vsknk084sn02q");
     EXPECT_EQ(uuid_text(typeid_reading.uuid), "01890a5d-ac96-774b-bcce-b302099a8057");
     EXPECT_EQ(typeid_reading.uuid_version, 7);

@@ -51,14 +51,20 @@ void read_unix_count(std::string_view text, const ReadOptions& options, IdReadin
     if (has_seconds_fraction_shape(text)) {
         // The fraction's digits are its precision: 1355517523.000005 is to the microsecond.
         const int digits = static_cast<int>(text.size() - kSecondsDigits - 1);
-        std::int64_t count = 0;
+        // At most 19 digits, which an unsigned 64-bit count holds; a count of nanoseconds
+        // past 2262 is past what a signed one holds, as --snowflake=unix-ns's counts are.
+        std::uint64_t count = 0;
         for (const char c : text) {
             if (c != '.') {
-                count = count * 10 + (c - '0');
+                count = count * 10 + static_cast<std::uint64_t>(c - '0');
             }
         }
+        if (count > static_cast<std::uint64_t>(INT64_MAX - 1)) {
+            set_invalid(reading, reading.kind, "its time is past the last instant this program reads");
+            return;
+        }
         reading.description = "Unix seconds with a fraction (Slack's message ts, Python's time.time())";
-        set_utc_span(reading, count, digits, precision_of(digits));
+        set_utc_span(reading, static_cast<std::int64_t>(count), digits, precision_of(digits));
         return;
     }
     WideNumber<2> number{};
