@@ -83,4 +83,33 @@ TEST(ByteClasses, TheScanFindsWhatTheByteAtATimeScanFinds) {
     }
 }
 
+TEST(ByteClasses, ABlocksLinesReadAsEachAlone) {
+    // A block of lines scanned with its masks worked out once: each line reports what the
+    // byte-at-a-time scan of the line alone reports, also where runs and joiners meet a LF.
+    const std::vector<std::string> pieces = {
+        "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", "018e424a-018b-7540-b102-47b2e50b249a", "user_01h455vb4pex5vsknk084sn02q",
+        "_id=507f1f77bcf86cd799439011", "v0.r202403.0DhguK", " ", "\\n", "%2F", "word", "-", "_", ".", "\n",
+        "\n\n", "abcdefgh", "7", "x\n_", "1-65f45d6a-2f1e4c3b2a19080712345678"};
+    std::mt19937 random(11);  // NOLINT(cert-msc32-c,cert-msc51-cpp): repeatable on purpose
+    const ScanKinds kinds = default_scan_kinds(SnowflakeOptions{});
+    for (int block = 0; block < 200; ++block) {
+        std::string text;
+        const std::size_t length = random() % (block < 150 ? 600 : 20000);
+        while (text.size() < length) {
+            text += pieces[random() % pieces.size()];
+        }
+        BlockScanner scanner{text, kinds, {}};
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::string_view line = std::string_view(text).substr(start, end - start);
+            std::vector<std::string> in_block;
+            std::vector<std::string> alone;
+            scanner.scan_line(start, end - start, ScanCallback{collect, &in_block});
+            (void)scan_text_reference(line, 0, true, kinds, {}, ScanCallback{collect, &alone});
+            ASSERT_EQ(in_block, alone) << line;
+            start = end + 1;
+        }
+    }
+}
+
 }  // namespace

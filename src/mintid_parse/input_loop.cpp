@@ -225,9 +225,9 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
         }
         const char* const end = buffer + size;
         const char* line = buffer;
-        // A scan's whole lines after the first (which may go on from the last block) go to
-        // the threads at once.
-        if (session.options.scan && session.options.threads > 1) {
+        // A scan's whole lines after the first (which may go on from the last block) are
+        // scanned together, on the threads at once.
+        if (session.options.scan) {
             if (const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) {
                 const char* const line_end = static_cast<const char*>(found);
                 lines.complete_line(std::string_view(line, static_cast<std::size_t>(line_end - line)));
@@ -255,6 +255,19 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
 void scan_line(Session& session, std::string_view line) {
     scan_piece(session, line, 0, true, 0);
     ++session.lines_read;
+}
+
+void scan_lines(Session& session, std::string_view lines) {
+    BlockScanner block{lines, session.options.kinds, session.options.reading};
+    for (std::size_t start = 0; start < lines.size();) {
+        const void* feed = std::memchr(lines.data() + start, '\n', lines.size() - start);
+        const std::size_t end =
+            feed == nullptr ? lines.size() : static_cast<std::size_t>(static_cast<const char*>(feed) - lines.data());
+        ScanPlace place{&session, session.lines_read + 1, 0};
+        block.scan_line(start, end - start, ScanCallback{report_found, &place});
+        ++session.lines_read;
+        start = end + 1;
+    }
 }
 
 bool read_argument(Session& session, std::string_view text) {

@@ -76,6 +76,10 @@ InputEnd read_input_lines(Session& session, const InputSource& in);
 // Scans one whole line, the next of the input, for the identifiers inside it.
 void scan_line(Session& session, std::string_view line);
 
+// Scans `lines`, whole lines each ended by a LF (but perhaps the last), the next of the
+// input, as scan_line scans each, with their bytes' classes worked out once for all.
+void scan_lines(Session& session, std::string_view lines);
+
 // Scans `lines`, whole lines of the input each ended by a LF, one after another as scan_line
 // does: where they are many, cut into parts at line ends that options.threads threads scan at
 // once, the rows still written in the order of the lines.

@@ -630,16 +630,15 @@ public:
             return at;
         }
         for (std::size_t word = at / 64; word < masks_.words(); ++word) {
-            std::uint64_t found = interesting(word);
+            std::uint64_t found = interesting_cached(word);
             if (word == at / 64) {
                 found &= ~std::uint64_t{0} << (at % 64);
             }
             while (found != 0) {
                 const std::size_t place = word * 64 + static_cast<std::size_t>(std::countr_zero(found));
                 found &= found - 1;
-                const std::size_t start = run_start(place);
-                if (start >= at || place >= at) {
-                    return std::max(start, at);
+                if (place >= at) {
+                    return std::max(run_start(place), at);
                 }
             }
         }
@@ -649,6 +648,16 @@ public:
     std::size_t next_other(std::size_t at) { return masks_.next(at, ~std::uint64_t{0}); }
 
 private:
+    // interesting(word), kept for the word asked last: the runs of a word are asked for one
+    // after another.
+    std::uint64_t interesting_cached(std::size_t word) {
+        if (word != cached_word_) {
+            cached_word_ = word;
+            cached_bits_ = interesting(word);
+        }
+        return cached_bits_;
+    }
+
     // Bits at the starts of long runs and at the last bytes of runs followed by a joiner.
     std::uint64_t interesting(std::size_t word) {
         const std::uint64_t alnum = masks_.alnum(word);
@@ -674,6 +683,8 @@ private:
 
     std::string_view text_;
     TextMasks masks_;
+    std::size_t cached_word_ = ~std::size_t{0};
+    std::uint64_t cached_bits_ = 0;
 };
 
 // The runs of letters and digits found from masks: every run, for filters that need them all.
@@ -834,4 +845,49 @@ std::size_t scan_text_reference(std::string_view text, std::size_t from, bool li
                                 const ReadOptions& options, const ScanCallback& callback) {
     ByteRuns runs{text};
     return scan_runs(runs, text, from, line_complete, kinds, options, callback);
+}
+
+struct BlockScanner::State {
+    State(std::string_view block, const ScanKinds& scan_kinds, const ReadOptions& read_options)
+        : text(block), kinds(scan_kinds), options(read_options), filter(run_filter(scan_kinds)),
+          masked(only_long_or_joined_runs(filter)), runs(block) {}
+
+    std::string_view text;
+    const ScanKinds& kinds;
+    const ReadOptions& options;
+    RunFilter filter;
+    bool masked;
+    JoinedOrLongRuns runs;
+    // The first run that may start an identifier at or after the start of the line scanned
+    // last: the lines before it hold none.
+    std::size_t next_run = 0;
+    bool next_run_known = false;
+};
+
+BlockScanner::BlockScanner(std::string_view block, const ScanKinds& kinds, const ReadOptions& options)
+    : state_(std::make_unique<State>(block, kinds, options)) {}
+
+BlockScanner::~BlockScanner() = default;
+
+void BlockScanner::scan_line(std::size_t start, std::size_t size, const ScanCallback& callback) {
+    State& s = *state_;
+    const std::string_view line = s.text.substr(start, size);
+    if (!s.masked) {
+        (void)scan_text(line, 0, true, s.kinds, s.options, callback);
+        return;
+    }
+    const std::size_t end = start + size;
+    if (!s.next_run_known || s.next_run < start) {
+        s.next_run = s.runs.next(start);
+        s.next_run_known = true;
+    }
+    // The runs are the block's, where the bytes before and after a line are LFs, which end
+    // and start runs as the line's ends do: each line reads as scan_text reads it alone.
+    for (std::size_t run_start = s.next_run; run_start < end;) {
+        const std::size_t run_end = std::min(end, s.runs.next_other(run_start + 1));
+        const std::size_t at = start + scan_run(line, run_start - start, run_end - start, s.kinds, s.options,
+                                                s.filter, callback);
+        run_start = at < end ? s.runs.next(at) : end;
+        s.next_run = run_start;
+    }
 }

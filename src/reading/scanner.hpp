@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "reading/families.hpp"
@@ -83,3 +84,22 @@ std::size_t scan_text(std::string_view text, std::size_t from, bool line_complet
 // instructions: the reference that scan_text must agree with, byte for byte.
 std::size_t scan_text_reference(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
                                 const ReadOptions& options, const ScanCallback& callback);
+
+// The whole lines of a block scanned one after another, with the block's byte classes worked
+// out once: the runs that can start no identifier cost nothing, and a line that holds none
+// is passed over at one look. Each line reports what scan_text(line, 0, true, ...) reports.
+class BlockScanner {
+public:
+    BlockScanner(std::string_view block, const ScanKinds& kinds, const ReadOptions& options);
+    ~BlockScanner();
+    BlockScanner(const BlockScanner&) = delete;
+    BlockScanner& operator=(const BlockScanner&) = delete;
+
+    // Scans the line of `size` bytes at `start` of the block, which holds no LF, and which
+    // follows the lines scanned before it.
+    void scan_line(std::size_t start, std::size_t size, const ScanCallback& callback);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -1,8 +1,9 @@
 // libFuzzer target: the scan with its vector instructions against the scalar reference, on
 // arbitrary bytes, from every start, with the default kinds or every kind (as the first byte
-// chooses), as a whole line and as the piece of a longer one. Both must report the same
-// identifiers at the same offsets and return the same place, and the byte classes of every
-// instruction set must be the reference's, bit for bit.
+// chooses), as a whole line, as the piece of a longer one, and as a block of lines scanned
+// with its masks worked out once. Each must report the same identifiers at the same offsets
+// as the reference and return the same place, and the byte classes of every instruction set
+// must be the reference's, bit for bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             scan_text_reference(text, from, complete, kinds, options, ScanCallback{collect, &reference});
         require(fast == reference);
         require(fast_end == reference_end);
+    }
+    // The text as a block of lines, each scanned with the block's masks as it is alone.
+    BlockScanner block{text, kinds, options};
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string in_block;
+        std::string alone;
+        block.scan_line(start, end - start, ScanCallback{collect, &in_block});
+        (void)scan_text_reference(text.substr(start, end - start), 0, true, kinds, options, ScanCallback{collect, &alone});
+        require(in_block == alone);
+        start = end + 1;
     }
     return 0;
 }
