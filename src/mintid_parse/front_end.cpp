@@ -28,6 +28,7 @@ Session& fresh_session(const OutputSink& out) {
     session.lines_converted = 0;
     session.rows.file = RowFile{};
     session.rows.widths = TableWidths{};
+    session.first_column_base = 0;
     return session;
 }
 
@@ -148,6 +149,7 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, PageReading
     session.options.kinds = default_scan_kinds(page.options.snowflake);
     session.lines_read = page.lines_before;
     session.at_input_start = page.input_start;
+    session.first_column_base = page.column_base;
     const InputEnd end = read_input_lines(session, in);
     flush(session.rows);
     if (end == InputEnd::binary) {

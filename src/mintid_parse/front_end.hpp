@@ -22,6 +22,7 @@ struct PageReading {
     bool scan = false;              // as mintid-parse --scan, with the default kinds
     std::uint64_t lines_before = 0;  // lines of the reading before this block; 0 for its first
     bool input_start = true;         // the block starts an input (a file), whose first bytes tell its encoding
+    std::uint64_t column_base = 0;   // bytes of its first line before the block (a slice of a long line)
     bool records = false;           // binary records (page_records.hpp) rather than JSON lines
     std::uint64_t nul_offset = 0;   // set where the reading refuses binary input
 };

@@ -193,6 +193,7 @@ struct LineReader {
 InputEnd read_input_lines(Session& session, const InputSource& in) {
     static char buffer[kChunk + kMaxIdBytes + 1];
     LineReader lines{session};
+    lines.column_base = session.first_column_base;
     bool start_checked = !session.at_input_start;
     for (;;) {
         flush(session.rows);

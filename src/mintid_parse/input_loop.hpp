@@ -48,6 +48,9 @@ struct Session {
     // A scan's table heading, written before its first row: a scan that finds nothing prints
     // nothing, as grep does.
     bool heading_pending = false;
+    // The bytes of the first line before the input's first (the web page's slice of a long
+    // line): its columns count on from them.
+    std::uint64_t first_column_base = 0;
     // Of an input refused as binary: the offset of its first NUL byte.
     std::uint64_t nul_offset = 0;
     // Where --to says why a line did not convert, and how many lines it has answered.

@@ -40,20 +40,22 @@ EMSCRIPTEN_KEEPALIVE char* mintid_page_alloc(std::size_t size) {
 // Reads `size` bytes at `data`, one identifier a line as mintid-parse reads standard input
 // (with `scan` non-zero, as mintid-parse --scan does), with Snowflakes counted from `epoch`
 // (as --snowflake takes it; empty for none). The bytes are a block of the input that
-// `lines_before` lines precede. Returns the rows
+// `lines_before` lines precede, or, with `column_base` past 0, a slice of a long line that
+// starts that many bytes into it. Returns the rows
 // of run_parse_for_page, NUL-terminated, valid until the next call; NULL when the epoch is
 // not one --snowflake takes; or mintid_page_utf16() when the bytes are UTF-16, which is not
 // read.
 EMSCRIPTEN_KEEPALIVE const char* mintid_page_read(const char* data, std::size_t size, const char* epoch, int scan,
-                                                  double lines_before) {
+                                                  double lines_before, double column_base) {
     PageReading page;
     if (*epoch != '\0' && !parse_snowflake_layout(epoch, page.options.snowflake)) {
         return nullptr;
     }
     page.scan = scan != 0;
     page.lines_before = static_cast<std::uint64_t>(lines_before);
+    page.column_base = static_cast<std::uint64_t>(column_base);
     // Blocks end at the ends of lines: only an input's first line has none before it.
-    page.input_start = page.lines_before == 0;
+    page.input_start = page.lines_before == 0 && page.column_base == 0;
     rows.clear();
     MemoryInput bytes{data, size};
     if (run_parse_for_page(memory_input(bytes), OutputSink{append_to_string, &rows}, page) == 2) {

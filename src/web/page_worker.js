@@ -79,6 +79,7 @@ function readerWorker(scope, createReader) {
     let wanted = kBlockBytes;
     let done = false;
     let yielded = false;
+    let searched = 0;  // the bytes held that are known to hold no LF
     while (!done || filled > 0 || !yielded) {
       while (!done && filled < wanted) {
         const read = await stream.read(new Uint8Array(buffer, filled, buffer.byteLength - filled));
@@ -91,14 +92,21 @@ function readerWorker(scope, createReader) {
         return;
       }
       const held = new Uint8Array(buffer, 0, filled);
-      const end = done ? filled : held.lastIndexOf(10) + 1;
+      // Only the bytes read since the last look can hold the LF that ends the block: a line of
+      // any length is looked through once.
+      const lastFeed = held.subarray(searched).lastIndexOf(10);
+      const end = done ? filled : lastFeed === -1 ? 0 : searched + lastFeed + 1;
       if (end === 0 && !done) {  // a line longer than a block: a larger buffer reads on to its end
-        const larger = new Uint8Array(Math.max(buffer.byteLength, 2 * filled));
-        larger.set(held);
-        buffer = larger.buffer;
+        searched = filled;
+        if (buffer.byteLength - filled < kBlockBytes) {  // twice as large: each byte is copied a few times at most
+          const larger = new Uint8Array(2 * buffer.byteLength);
+          larger.set(held);
+          buffer = larger.buffer;
+        }
         wanted = filled + kBlockBytes;
         continue;
       }
+      searched = 0;
       wanted = kBlockBytes;
       yield {bytes: held.subarray(0, end), offset};
       yielded = true;
@@ -283,11 +291,12 @@ function readerWorker(scope, createReader) {
 
   // The page's text rows (the JSON line --json prints, a TAB, the table's note, a TAB, the
   // identifier as the table shows it) of `bytes`, which follow `linesBefore` lines of `file`
-  // (an index into input.files). Where the rows name their files, each JSON line begins
-  // with "file", as the command's do.
-  function textRows(bytes, file, linesBefore) {
+  // (an index into input.files), and `columnBase` bytes of their first line (a slice of a
+  // long line). Where the rows name their files, each JSON line begins with "file", as the
+  // command's do.
+  function textRows(bytes, file, linesBefore, columnBase = 0) {
     const rows = withBytes(bytes, input.epoch, (data, epochAt) => {
-      const at = reader._mintid_page_read(data, bytes.length, epochAt, input.scan ? 1 : 0, linesBefore);
+      const at = reader._mintid_page_read(data, bytes.length, epochAt, input.scan ? 1 : 0, linesBefore, columnBase);
       return decoder.decode(reader.HEAPU8.subarray(at, at + reader._mintid_page_rows_size()));
     });
     if (!input.named) {
@@ -297,29 +306,62 @@ function readerWorker(scope, createReader) {
     return rows.replace(/^\{/gm, named);
   }
 
+  // A scanned line longer than this has a row described from a slice of it around the row's
+  // identifier, kSliceMargin bytes either side, rather than from all of it: a line of 100 MB
+  // holds hundreds of thousands of rows.
+  const kSliceLineBytes = 1 << 16;
+  const kSliceMargin = 4096;
+
+  // The text row of the identifier of `size` bytes at `column` of the long line `bytes`, the
+  // `nth` of the rows at that column (a Snowflake in every layout has one a layout), read from
+  // a slice; null where the slice does not give it as the whole line did (a context past the
+  // margin), for the caller to read the whole line.
+  function sliceRow(bytes, file, linesBefore, column, size, nth) {
+    const from = Math.max(0, column - 1 - kSliceMargin);
+    const to = Math.min(bytes.length, column - 1 + size + kSliceMargin);
+    const wanted = '"column":' + column + ",";
+    const atColumn = textRows(bytes.subarray(from, to), file, linesBefore, from).split("\n")
+      .filter((text) => text.includes(wanted));
+    return nth < atColumn.length ? atColumn[nth] : null;
+  }
+
   // The rows `rows` (numbers from 0), read again from their lines as they were: [json, note,
-  // the identifier as the command's table shows it] for each.
+  // the identifier as the command's table shows it, the file's name where rows name one].
   async function describe({rows}) {
-    // Each row's line, and its place among the line's rows.
-    const lines = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_lines(), reader._mintid_page_row_count());
-    const places = rows.map((row) => {
-      let first = row;
-      while (first > 0 && lines[first - 1] === lines[row]) --first;
-      return [lines[row], row - first];
+    // Each row's line, its place among the line's rows and among those at its column, worked
+    // out before any reading, which may move the module's memory.
+    const count = reader._mintid_page_row_count();
+    const lines = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_lines(), count);
+    const columns = new Uint32Array(reader.HEAPU8.buffer, reader._mintid_page_columns(), count);
+    const sizes = new Uint16Array(reader.HEAPU8.buffer, reader._mintid_page_id_sizes(), count);
+    const wanted = rows.map((row) => {
+      let low = 0;
+      let high = row;
+      while (low < high) {  // the line's first row: lines never go down
+        const middle = (low + high) >> 1;
+        if (lines[middle] < lines[row]) low = middle + 1; else high = middle;
+      }
+      let nth = 0;
+      while (row - nth > low && columns[row - nth - 1] === columns[row]) ++nth;
+      return {line: lines[row], place: row - low, column: columns[row], size: sizes[row], nth};
     });
     const ofLine = new Map();
-    for (const [line] of places) {
-      if (!ofLine.has(line)) {
-        const block = blockOf(line);
-        const {linesBefore} = input.files[block.file];
-        const rows = textRows(lineOf(block, await readBlock(block), line), block.file, line - 1 - linesBefore);
-        ofLine.set(line, rows.split("\n").slice(0, -1));
-      }
-    }
-    return {answer: places.map(([line, place]) => {
+    const answer = [];
+    for (const {line, place, column, size, nth} of wanted) {
       const block = blockOf(line);
-      return [...ofLine.get(line)[place].split("\t"), input.named ? input.files[block.file].name : ""];
-    })};
+      const {linesBefore, name} = input.files[block.file];
+      const bytes = lineOf(block, await readBlock(block), line);
+      let text = input.scan && bytes.length > kSliceLineBytes && size !== kCutIdSize
+        ? sliceRow(bytes, block.file, line - 1 - linesBefore, column, size, nth) : null;
+      if (text === null) {
+        if (!ofLine.has(line)) {
+          ofLine.set(line, textRows(bytes, block.file, line - 1 - linesBefore).split("\n").slice(0, -1));
+        }
+        text = ofLine.get(line)[place];
+      }
+      answer.push([...text.split("\t"), input.named ? name : ""]);
+    }
+    return {answer};
   }
 
   // The whole reading as mintid-parse --json (or --scan --json) prints it.

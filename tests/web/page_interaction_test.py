@@ -219,6 +219,21 @@ with tempfile.TemporaryDirectory() as scratch, devtools.Browser(CHROMIUM) as bro
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False).stdout.decode()
     check(page_json_lines(browser) == line_mode, f"app.log beside a.out, one identifier a line:\n{page_json_lines(browser)}")
 
+    # Rows of a line of 300 KB are described from slices of it around their identifiers (the
+    # whole line holds too many rows to read again for each): each row as the command gives it,
+    # also those whose context is a key before them.
+    found_ids = [b"01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4", b'"_id":"507f1f77bcf86cd799439011"', b"018e424a-018b-7540-b102-47b2e50b249a",
+                 b'"_dd.p.tid":"6a1d744000000000"', b"v0.r202403.0DhguK", b"user_01h455vb4pex5vsknk084sn02q"]
+    long_path = os.path.join(scratch, "long.log")
+    with open(long_path, "wb") as long_log:
+        long_log.write(b" ".join(b"ab cd ef " * 700 + found_ids[i % len(found_ids)] for i in range(48)) + b"\n")
+    browser.command("DOM.setFileInputFiles", nodeId=file_input, files=[long_path])
+    browser.wait_for("document.getElementById('status').textContent.includes('Read from long.log')")
+    expected_rows = [json.loads(line) for line in command_scan(long_path, None).splitlines()]
+    for label, key in (("ID", "id"), ("COL", "column"), ("KIND", "kind"), ("TIME", "time")):
+        check(table_column(browser, label) == [str(row[key]) for row in expected_rows],
+              f"the long line's {label} column: {table_column(browser, label)[:4]}...")
+
     # A link with the choices in its address reads the same.
     fragment = "175928847299117063,x%20user_01h455vb4pex5vsknk084sn02q%20y"
     browser.open(f"file://{PAGE}{search}#{fragment}")
