@@ -853,8 +853,8 @@ struct BlockScanner::State {
           masked(only_long_or_joined_runs(filter)), runs(block) {}
 
     std::string_view text;
-    const ScanKinds& kinds;
-    const ReadOptions& options;
+    ScanKinds kinds;       // copies: a caller's may be a temporary
+    ReadOptions options;
     RunFilter filter;
     bool masked;
     JoinedOrLongRuns runs;

@@ -90,6 +90,7 @@ std::size_t scan_text_reference(std::string_view text, std::size_t from, bool li
 // is passed over at one look. Each line reports what scan_text(line, 0, true, ...) reports.
 class BlockScanner {
 public:
+    // `block` must outlive the scanner; the kinds and options are copied.
     BlockScanner(std::string_view block, const ScanKinds& kinds, const ReadOptions& options);
     ~BlockScanner();
     BlockScanner(const BlockScanner&) = delete;
