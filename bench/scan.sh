@@ -25,7 +25,8 @@ best() {  # input, command...: the best wall time of five runs
   local input=$1 best="" seconds
   shift
   for _ in 1 2 3 4 5; do
-    seconds=$( { TIMEFORMAT=%R; time "$@" <"$input" >/dev/null 2>/dev/null || true; } 2>&1 )
+    # Into a file: GNU grep stops at its first match when its output is /dev/null.
+    seconds=$( { TIMEFORMAT=%R; time "$@" <"$input" >"$work/out" 2>/dev/null || true; } 2>&1 )
     if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
   done
   echo "$best"
