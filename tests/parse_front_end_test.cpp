@@ -24,7 +24,13 @@ struct ScriptedInput {
     const std::string* output = nullptr;
     std::vector<std::size_t> output_before_read;
     std::uint64_t known_size = 0;  // as main's, where standard input is a regular file
+    bool says_ready = false;       // tells that bytes (or the end) wait, as a pipe's writer's do
+    int ends_given = 0;            // reads that returned the end: a terminal gives its ^D once
 };
+
+bool scripted_ready(void* context) {
+    return static_cast<ScriptedInput*>(context)->says_ready;
+}
 
 std::size_t scripted_read(void* context, char* buffer, std::size_t size) {
     auto& in = *static_cast<ScriptedInput*>(context);
@@ -34,6 +40,7 @@ std::size_t scripted_read(void* context, char* buffer, std::size_t size) {
     const std::size_t count = std::min({size, in.chunk, in.data.size() - in.at});
     std::copy_n(in.data.data() + in.at, count, buffer);
     in.at += count;
+    in.ends_given += count == 0 ? 1 : 0;
     return count;
 }
 
@@ -56,7 +63,7 @@ ParseRun parse(std::vector<std::string> args, ScriptedInput in = {}) {
     }
     ParseRun run;
     in.output = &run.out;
-    run.exit_code = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{scripted_read, &in, in.known_size},
+    run.exit_code = run_parse_front_end(static_cast<int>(argv.size()), argv.data(), InputSource{scripted_read, &in, in.known_size, in.says_ready ? scripted_ready : nullptr},
                                         OutputSink{collect, &run.out}, OutputSink{collect, &run.err});
     return run;
 }
@@ -180,6 +187,41 @@ TEST(ParseFrontEndTest, EachLineIsAnsweredBeforeTheNextRead) {
         expected.push_back(size);
     }
     EXPECT_EQ(in.output_before_read, expected) << "heading, then one row after each line";
+}
+
+TEST(ParseFrontEndTest, BytesWaitingAreReadIntoOneBlock) {
+    // A pipe hands over a few bytes a read; those already waiting are read into the block
+    // being filled before its lines are read (one round of writing, not one a read), the
+    // rows the same, and the end, once given, is not asked for again (a terminal would wait
+    // for another ^D).
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) {
+        lines += i % 2 == 0 ? "x 01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4 y\n" : "0.202403.0DhguK\n";
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--scan", "--json"}, {"--json"}}) {
+        ScriptedInput asked;
+        asked.data = lines;
+        asked.chunk = 100;
+        const ParseRun one_at_a_time = parse(args, asked);
+        ScriptedInput waiting = asked;
+        waiting.says_ready = true;
+        std::vector<const char*> argv = {"mintid-parse"};
+        for (const std::string& arg : args) {
+            argv.push_back(arg.c_str());
+        }
+        std::string out;
+        std::string err;
+        waiting.output = &out;
+        const int status = run_parse_front_end(static_cast<int>(argv.size()), argv.data(),
+                                               InputSource{scripted_read, &waiting, 0, scripted_ready},
+                                               OutputSink{collect, &out}, OutputSink{collect, &err});
+        EXPECT_EQ(status, one_at_a_time.exit_code);
+        EXPECT_TRUE(out == one_at_a_time.out) << args[0];
+        // The input fits one block: every read, the end's too, comes before the first row.
+        EXPECT_TRUE(std::all_of(waiting.output_before_read.begin(), waiting.output_before_read.end(),
+                                [](std::size_t before) { return before == 0; }));
+        EXPECT_EQ(waiting.ends_given, 1);
+    }
 }
 
 TEST(ParseFrontEndTest, HostileBytesStayValidJsonAndHarmlessInTables) {

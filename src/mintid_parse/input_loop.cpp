@@ -195,9 +195,19 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
     LineReader lines{session};
     lines.column_base = session.first_column_base;
     bool start_checked = !session.at_input_start;
+    // A read that returned the end is not made again: a terminal's end (^D) is given once.
+    bool ended = false;
     for (;;) {
         flush(session.rows);
-        const std::size_t got = in.read(in.context, buffer + lines.kept, kChunk);
+        std::size_t got = ended ? 0 : in.read(in.context, buffer + lines.kept, kChunk);
+        while (got > 0 && got < kChunk && in.ready != nullptr && in.ready(in.context)) {
+            const std::size_t more = in.read(in.context, buffer + lines.kept + got, kChunk - got);
+            ended = more == 0;
+            if (ended) {
+                break;
+            }
+            got += more;
+        }
         std::size_t size = lines.kept + got;
         if (!start_checked) {
             if (got > 0 && size < kMaxIdBytes && std::memchr(buffer, '\n', size) == nullptr) {

@@ -18,6 +18,10 @@ struct InputSource {
     void* context;
     // The bytes it holds where they are known before reading (a regular file), else 0.
     std::uint64_t known_size = 0;
+    // Whether a read would return at once (bytes, or the end, are waiting); null where it is
+    // not asked. Bytes waiting are read into the block being filled, so that a pipe's small
+    // writes are read, and scanned, together.
+    bool (*ready)(void* context) = nullptr;
 };
 
 // Bytes in memory as the input, handed out as they are asked for: the web page's blocks, the

@@ -17,6 +17,10 @@ std::size_t read_stdin(void* /*context*/, char* buffer, std::size_t size) {
     return static_cast<std::size_t>(got);
 }
 
+bool stdin_ready(void* /*context*/) {
+    return platform::standard_input_ready();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,5 +29,5 @@ int main(int argc, char** argv) {
     // The rows go out in large blocks of their own: stdio's buffer would split each block
     // into several writes.
     (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
-    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr, platform::standard_input_file_size()}, program_stdout_sink("mintid-parse"), stderr_sink());
+    return run_parse_front_end(argc, argv, InputSource{read_stdin, nullptr, platform::standard_input_file_size(), stdin_ready}, program_stdout_sink("mintid-parse"), stderr_sink());
 }

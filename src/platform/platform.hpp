@@ -80,6 +80,10 @@ long long read_standard_input(char* buffer, std::size_t size, std::string& error
 // it has no threads (a web page's reader).
 std::size_t usable_cores();
 
+// Whether a read of standard input would return at once: bytes, or its end, are waiting (a
+// regular file always). False where that cannot be told.
+bool standard_input_ready();
+
 // The bytes standard input holds where it is a regular file (redirected from one), else 0:
 // a pipe's or a terminal's are not known before they are read.
 std::uint64_t standard_input_file_size();

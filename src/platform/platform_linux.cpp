@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/random.h>
@@ -152,6 +153,11 @@ std::size_t usable_cores() {
     }
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<std::size_t>(online) : 1;
+}
+
+bool standard_input_ready() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & (POLLIN | POLLHUP)) != 0;
 }
 
 }  // namespace platform

@@ -103,4 +103,6 @@ std::uint64_t standard_input_file_size() { return 0; }
 
 std::size_t usable_cores() { return 1; }
 
+bool standard_input_ready() { return false; }
+
 }  // namespace platform

@@ -181,4 +181,22 @@ std::size_t usable_cores() {
     return 1;
 }
 
+bool standard_input_ready() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE || input == nullptr) {
+        return false;
+    }
+    switch (GetFileType(input)) {
+        case FILE_TYPE_DISK:
+            return true;
+        case FILE_TYPE_PIPE: {
+            DWORD waiting = 0;
+            // A pipe whose writer has gone fails: its end is waiting.
+            return PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) == 0 || waiting > 0;
+        }
+        default:
+            return false;  // a console: a person types, and each line is answered
+    }
+}
+
 }  // namespace platform
