@@ -30,6 +30,9 @@ TEST(ByteClasses, EveryByteAtEveryPlaceIsTheReferences) {
         platform::byte_masks_scalar(bytes.data() + offset, blocks, reference_alnum.data(), reference_joiners.data());
         EXPECT_EQ(alnum, reference_alnum) << platform::vector_instructions();
         EXPECT_EQ(joiners, reference_joiners) << platform::vector_instructions();
+        platform::byte_masks_words(bytes.data() + offset, blocks, alnum.data(), joiners.data());
+        EXPECT_EQ(alnum, reference_alnum) << "eight bytes a word";
+        EXPECT_EQ(joiners, reference_joiners) << "eight bytes a word";
     }
     std::uint64_t alnum = 0;
     std::uint64_t joiners = 0;

@@ -16,7 +16,11 @@ void byte_masks(const char* bytes, std::size_t blocks, std::uint64_t* alnum, std
 // The same, a byte at a time: the reference that every vector path must give, bit for bit.
 void byte_masks_scalar(const char* bytes, std::size_t blocks, std::uint64_t* alnum, std::uint64_t* joiners);
 
-// The instructions byte_masks uses here: "avx2", "sse2", "neon", "simd128" or "scalar".
+// The same, eight bytes at a time in a 64-bit word: what processors without vector
+// instructions here use.
+void byte_masks_words(const char* bytes, std::size_t blocks, std::uint64_t* alnum, std::uint64_t* joiners);
+
+// The instructions byte_masks uses here: "avx2", "sse2", "neon", "simd128" or "words".
 
 const char* vector_instructions();
 

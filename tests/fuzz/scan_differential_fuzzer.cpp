@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::byte_masks(text.data(), blocks, alnum.data(), joiners.data());
     platform::byte_masks_scalar(text.data(), blocks, reference_alnum.data(), reference_joiners.data());
     require(alnum == reference_alnum && joiners == reference_joiners);
+    platform::byte_masks_words(text.data(), blocks, alnum.data(), joiners.data());
+    require(alnum == reference_alnum && joiners == reference_joiners);
 
     ScanKinds kinds = default_scan_kinds(SnowflakeOptions{});
     if ((data[0] & 1) != 0) {
