@@ -263,11 +263,6 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
     return InputEnd::complete;
 }
 
-void scan_line(Session& session, std::string_view line) {
-    scan_piece(session, line, 0, true, 0);
-    ++session.lines_read;
-}
-
 void scan_lines(Session& session, std::string_view lines) {
     BlockScanner block{lines, session.options.kinds, session.options.reading};
     for (std::size_t start = 0; start < lines.size();) {
