@@ -15,8 +15,9 @@
 
 namespace {
 
-// Fewer bytes than this a thread are scanned on one: starting the others costs more.
-constexpr std::size_t kLeastBytesAThread = 16 << 10;
+// The fewest bytes a part: fewer lines are scanned on the caller's thread alone, where
+// waking the others would cost more than they save.
+constexpr std::size_t kLeastBytesAPart = 4 << 10;
 
 // The parts a thread: enough that the threads end together, few enough that each part's
 // rows fill blocks.
@@ -53,14 +54,15 @@ std::uint64_t count_lines(std::string_view lines) {
 }  // namespace
 
 void scan_whole_lines(Session& session, std::string_view lines) {
-    const std::size_t threads =
-        std::min<std::size_t>(session.options.threads, std::max<std::size_t>(1, lines.size() / kLeastBytesAThread));
-    if (threads <= 1) {
+    // The threads are the options' (started once); the parts as many as the lines' size
+    // allows, up to kPartsAThread a thread.
+    const std::size_t threads = session.options.threads;
+    const std::size_t wanted = std::min(threads * kPartsAThread, lines.size() / kLeastBytesAPart);
+    if (threads <= 1 || wanted <= 1) {
         scan_lines(session, lines);
         return;
     }
     // The parts, of about equal size, each ending after a LF; their first lines' numbers.
-    const std::size_t wanted = threads * kPartsAThread;
     std::vector<std::string_view> pieces;
     std::vector<std::uint64_t> lines_before;
     std::uint64_t counted = session.lines_read;
