@@ -549,19 +549,19 @@ public:
     std::uint64_t alnum(std::size_t word) { return word < words() ? at(word).alnum : 0; }
     std::uint64_t joiners(std::size_t word) { return word < words() ? at(word).joiners : 0; }
 
-    // The first byte at or after `at` that is a letter or digit (`flip` 0) or is none (`flip`
-    // all ones); the text's size where there is none.
-    std::size_t next(std::size_t at, std::uint64_t flip) {
+    // The first byte at or after `at` that is no letter or digit; the text's size where there
+    // is none.
+    std::size_t next_other(std::size_t at) {
         if (at >= text_.size()) {
             return text_.size();
         }
         std::size_t word = at / 64;
-        std::uint64_t bits = (alnum(word) ^ flip) & (~std::uint64_t{0} << (at % 64));
+        std::uint64_t bits = ~alnum(word) & (~std::uint64_t{0} << (at % 64));
         while (bits == 0) {
             if (++word >= words()) {
                 return text_.size();
             }
-            bits = alnum(word) ^ flip;
+            bits = ~alnum(word);
         }
         return std::min(text_.size(), word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
@@ -645,7 +645,7 @@ public:
         return text_.size();
     }
 
-    std::size_t next_other(std::size_t at) { return masks_.next(at, ~std::uint64_t{0}); }
+    std::size_t next_other(std::size_t at) { return masks_.next_other(at); }
 
 private:
     // interesting(word), kept for the word asked last: the runs of a word are asked for one
@@ -685,18 +685,6 @@ private:
     TextMasks masks_;
     std::size_t cached_word_ = ~std::size_t{0};
     std::uint64_t cached_bits_ = 0;
-};
-
-// The runs of letters and digits found from masks: every run, for filters that need them all.
-class MaskRuns {
-public:
-    explicit MaskRuns(std::string_view text) : masks_(text) {}
-
-    std::size_t next_alnum(std::size_t at) { return masks_.next(at, 0); }
-    std::size_t next_other(std::size_t at) { return masks_.next(at, ~std::uint64_t{0}); }
-
-private:
-    TextMasks masks_;
 };
 
 // The shortest text whose runs are found from masks: below it, the vector instructions'
@@ -829,16 +817,13 @@ std::string_view kind_names() {
 
 std::size_t scan_text(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
                       const ReadOptions& options, const ScanCallback& callback) {
-    if (text.size() - std::min(from, text.size()) < kMaskedScanBytes) {
-        ByteRuns runs{text};
-        return scan_runs(runs, text, from, line_complete, kinds, options, callback);
-    }
+    // Kinds that need every run visited visit them a byte at a time: masks of every run
+    // cost as much.
     const RunFilter filter = run_filter(kinds);
-    if (only_long_or_joined_runs(filter)) {
+    if (text.size() - std::min(from, text.size()) >= kMaskedScanBytes && only_long_or_joined_runs(filter)) {
         return scan_joined_or_long_runs(text, from, line_complete, kinds, options, filter, callback);
     }
-    MaskRuns runs{text};
-    return scan_runs(runs, text, from, line_complete, kinds, options, callback);
+    return scan_text_reference(text, from, line_complete, kinds, options, callback);
 }
 
 std::size_t scan_text_reference(std::string_view text, std::size_t from, bool line_complete, const ScanKinds& kinds,
