@@ -167,7 +167,8 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
     if (const int status = parse_options(argc, argv, session.options, out, err); status >= 0) {
         return status;
     }
-    if (session.options.threads == 0) {
+    // Only a scan runs on threads: nothing else asks the system how many it may use.
+    if (session.options.scan && session.options.threads == 0) {
         session.options.threads = platform::usable_cores();
     }
     // The parts besides the time are read only where they are printed.
