@@ -55,15 +55,15 @@ constexpr std::array<bool, 256> kAlphanumeric = [] {
     return alphanumeric;
 }();
 
-bool is_alnum(char c) {
+constexpr bool is_alnum(char c) {
     return kAlphanumeric[static_cast<unsigned char>(c)];
 }
 
-bool is_digit(char c) {
+constexpr bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool is_hex(char c) {
+constexpr bool is_hex(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
@@ -136,7 +136,7 @@ bool bounded_after(std::string_view text, std::size_t end) {
 
 // Whether `text` could be a form of `layout`: literals in place, digits (or letters and
 // digits for the alphanumeric tag) in the fields. The reader checks the values.
-bool fits_layout(std::string_view layout, std::string_view text) {
+constexpr bool fits_layout(std::string_view layout, std::string_view text) {
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const char c = layout[i];
         if (layout_field_width(c) == 0) {
@@ -165,6 +165,36 @@ constexpr std::array<std::uint64_t, kLongestFirstRun + 1> kFormsByFirstRun = [] 
         }
         if (!layout.empty()) {
             forms.at(run) |= bit(i);  // at(): a longer run fails to compile
+        }
+    }
+    return forms;
+}();
+
+// Of those, the forms whose first run is followed by each byte ('.' or '-'; a layout of one
+// run, tss and tss2, is a plain length), and the forms whose layout admits each first byte:
+// "v0." starts no version form at "00.", nor does "YYYYMM." at "worker-".
+struct FormsAfterFirstRun {
+    std::array<std::uint64_t, kLongestFirstRun + 1> dot{};
+    std::array<std::uint64_t, kLongestFirstRun + 1> dash{};
+    std::array<std::uint64_t, 256> by_first_byte{};
+};
+
+constexpr FormsAfterFirstRun kFormsAfterFirstRun = [] {
+    FormsAfterFirstRun forms;
+    for (std::size_t i = 0; i != kFormKinds; ++i) {
+        const std::string_view layout = kIdForms[i].layout;
+        std::size_t run = 0;
+        while (run != layout.size() && kAlphanumeric[static_cast<unsigned char>(layout[run])]) {
+            ++run;
+        }
+        if (run != layout.size() && layout[run] == '.') {
+            forms.dot.at(run) |= bit(i);
+        } else if (run != layout.size() && layout[run] == '-') {
+            forms.dash.at(run) |= bit(i);
+        }
+        for (std::size_t c = 0; c != 256 && !layout.empty(); ++c) {
+            const char byte = static_cast<char>(c);
+            forms.by_first_byte.at(c) |= fits_layout(layout.substr(0, 1), std::string_view(&byte, 1)) ? bit(i) : 0;
         }
     }
     return forms;
@@ -422,7 +452,9 @@ RunFilter run_filter(const ScanKinds& kinds) {
 }
 
 // Whether any candidate can start at the run [start, run_end): most runs of a line (words,
-// numbers, the parts of a time stamp) are passed over at this one look.
+// numbers, the parts of a time stamp) are passed over at this one look. Unless
+// `exact_typeids`, any run followed by '_' may start a TypeID.
+template <bool exact_typeids = true>
 [[gnu::always_inline]] inline bool may_start_candidates(std::string_view text, std::size_t start, std::size_t run_end,
                                                         const RunFilter& filter) {
     const std::size_t run = run_end - start;
@@ -433,13 +465,30 @@ RunFilter run_filter(const ScanKinds& kinds) {
     if (next == '-' && (run == 8 || run == 1)) {
         return true;  // a hyphenated UUID, an X-Ray trace id
     }
-    if ((next == '_' && filter.typeids && typeid_end(text, start) != 0) ||
+    if ((next == '_' && filter.typeids && (!exact_typeids || typeid_end(text, start) != 0)) ||
         (filter.pushids && start > 0 && text[start - 1] == '-')) {
         return true;
     }
     // A form goes on from its first run with a '.' or a '-'; those of one run (tss, tss2)
     // are plain lengths.
-    return run < kFormsByFirstRun.size() && (kFormsByFirstRun[run] & filter.kinds) != 0 && (next == '.' || next == '-');
+    if (run >= kFormsAfterFirstRun.dot.size() || (next != '.' && next != '-')) {
+        return false;
+    }
+    const std::uint64_t forms = next == '.' ? kFormsAfterFirstRun.dot[run] : kFormsAfterFirstRun.dash[run];
+    return (forms & kFormsAfterFirstRun.by_first_byte[static_cast<unsigned char>(text[start])] & filter.kinds) != 0;
+}
+
+// Whether scan_run may find anything in the run [start, run_end): a candidate at its start,
+// an escape before it (after which a candidate may start inside it), or a Datadog trace id's
+// high half. Cheap: most runs it passes are refused here.
+bool run_may_hold_candidates(std::string_view text, std::size_t start, std::size_t run_end, const RunFilter& filter) {
+    if (start > 0 && (text[start - 1] == '\\' || text[start - 1] == '%')) {
+        return true;
+    }
+    if (run_end - start == 16 && (filter.kinds & family_bit(FamilyPlace::datadog)) != 0) {
+        return true;
+    }
+    return may_start_candidates<false>(text, start, run_end, filter);
 }
 
 // The bit of a valid reading's kind: that of its form, of its family (found by the address
@@ -537,6 +586,12 @@ struct ByteRuns {
     }
 };
 
+// A run of letters and digits: the bytes [start, end) of the text.
+struct Run {
+    std::size_t start;
+    std::size_t end;
+};
+
 // The text's letters and digits, and the bytes that join runs of them ('.', '-', '_'), as bit
 // masks, 64 bytes a word, worked out with vector instructions a window of 4 KiB at a time.
 class TextMasks {
@@ -620,37 +675,50 @@ bool only_long_or_joined_runs(const RunFilter& filter) {
 // masks at a time, so that the runs between cost nothing.
 class JoinedOrLongRuns {
 public:
-    explicit JoinedOrLongRuns(std::string_view text) : text_(text), masks_(text) {}
+    JoinedOrLongRuns(std::string_view text, const RunFilter& filter) : text_(text), filter_(filter), masks_(text) {}
 
-    // The start of the first such run at or after `at`; the text's size for none.
-    std::size_t next(std::size_t at) {
+    // The first such run that starts at or after `at` and may hold a candidate
+    // (run_may_hold_candidates); {size, size} for none.
+    Run next(std::size_t at) {
         // Where `at` stands inside a run (a piece of a line that goes on from the last), what
         // is left of the run is one, as the reference takes it.
         if (at > 0 && at < text_.size() && is_alnum(text_[at]) && is_alnum(text_[at - 1])) {
-            return at;
+            return {at, masks_.next_other(at)};
         }
         for (std::size_t word = at / 64; word < masks_.words(); ++word) {
-            std::uint64_t found = interesting_cached(word);
+            const Interesting bits = interesting_cached(word);
+            std::uint64_t found = bits.long_starts | bits.joined_lasts;
             if (word == at / 64) {
                 found &= ~std::uint64_t{0} << (at % 64);
             }
             while (found != 0) {
-                const std::size_t place = word * 64 + static_cast<std::size_t>(std::countr_zero(found));
+                const unsigned offset = static_cast<unsigned>(std::countr_zero(found));
+                const std::size_t place = word * 64 + offset;
                 found &= found - 1;
-                if (place >= at) {
-                    return std::max(run_start(place), at);
+                if (place < at) {
+                    continue;
                 }
+                const bool starts_here = (bits.long_starts >> offset & 1) != 0;
+                const Run run = starts_here ? Run{place, masks_.next_other(place + 1)} : Run{run_start(place), place + 1};
+                if (run_may_hold_candidates(text_, run.start, run.end, filter_)) {
+                    return run;
+                }
+                at = run.end;  // the run's other bit, if it has two, is passed over too
             }
         }
-        return text_.size();
+        return {text_.size(), text_.size()};
     }
 
-    std::size_t next_other(std::size_t at) { return masks_.next_other(at); }
-
 private:
+    // Bits at the starts of long runs and at the last bytes of runs followed by a joiner.
+    struct Interesting {
+        std::uint64_t long_starts;
+        std::uint64_t joined_lasts;
+    };
+
     // interesting(word), kept for the word asked last: the runs of a word are asked for one
     // after another.
-    std::uint64_t interesting_cached(std::size_t word) {
+    Interesting interesting_cached(std::size_t word) {
         if (word != cached_word_) {
             cached_word_ = word;
             cached_bits_ = interesting(word);
@@ -658,8 +726,7 @@ private:
         return cached_bits_;
     }
 
-    // Bits at the starts of long runs and at the last bytes of runs followed by a joiner.
-    std::uint64_t interesting(std::size_t word) {
+    Interesting interesting(std::size_t word) {
         const std::uint64_t alnum = masks_.alnum(word);
         const std::uint64_t next_alnum = masks_.alnum(word + 1);
         const std::uint64_t before = word == 0 ? 0 : masks_.alnum(word - 1) >> 63;
@@ -670,7 +737,7 @@ private:
         }
         const std::uint64_t lasts = alnum & ~(alnum >> 1 | next_alnum << 63);
         const std::uint64_t joined_after = masks_.joiners(word) >> 1 | masks_.joiners(word + 1) << 63;
-        return (starts & long_from) | (lasts & joined_after);
+        return {starts & long_from, lasts & joined_after};
     }
 
     // The start of the run that holds the byte at `place`.
@@ -682,9 +749,10 @@ private:
     }
 
     std::string_view text_;
+    RunFilter filter_;
     TextMasks masks_;
     std::size_t cached_word_ = ~std::size_t{0};
-    std::uint64_t cached_bits_ = 0;
+    Interesting cached_bits_ = {0, 0};
 };
 
 // The shortest text whose runs are found from masks: below it, the vector instructions'
@@ -718,15 +786,14 @@ std::size_t scan_joined_or_long_runs(std::string_view text, std::size_t from, bo
                                      const ScanCallback& callback) {
     const std::size_t size = text.size();
     const std::size_t undecided = line_complete ? size : (size > kScanLookahead ? size - kScanLookahead + 1 : 0);
-    JoinedOrLongRuns runs{text};
+    JoinedOrLongRuns runs{text, filter};
     std::size_t at = from;
     for (;;) {
-        const std::size_t run_start = at < undecided ? runs.next(at) : size;
-        if (run_start >= undecided) {
+        const Run run = at < undecided ? runs.next(at) : Run{size, size};
+        if (run.start >= undecided) {
             break;
         }
-        const std::size_t run_end = runs.next_other(run_start + 1);
-        at = scan_run(text, run_start, run_end, kinds, options, filter, callback);
+        at = scan_run(text, run.start, run.end, kinds, options, filter, callback);
     }
     if (at < undecided) {
         const std::size_t reached = at;
@@ -835,7 +902,7 @@ std::size_t scan_text_reference(std::string_view text, std::size_t from, bool li
 struct BlockScanner::State {
     State(std::string_view block, const ScanKinds& scan_kinds, const ReadOptions& read_options)
         : text(block), kinds(scan_kinds), options(read_options), filter(run_filter(scan_kinds)),
-          masked(only_long_or_joined_runs(filter)), runs(block) {}
+          masked(only_long_or_joined_runs(filter)), runs(block, filter) {}
 
     std::string_view text;
     ScanKinds kinds;       // copies: a caller's may be a temporary
@@ -845,7 +912,7 @@ struct BlockScanner::State {
     JoinedOrLongRuns runs;
     // The first run that may start an identifier at or after the start of the line scanned
     // last: the lines before it hold none.
-    std::size_t next_run = 0;
+    Run next_run = {0, 0};
     bool next_run_known = false;
 };
 
@@ -862,17 +929,16 @@ void BlockScanner::scan_line(std::size_t start, std::size_t size, const ScanCall
         return;
     }
     const std::size_t end = start + size;
-    if (!s.next_run_known || s.next_run < start) {
+    if (!s.next_run_known || s.next_run.start < start) {
         s.next_run = s.runs.next(start);
         s.next_run_known = true;
     }
     // The runs are the block's, where the bytes before and after a line are LFs, which end
     // and start runs as the line's ends do: each line reads as scan_text reads it alone.
-    for (std::size_t run_start = s.next_run; run_start < end;) {
-        const std::size_t run_end = std::min(end, s.runs.next_other(run_start + 1));
-        const std::size_t at = start + scan_run(line, run_start - start, run_end - start, s.kinds, s.options,
-                                                s.filter, callback);
-        run_start = at < end ? s.runs.next(at) : end;
-        s.next_run = run_start;
+    for (Run run = s.next_run; run.start < end;) {
+        const std::size_t at = start + scan_run(line, run.start - start, std::min(end, run.end) - start, s.kinds,
+                                                s.options, s.filter, callback);
+        run = at < end ? s.runs.next(at) : Run{end, end};
+        s.next_run = run;
     }
 }
