@@ -678,8 +678,9 @@ public:
     JoinedOrLongRuns(std::string_view text, const RunFilter& filter) : text_(text), filter_(filter), masks_(text) {}
 
     // The first such run that starts at or after `at` and may hold a candidate
-    // (run_may_hold_candidates); {size, size} for none.
-    Run next(std::size_t at) {
+    // (run_may_hold_candidates), or the first that starts at or after `limit`, whatever it
+    // holds; {size, size} for none.
+    Run next(std::size_t at, std::size_t limit) {
         // Where `at` stands inside a run (a piece of a line that goes on from the last), what
         // is left of the run is one, as the reference takes it.
         if (at > 0 && at < text_.size() && is_alnum(text_[at]) && is_alnum(text_[at - 1])) {
@@ -699,21 +700,29 @@ public:
                     continue;
                 }
                 const bool starts_here = (bits.long_starts >> offset & 1) != 0;
-                const Run run = starts_here ? Run{place, masks_.next_other(place + 1)} : Run{run_start(place), place + 1};
-                if (run_may_hold_candidates(text_, run.start, run.end, filter_)) {
+                const Run run = starts_here ? Run{place, masks_.next_other(place + 1)}
+                                            : Run{run_start(word, bits.starts, offset), place + 1};
+                if (run.start >= limit || run_may_hold_candidates(text_, run.start, run.end, filter_)) {
                     return run;
                 }
                 at = run.end;  // the run's other bit, if it has two, is passed over too
+                passed_ = run.end;
             }
         }
         return {text_.size(), text_.size()};
     }
 
+    // The end of the last run that next() passed over as holding nothing: the scan has
+    // decided every byte before it.
+    std::size_t passed() const { return passed_; }
+
 private:
-    // Bits at the starts of long runs and at the last bytes of runs followed by a joiner.
+    // Bits at the starts of long runs and at the last bytes of runs followed by a joiner, and
+    // at the starts of all runs.
     struct Interesting {
         std::uint64_t long_starts;
         std::uint64_t joined_lasts;
+        std::uint64_t starts;
     };
 
     // interesting(word), kept for the word asked last: the runs of a word are asked for one
@@ -737,11 +746,17 @@ private:
         }
         const std::uint64_t lasts = alnum & ~(alnum >> 1 | next_alnum << 63);
         const std::uint64_t joined_after = masks_.joiners(word) >> 1 | masks_.joiners(word + 1) << 63;
-        return {starts & long_from, lasts & joined_after};
+        return {starts & long_from, lasts & joined_after, starts};
     }
 
-    // The start of the run that holds the byte at `place`.
-    std::size_t run_start(std::size_t place) {
+    // The start of the run that holds the byte at `offset` of word `word`, whose run starts
+    // are `starts`.
+    std::size_t run_start(std::size_t word, std::uint64_t starts, unsigned offset) const {
+        const std::uint64_t at_or_before = starts & (~std::uint64_t{0} >> (63 - offset));
+        if (at_or_before != 0) {
+            return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(at_or_before));
+        }
+        std::size_t place = word * 64;  // the run began in a word before
         while (place > 0 && is_alnum(text_[place - 1])) {
             --place;
         }
@@ -752,7 +767,8 @@ private:
     RunFilter filter_;
     TextMasks masks_;
     std::size_t cached_word_ = ~std::size_t{0};
-    Interesting cached_bits_ = {0, 0};
+    Interesting cached_bits_ = {0, 0, 0};
+    std::size_t passed_ = 0;
 };
 
 // The shortest text whose runs are found from masks: below it, the vector instructions'
@@ -789,8 +805,9 @@ std::size_t scan_joined_or_long_runs(std::string_view text, std::size_t from, bo
     JoinedOrLongRuns runs{text, filter};
     std::size_t at = from;
     for (;;) {
-        const Run run = at < undecided ? runs.next(at) : Run{size, size};
+        const Run run = at < undecided ? runs.next(at, undecided) : Run{size, size};
         if (run.start >= undecided) {
+            at = std::max(at, runs.passed());
             break;
         }
         at = scan_run(text, run.start, run.end, kinds, options, filter, callback);
@@ -930,7 +947,7 @@ void BlockScanner::scan_line(std::size_t start, std::size_t size, const ScanCall
     }
     const std::size_t end = start + size;
     if (!s.next_run_known || s.next_run.start < start) {
-        s.next_run = s.runs.next(start);
+        s.next_run = s.runs.next(start, s.text.size());
         s.next_run_known = true;
     }
     // The runs are the block's, where the bytes before and after a line are LFs, which end
@@ -938,7 +955,7 @@ void BlockScanner::scan_line(std::size_t start, std::size_t size, const ScanCall
     for (Run run = s.next_run; run.start < end;) {
         const std::size_t at = start + scan_run(line, run.start - start, std::min(end, run.end) - start, s.kinds,
                                                 s.options, s.filter, callback);
-        run = at < end ? s.runs.next(at) : Run{end, end};
+        run = at < end ? s.runs.next(at, s.text.size()) : Run{end, end};
         s.next_run = run;
     }
 }
