@@ -15,6 +15,7 @@
 #include <emscripten.h>
 
 #include "mintid_parse/front_end.hpp"
+#include "mintid_parse/page_records.hpp"
 #include "reading/civil_time.hpp"
 #include "reading/scanner.hpp"
 #include "reading/uuid_reader.hpp"
@@ -23,6 +24,38 @@
 namespace {
 
 std::string answer;
+
+// The last scan's columns (mintid_js_scan_columns), and its identifiers end to end, each
+// followed by a LF.
+PageColumns scan_columns;
+std::string scan_ids;
+
+// mintid-parse's argument vector: its name, then `args`, NUL-separated, `args_size` bytes.
+std::vector<const char*> parse_arguments(const char* args, std::size_t args_size) {
+    std::vector<const char*> argv = {"mintid-parse"};
+    for (std::size_t at = 0; at < args_size; at += std::strlen(args + at) + 1) {
+        argv.push_back(args + at);
+    }
+    return argv;
+}
+
+// The identifiers of the rows, from the text: row i's is the id_size[i] bytes of line line[i]
+// (from 1) from its byte column[i] (from 1); the first line's bytes are counted after a
+// UTF-8 byte-order mark, as the scan counts them.
+void gather_ids(std::string_view text, const PageColumns& columns, std::string& ids) {
+    ids.clear();
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t line_start = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    std::uint32_t line = 1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        while (line < columns.line[i]) {
+            line_start = text.find('\n', line_start) + 1;
+            ++line;
+        }
+        ids.append(text.substr(line_start + columns.column[i] - 1, columns.id_size[i]));
+        ids += '\n';
+    }
+}
 
 mintid_sql_text text_of(const char* data, std::size_t size) {
     return {data, size};
@@ -197,10 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_js_kind_names() {
 // and its exit status in `*status`.
 EMSCRIPTEN_KEEPALIVE const char* mintid_js_run(const char* text, std::size_t size, const char* args,
                                               std::size_t args_size, int* status) {
-    std::vector<const char*> argv = {"mintid-parse"};
-    for (std::size_t at = 0; at < args_size; at += std::strlen(args + at) + 1) {
-        argv.push_back(args + at);
-    }
+    const std::vector<const char*> argv = parse_arguments(args, args_size);
     std::string out;
     std::string err;
     MemoryInput bytes{text, size};
@@ -210,6 +240,45 @@ EMSCRIPTEN_KEEPALIVE const char* mintid_js_run(const char* text, std::size_t siz
     answer += '\0';
     answer += err;
     return answer.data();
+}
+
+// mintid-parse's scan of `text` with the arguments `args` (as mintid_js_run takes them, --scan
+// among them) into columns: where each identifier stands, its kind's place, and its span in
+// Unix milliseconds (NaN where there is none, and for local times). Returns the address of
+// [rows, lines, columns, kinds, starts, untils, ids, ids' size, standard error]: the
+// identifiers end to end, each followed by a LF (an identifier found holds none); the
+// standard error is the answer. The exit status in `*status`, as mintid_js_run gives it.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* mintid_js_scan_columns(const char* text, std::size_t size, const char* args,
+                                                                std::size_t args_size, int* status) {
+    static std::uint32_t addresses[9];
+    const std::vector<const char*> argv = parse_arguments(args, args_size);
+    std::string err;
+    scan_columns.clear();
+    const OutputSink into_columns{[](void* context, std::string_view records) {
+                                      append_page_records(records, *static_cast<PageColumns*>(context));
+                                  },
+                                  &scan_columns};
+    MemoryInput bytes{text, size};
+    *status = run_parse_front_end_records(static_cast<int>(argv.size()), argv.data(), memory_input(bytes),
+                                          into_columns, OutputSink{append_to_string, &err});
+    answer = std::move(err);
+    for (std::size_t i = 0; i < scan_columns.size(); ++i) {
+        if (scan_columns.zone[i] == kLocalZone) {
+            scan_columns.start[i] = scan_columns.until[i] = std::nan("");
+        }
+    }
+    gather_ids(std::string_view(text, size), scan_columns, scan_ids);
+    const auto address = [](const void* at) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(at)); };
+    addresses[0] = static_cast<std::uint32_t>(scan_columns.size());
+    addresses[1] = address(scan_columns.line.data());
+    addresses[2] = address(scan_columns.column.data());
+    addresses[3] = address(scan_columns.kind.data());
+    addresses[4] = address(scan_columns.start.data());
+    addresses[5] = address(scan_columns.until.data());
+    addresses[6] = address(scan_ids.data());
+    addresses[7] = static_cast<std::uint32_t>(scan_ids.size());
+    addresses[8] = address(answer.data());
+    return addresses;
 }
 
 // The lowest identifier of `kind` at the instant; null with the status where there is none

@@ -159,20 +159,30 @@ int run_parse_for_page(const InputSource& in, const OutputSink& out, PageReading
     return end == InputEnd::utf16 ? 2 : exit_status(session);
 }
 
-int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
-                        const OutputSink& err) {
+namespace {
+
+// The command's run, its rows as `rows_as_records` chooses.
+int run_parse(int argc, const char* const* argv, const InputSource& in, const OutputSink& out, const OutputSink& err,
+              bool rows_as_records) {
     // Options first, wherever they stand, so that a usage error prints nothing else.
     Session& session = fresh_session(out);
     session.err = &err;
     if (const int status = parse_options(argc, argv, session.options, out, err); status >= 0) {
         return status;
     }
+    if (rows_as_records) {
+        // Records carry no parts besides the time, and UTC times as counts since 1970.
+        session.options.format = Format::records;
+        session.options.reading.civil_span = false;
+        session.options.threads = 1;
+    }
     // Only a scan runs on threads: nothing else asks the system how many it may use.
     if (session.options.scan && session.options.threads == 0) {
         session.options.threads = platform::usable_cores();
     }
     // The parts besides the time are read only where they are printed.
-    session.options.reading.fields = session.options.fields || session.options.format != Format::table;
+    session.options.reading.fields = session.options.fields || (session.options.format != Format::table &&
+                                                                 session.options.format != Format::records);
     const Options& options = session.options;
     std::vector<Source> sources;
     bool any_folder = false;
@@ -228,4 +238,16 @@ int run_parse_front_end(int argc, const char* const* argv, const InputSource& in
         return 2;
     }
     return refused_input ? 2 : exit_status(session);
+}
+
+}  // namespace
+
+int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
+                        const OutputSink& err) {
+    return run_parse(argc, argv, in, out, err, false);
+}
+
+int run_parse_front_end_records(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
+                                const OutputSink& err) {
+    return run_parse(argc, argv, in, out, err, true);
 }

@@ -16,6 +16,12 @@
 int run_parse_front_end(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
                         const OutputSink& err);
 
+// As run_parse_front_end, on one thread, each row written to `out` as a binary record
+// (page_records.hpp) rather than as text, whatever the format asked for: the rows of a scan
+// as columns, for the npm package.
+int run_parse_front_end_records(int argc, const char* const* argv, const InputSource& in, const OutputSink& out,
+                                const OutputSink& err);
+
 // How the web page reads a block of its input.
 struct PageReading {
     ReadOptions options;

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { test } from "node:test";
 
-import { convert, kinds, lowest, read, readMany, scan, timesMs } from "mintid";
+import { convert, kinds, lowest, read, readMany, scan, scanColumns, timesMs } from "mintid";
 
 const parse = process.env.MINTID_PARSE;
 const shared = JSON.parse(readFileSync(process.env.MINTID_CASES, "utf8"));
@@ -86,6 +86,28 @@ test("scan agrees with --scan --json, columns in bytes of UTF-8, on a 1 MB text"
   assert.equal(found[0].column, Buffer.byteLength("2024-03-15T14:25:30Z ünïcödé ✓ req=") + 1);
   assert.deepEqual(scan("a 0ujtsYcgvSTl8PAuAdqWYSMnLOv b", { kinds: ["ksuid", "ulid"] }).map((f) => f.kind), ["ksuid"]);
   assert.deepEqual(scan("nothing here"), []);
+});
+
+test("scanColumns holds what scan finds, row for row", () => {
+  // A byte-order mark, CRLF, letters of two to four bytes, local times, a Snowflake layout.
+  const text = "\ufeff01J00CF73VV3RS3DTR98H6BCFN ✓\r\n\r\nünï 2024-03-15 14:25:30 😀 user_01h455vb4pex5vsknk084sn02q\n" +
+    "x=1541815603606036480 {018e424a-018b-7540-b102-47b2e50b249a} 1-65f45d6a-2f1e4c3b2a19080712345678";
+  for (const options of [{}, { kinds: "hr,ulid,typeid,uuid7,xray,snowflake", snowflake: "twitter" }]) {
+    const rows = scan(text, options);
+    const columns = scanColumns(text, options);
+    assert.ok(rows.length >= 4, JSON.stringify(options));
+    const spanMs = (time, zone) => (zone === "UTC" ? Date.parse(time) : NaN);
+    assert.deepEqual(columns, {
+      id: rows.map((r) => r.id),
+      line: Uint32Array.from(rows, (r) => r.line),
+      column: Uint32Array.from(rows, (r) => r.column),
+      kind: rows.map((r) => r.kind),
+      timeMs: Float64Array.from(rows, (r) => spanMs(r.time, r.zone)),
+      untilMs: Float64Array.from(rows, (r) => spanMs(r.until, r.zone)),
+    });
+  }
+  assert.equal(scanColumns("nothing here").id.length, 0);
+  assert.throws(() => scanColumns("x", { kinds: "ulid,nosuch" }), { name: "RangeError", message: /unknown kind 'nosuch'.*ulid/ });
 });
 
 test("junk never throws; refused layouts, kinds and forms throw RangeError naming those taken", () => {

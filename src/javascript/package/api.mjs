@@ -96,8 +96,8 @@ export function readMany(ids, options = {}) {
   return Array.from(ids, (id) => read(id, options));
 }
 
-/** The identifiers inside `text`, as `mintid-parse --scan --json` gives them. */
-export function scan(text, options = {}) {
+// mintid-parse's arguments for a scan with `options`' kinds and layout.
+function scanArguments(options) {
   const args = ["--scan", "--json"];
   const kinds = options?.kinds;
   if (kinds !== null && kinds !== undefined) {
@@ -107,11 +107,41 @@ export function scan(text, options = {}) {
   if (layout !== null) {
     args.push("--snowflake=" + layout);
   }
-  const [out, err, status] = run(idText(text) ?? "", args);
+  return args;
+}
+
+// A scan's errors: a kind or layout refused throws, as its message says.
+function checkScan(err, status) {
   if (status === 2 && !err.includes("is UTF-16")) {
     throw new RangeError(err.split("\n")[0].replace(/^mintid-parse: /, ""));
   }
+}
+
+/** The identifiers inside `text`, as `mintid-parse --scan --json` gives them. */
+export function scan(text, options = {}) {
+  const [out, err, status] = run(idText(text) ?? "", scanArguments(options));
+  checkScan(err, status);
   return out.split("\n").filter((line) => line !== "").map((line) => JSON.parse(line));
+}
+
+/** What `scan` finds, as columns: the identifiers, where each stands, its kind, and its span
+ * in Unix milliseconds (NaN where there is none, and for local times). */
+export function scanColumns(text, options = {}) {
+  const args = scanArguments(options).map((a) => a + "\0").join("");
+  const [at, status] = withTexts([idText(text) ?? "", args], (textAt, textSize, argsAt, argsSize) =>
+    withStatus((statusAt) => reader._mintid_js_scan_columns(textAt, textSize, argsAt, argsSize, statusAt)));
+  const [count, lines, columns, places, starts, untils, idsAt, idsSize, errAt] = reader.HEAPU32.subarray(at >> 2, (at >> 2) + 9);
+  checkScan(answerAt(errAt), status);
+  const id = decoder.decode(reader.HEAPU8.subarray(idsAt, idsAt + idsSize)).split("\n");
+  id.pop();
+  return {
+    id,
+    line: new Uint32Array(reader.HEAPU32.buffer, lines, count).slice(),
+    column: new Uint32Array(reader.HEAPU32.buffer, columns, count).slice(),
+    kind: Array.from(new Uint8Array(reader.HEAPU8.buffer, places, count), (place) => kindNames[place]),
+    timeMs: new Float64Array(reader.HEAPF64.buffer, starts, count).slice(),
+    untilMs: new Float64Array(reader.HEAPF64.buffer, untils, count).slice(),
+  };
 }
 
 // mintid-parse over `text` with `args`: its output, its errors and its exit status.

@@ -49,6 +49,21 @@ export function read(id: unknown, options?: ReadOptions): Reading | null;
 export function readMany(ids: Iterable<unknown>, options?: ReadOptions): (Reading | null)[];
 /** The identifiers inside a text. */
 export function scan(text: string, options?: ScanOptions): Found[];
+/** What a scan finds, a column each: row i is id[i], line[i], column[i]... */
+export interface FoundColumns {
+  id: string[];
+  /** The line, from 1. */
+  line: Uint32Array;
+  /** The byte of the line's UTF-8 where the identifier starts, from 1. */
+  column: Uint32Array;
+  kind: string[];
+  /** The start of the span in Unix milliseconds; NaN where there is none (and for local times). */
+  timeMs: Float64Array;
+  /** The end of the span, excluded. */
+  untilMs: Float64Array;
+}
+/** What `scan` finds, as columns: many times faster on a large text. */
+export function scanColumns(text: string, options?: ScanOptions): FoundColumns;
 /** The lowest identifier of `kind` whose span holds `at`; null where none does. */
 export function lowest(kind: string, at: Date | number | string, options?: ReadOptions): string | null;
 /** `id` in the form `to`, as mintid-parse --to gives it; null where it does not convert. */
