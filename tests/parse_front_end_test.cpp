@@ -797,6 +797,49 @@ TEST(ParseFrontEndTest, AScanOnManyThreadsWritesWhatOneWrites) {
     EXPECT_EQ(bad.exit_code, 2);
 }
 
+TEST(ParseFrontEndTest, LinesReadOnManyThreadsWriteWhatOneWrites) {
+    // Identifiers one a line, valid and not, blank lines, a line longer than an identifier
+    // may be and one longer than a block read, CRLF, a last line without its LF: every thread
+    // count gives one thread's rows and exit status, in the table and in JSON, from a file and
+    // from a pipe.
+    std::string text;
+    for (int i = 0; i < 30000; ++i) {
+        switch (i % 6) {
+        case 0: text += "01HQ4Z3K8Q2N6V7XW0Y1Z2A3B4\n"; break;
+        case 1: text += "018e424a-018b-7540-b102-47b2e50b249a\r\n"; break;
+        case 2: text += "\n"; break;
+        case 3: text += "not an identifier\n"; break;
+        case 4: text += i == 19996 ? std::string(300 << 10, 'x') + "\n" : std::string(700, 'y') + "\n"; break;
+        default: text += "user_01h455vb4pex5vsknk084sn02q\n"; break;
+        }
+    }
+    text += "175928847299117063";
+    const TempFile file("many-threads.txt", text);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--json", "--snowflake=discord"}}) {
+        std::vector<std::string> one = args;
+        one.push_back("--threads=1");
+        one.push_back("--file=" + file.path());
+        const ParseRun expected = parse(one);
+        ASSERT_EQ(expected.exit_code, 1);
+        ASSERT_GT(std::count(expected.out.begin(), expected.out.end(), '\n'), 25000);
+        for (const char* threads : {"--threads=2", "--threads=5"}) {
+            std::vector<std::string> many = args;
+            many.push_back(threads);
+            many.push_back("--file=" + file.path());
+            const ParseRun run = parse(many);
+            EXPECT_TRUE(run.out == expected.out) << threads;
+            EXPECT_EQ(run.exit_code, 1);
+        }
+        ScriptedInput in;
+        in.data = text;
+        std::vector<std::string> piped = args;
+        piped.push_back("--threads=1");
+        const std::string piped_one = parse(piped, in).out;
+        piped.back() = "--threads=3";
+        EXPECT_TRUE(parse(piped, in).out == piped_one);
+    }
+}
+
 TEST(ParseFrontEndTest, ScanOfLongLinesAtEveryChunking) {
     // Lines far longer than an identifier may be, with identifiers across every block edge.
     std::string data;

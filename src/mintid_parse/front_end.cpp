@@ -176,10 +176,6 @@ int run_parse(int argc, const char* const* argv, const InputSource& in, const Ou
         session.options.reading.civil_span = false;
         session.options.threads = 1;
     }
-    // Only a scan runs on threads: nothing else asks the system how many it may use.
-    if (session.options.scan && session.options.threads == 0) {
-        session.options.threads = platform::usable_cores();
-    }
     // The parts besides the time are read only where they are printed.
     session.options.reading.fields = session.options.fields || (session.options.format != Format::table &&
                                                                  session.options.format != Format::records);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "mintid_parse/conversions.hpp"
 #include "reading/families.hpp"
@@ -236,9 +237,10 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
         }
         const char* const end = buffer + size;
         const char* line = buffer;
-        // A scan's whole lines after the first (which may go on from the last block) are
-        // scanned together, on the threads at once.
-        if (session.options.scan) {
+        // The whole lines after the first (which may go on from the last block) are read
+        // together, on the threads at once; but conversions, whose refusals go to standard
+        // error as they come.
+        if (!session.options.convert) {
             if (const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) {
                 const char* const line_end = static_cast<const char*>(found);
                 lines.complete_line(std::string_view(line, static_cast<std::size_t>(line_end - line)));
@@ -247,7 +249,7 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
                 while (whole_end > line && whole_end[-1] != '\n') {
                     --whole_end;
                 }
-                scan_whole_lines(session, std::string_view(line, static_cast<std::size_t>(whole_end - line)));
+                read_whole_lines(session, std::string_view(line, static_cast<std::size_t>(whole_end - line)));
                 line = whole_end;
             }
         }
@@ -263,14 +265,22 @@ InputEnd read_input_lines(Session& session, const InputSource& in) {
     return InputEnd::complete;
 }
 
-void scan_lines(Session& session, std::string_view lines) {
-    BlockScanner block{lines, session.options.kinds, session.options.reading};
+void read_lines(Session& session, std::string_view lines) {
+    const bool scan = session.options.scan;
+    std::optional<BlockScanner> block;
+    if (scan) {
+        block.emplace(lines, session.options.kinds, session.options.reading);
+    }
     for (std::size_t start = 0; start < lines.size();) {
         const void* feed = std::memchr(lines.data() + start, '\n', lines.size() - start);
         const std::size_t end =
             feed == nullptr ? lines.size() : static_cast<std::size_t>(static_cast<const char*>(feed) - lines.data());
-        ScanPlace place{&session, session.lines_read + 1, 0};
-        block.scan_line(start, end - start, ScanCallback{report_found, &place});
+        if (scan) {
+            ScanPlace place{&session, session.lines_read + 1, 0};
+            block->scan_line(start, end - start, ScanCallback{report_found, &place});
+        } else {
+            read_one(session, lines.substr(start, end - start));
+        }
         ++session.lines_read;
         start = end + 1;
     }

@@ -80,14 +80,15 @@ std::string binary_input_message(std::string_view name, std::uint64_t nul_offset
 // block read (its offset in `nul_offset`).
 InputEnd read_input_lines(Session& session, const InputSource& in);
 
-// Scans `lines`, whole lines each ended by a LF (but perhaps the last), the next of the
-// input, for the identifiers inside each, with their bytes' classes worked out once for all.
-void scan_lines(Session& session, std::string_view lines);
+// Reads `lines`, whole lines each ended by a LF (but perhaps the last), the next of the
+// input: each as one identifier, or, with --scan, for the identifiers inside it, their bytes'
+// classes worked out once for all. Not with --to, whose refusals go to standard error.
+void read_lines(Session& session, std::string_view lines);
 
-// Scans `lines`, whole lines of the input each ended by a LF, as scan_lines does: where they
-// are many, cut into parts at line ends that options.threads threads scan at once, the rows
-// still written in the order of the lines.
-void scan_whole_lines(Session& session, std::string_view lines);
+// Reads `lines`, whole lines of the input each ended by a LF, as read_lines does: where they
+// are many, cut into parts at line ends that options.threads threads read at once (0: as many
+// as the cores the process may use), the rows still written in the order of the lines.
+void read_whole_lines(Session& session, std::string_view lines);
 
 // Reads one argument: as one identifier, or scanned as one line. Returns whether it read as
 // anything: a valid identifier, or with --scan any identifier found.

@@ -1,5 +1,5 @@
-// A scan of many whole lines on several threads at once: the lines cut into parts at line
-// ends, each part scanned into rows of its own with its lines' numbers, the rows written in
+// Many whole lines read or scanned on several threads at once: the lines cut into parts at
+// line ends, each part read into rows of its own with its lines' numbers, the rows written in
 // the parts' order, so that the output is the one thread's, byte for byte. There are more
 // parts than threads, each thread taking the next part left when done with one, so that a
 // thread that runs slower (a busier processor) holds the others up less.
@@ -12,18 +12,19 @@
 
 #include "mintid_parse/input_loop.hpp"
 #include "mintid_parse/worker_threads.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 
-// The fewest bytes a part: fewer lines are scanned on the caller's thread alone, where
-// waking the others would cost more than they save.
+// The fewest bytes a part: fewer lines are read on the caller's thread alone, where waking
+// the others would cost more than they save.
 constexpr std::size_t kLeastBytesAPart = 4 << 10;
 
 // The parts a thread: enough that the threads end together, few enough that each part's
 // rows fill blocks.
 constexpr std::size_t kPartsAThread = 4;
 
-// What a part is scanned into: a session of its own, whose rows collect in `out`.
+// What a part is read into: a session of its own, whose rows collect in `out`.
 struct Part {
     Session session;
     std::string out;
@@ -53,13 +54,21 @@ std::uint64_t count_lines(std::string_view lines) {
 
 }  // namespace
 
-void scan_whole_lines(Session& session, std::string_view lines) {
-    // The threads are the options' (started once); the parts as many as the lines' size
-    // allows, up to kPartsAThread a thread.
+void read_whole_lines(Session& session, std::string_view lines) {
+    if (lines.size() / kLeastBytesAPart <= 1) {
+        read_lines(session, lines);
+        return;
+    }
+    // The threads are the options' (started once), by default as many as the cores the
+    // process may use, asked for only here: a few lines never pay for it. The parts as many
+    // as the lines' size allows, up to kPartsAThread a thread.
+    if (session.options.threads == 0) {
+        session.options.threads = platform::usable_cores();
+    }
     const std::size_t threads = session.options.threads;
     const std::size_t wanted = std::min(threads * kPartsAThread, lines.size() / kLeastBytesAPart);
     if (threads <= 1 || wanted <= 1) {
-        scan_lines(session, lines);
+        read_lines(session, lines);
         return;
     }
     // The parts, of about equal size, each ending after a LF; their first lines' numbers.
@@ -99,7 +108,7 @@ void scan_whole_lines(Session& session, std::string_view lines) {
             Part& part = *workers.parts[p];
             const OutputSink into_out{append_to_string, &part.out};
             part.session.rows.sink = &into_out;
-            scan_lines(part.session, pieces[p]);
+            read_lines(part.session, pieces[p]);
             flush(part.session.rows);
             part.session.rows.sink = nullptr;
         }
