@@ -592,73 +592,6 @@ struct Run {
     std::size_t end;
 };
 
-// The text's letters and digits, and the bytes that join runs of them ('.', '-', '_'), as bit
-// masks, 64 bytes a word, worked out with vector instructions a window of 4 KiB at a time.
-class TextMasks {
-public:
-    explicit TextMasks(std::string_view text) : text_(text) {}
-
-    std::size_t words() const { return (text_.size() + 63) / 64; }
-
-    // The masks of word `word`; past the text, none.
-    std::uint64_t alnum(std::size_t word) { return word < words() ? at(word).alnum : 0; }
-    std::uint64_t joiners(std::size_t word) { return word < words() ? at(word).joiners : 0; }
-
-    // The first byte at or after `at` that is no letter or digit; the text's size where there
-    // is none.
-    std::size_t next_other(std::size_t at) {
-        if (at >= text_.size()) {
-            return text_.size();
-        }
-        std::size_t word = at / 64;
-        std::uint64_t bits = ~alnum(word) & (~std::uint64_t{0} << (at % 64));
-        while (bits == 0) {
-            if (++word >= words()) {
-                return text_.size();
-            }
-            bits = ~alnum(word);
-        }
-        return std::min(text_.size(), word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-    }
-
-private:
-    static constexpr std::size_t kWindowWords = 64;
-    struct Masks {
-        std::uint64_t alnum;
-        std::uint64_t joiners;
-    };
-
-    Masks at(std::size_t word) {
-        if (word - first_ >= count_) {
-            fill(word == 0 ? 0 : word - 1);  // the word before too, which a run's start looks back at
-        }
-        return {alnum_[word - first_], joiners_[word - first_]};
-    }
-
-    // The window from `word` on; a last block shorter than 64 bytes is read from a copy padded
-    // with bytes of neither class.
-    void fill(std::size_t word) {
-        const std::size_t start = word * 64;
-        const std::size_t whole = std::min(kWindowWords, (text_.size() - start) / 64);
-        platform::byte_masks(text_.data() + start, whole, alnum_, joiners_);
-        count_ = whole;
-        if (whole < kWindowWords && start + whole * 64 < text_.size()) {
-            char last[64] = {};
-            const std::size_t held = text_.size() - start - whole * 64;
-            std::copy_n(text_.data() + start + whole * 64, held, last);
-            platform::byte_masks(last, 1, alnum_ + whole, joiners_ + whole);
-            ++count_;
-        }
-        first_ = word;
-    }
-
-    std::string_view text_;
-    std::size_t first_ = 0;
-    std::size_t count_ = 0;
-    std::uint64_t alnum_[kWindowWords] = {};  // [0, count_) hold the window's masks
-    std::uint64_t joiners_[kWindowWords] = {};
-};
-
 // The shortest run that may be an identifier on its own, whatever its kind, and the bytes
 // after which a shorter one may begin one; a filter holds to them unless it asks for shorter
 // plain runs or for push IDs (which begin after a '-').
@@ -667,6 +600,103 @@ constexpr std::size_t kShortestLongRun = 8;
 bool only_long_or_joined_runs(const RunFilter& filter) {
     return !filter.pushids && (filter.plain_lengths & (bit(kShortestLongRun) - 1)) == 0;
 }
+
+// Bits of a word of text (64 bytes) at the starts of its runs of letters and digits, at the
+// starts of its runs of kShortestLongRun or more, and at the last bytes of runs followed by
+// a joiner ('.', '-', '_').
+struct RunBits {
+    std::uint64_t starts;
+    std::uint64_t long_starts;
+    std::uint64_t joined_lasts;
+    std::uint64_t alnum;
+};
+
+// RunBits of a word from the classes of its bytes and of the next word's, and whether the
+// byte before it is a letter or digit.
+RunBits run_bits(std::uint64_t alnum, std::uint64_t joiners, std::uint64_t next_alnum, std::uint64_t next_joiners,
+                 std::uint64_t alnum_before) {
+    const std::uint64_t starts = alnum & ~(alnum << 1 | alnum_before);
+    // Bit i of `long_from` stays set where bytes i to i + 7 are all letters or digits: three
+    // doublings over the word and the next.
+    std::uint64_t long_from = alnum;
+    std::uint64_t next_long_from = next_alnum;
+    for (unsigned shift = 1; shift < kShortestLongRun; shift *= 2) {
+        long_from &= long_from >> shift | next_long_from << (64 - shift);
+        next_long_from &= next_long_from >> shift;
+    }
+    static_assert(kShortestLongRun == 8, "three doublings make eight");
+    const std::uint64_t lasts = alnum & ~(alnum >> 1 | next_alnum << 63);
+    const std::uint64_t joined_after = joiners >> 1 | next_joiners << 63;
+    return {starts, starts & long_from, lasts & joined_after, alnum};
+}
+
+// The RunBits of a text, worked out with vector instructions a window of 4 KiB at a time.
+class TextMasks {
+public:
+    explicit TextMasks(std::string_view text) : text_(text) {}
+
+    std::size_t words() const { return words_; }
+
+    // The bits of word `word` (< words()).
+    const RunBits& at(std::size_t word) {
+        if (word - first_ >= count_) {
+            fill(word);
+        }
+        return bits_[word - first_];
+    }
+
+    // The first byte at or after `at` that is no letter or digit; the text's size where there
+    // is none.
+    std::size_t next_other(std::size_t at) {
+        if (at >= text_.size()) {
+            return text_.size();
+        }
+        std::size_t word = at / 64;
+        std::uint64_t bits = ~this->at(word).alnum & (~std::uint64_t{0} << (at % 64));
+        while (bits == 0) {
+            if (++word >= words()) {
+                return text_.size();
+            }
+            bits = ~this->at(word).alnum;
+        }
+        return std::min(text_.size(), word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
+private:
+    static constexpr std::size_t kWindowWords = 64;
+
+    // The window from `word` on, with the classes of the word after it; a last block shorter
+    // than 64 bytes is read from a copy padded with bytes of neither class.
+    void fill(std::size_t word) {
+        const std::size_t start = word * 64;
+        const std::size_t count = std::min(kWindowWords, words_ - word);
+        const std::size_t classes = std::min(count + 1, words_ - word);
+        const std::size_t whole = std::min(classes, (text_.size() - start) / 64);
+        std::uint64_t alnum[kWindowWords + 1];
+        std::uint64_t joiners[kWindowWords + 1];
+        platform::byte_masks(text_.data() + start, whole, alnum, joiners);
+        if (whole < classes) {
+            char last[64] = {};
+            const std::size_t held = text_.size() - start - whole * 64;
+            std::copy_n(text_.data() + start + whole * 64, held, last);
+            platform::byte_masks(last, 1, alnum + whole, joiners + whole);
+        }
+        std::uint64_t before = start > 0 && is_alnum(text_[start - 1]) ? 1 : 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool next = i + 1 < classes;
+            bits_[i] = run_bits(alnum[i], joiners[i], next ? alnum[i + 1] : 0, next ? joiners[i + 1] : 0, before);
+            before = alnum[i] >> 63;
+        }
+        first_ = word;
+        count_ = count;
+    }
+
+    std::string_view text_;
+    std::size_t words_ = (text_.size() + 63) / 64;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+    RunBits bits_[kWindowWords] = {};  // [0, count_) hold the window's
+};
 
 // Of the runs of the text, those that may start an identifier: runs of kShortestLongRun or
 // more letters and digits, and runs followed by a joiner. Every other run holds none (but
@@ -687,7 +717,7 @@ public:
             return {at, masks_.next_other(at)};
         }
         for (std::size_t word = at / 64; word < masks_.words(); ++word) {
-            const Interesting bits = interesting_cached(word);
+            const RunBits& bits = masks_.at(word);
             std::uint64_t found = bits.long_starts | bits.joined_lasts;
             if (word == at / 64) {
                 found &= ~std::uint64_t{0} << (at % 64);
@@ -717,38 +747,6 @@ public:
     std::size_t passed() const { return passed_; }
 
 private:
-    // Bits at the starts of long runs and at the last bytes of runs followed by a joiner, and
-    // at the starts of all runs.
-    struct Interesting {
-        std::uint64_t long_starts;
-        std::uint64_t joined_lasts;
-        std::uint64_t starts;
-    };
-
-    // interesting(word), kept for the word asked last: the runs of a word are asked for one
-    // after another.
-    Interesting interesting_cached(std::size_t word) {
-        if (word != cached_word_) {
-            cached_word_ = word;
-            cached_bits_ = interesting(word);
-        }
-        return cached_bits_;
-    }
-
-    Interesting interesting(std::size_t word) {
-        const std::uint64_t alnum = masks_.alnum(word);
-        const std::uint64_t next_alnum = masks_.alnum(word + 1);
-        const std::uint64_t before = word == 0 ? 0 : masks_.alnum(word - 1) >> 63;
-        const std::uint64_t starts = alnum & ~(alnum << 1 | before);
-        std::uint64_t long_from = alnum;
-        for (unsigned shift = 1; shift < kShortestLongRun; ++shift) {
-            long_from &= alnum >> shift | next_alnum << (64 - shift);
-        }
-        const std::uint64_t lasts = alnum & ~(alnum >> 1 | next_alnum << 63);
-        const std::uint64_t joined_after = masks_.joiners(word) >> 1 | masks_.joiners(word + 1) << 63;
-        return {starts & long_from, lasts & joined_after, starts};
-    }
-
     // The start of the run that holds the byte at `offset` of word `word`, whose run starts
     // are `starts`.
     std::size_t run_start(std::size_t word, std::uint64_t starts, unsigned offset) const {
@@ -766,8 +764,6 @@ private:
     std::string_view text_;
     RunFilter filter_;
     TextMasks masks_;
-    std::size_t cached_word_ = ~std::size_t{0};
-    Interesting cached_bits_ = {0, 0, 0};
     std::size_t passed_ = 0;
 };
 
