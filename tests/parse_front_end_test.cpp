@@ -749,6 +749,32 @@ TEST(ParseFrontEndTest, ScanTableAndJson) {
     EXPECT_EQ(none.exit_code, 1);
 }
 
+// mintid-parse with `args` reading `file` on 2, 3 and 8 threads writes what it writes on one,
+// at least `least_rows` rows, and exits with `exit_code`; and so it does reading `piped` from
+// standard input on 4.
+void expect_one_threads_output(const std::vector<std::string>& args, const TempFile& file, const std::string& piped,
+                               int exit_code, std::ptrdiff_t least_rows) {
+    const auto run_on = [&args](const char* threads, const std::string& path, const ScriptedInput& in) {
+        std::vector<std::string> all = args;
+        all.emplace_back(threads);
+        if (!path.empty()) {
+            all.push_back("--file=" + path);
+        }
+        return parse(all, in);
+    };
+    const ParseRun expected = run_on("--threads=1", file.path(), ScriptedInput{});
+    ASSERT_EQ(expected.exit_code, exit_code);
+    ASSERT_GT(std::count(expected.out.begin(), expected.out.end(), '\n'), least_rows);
+    for (const char* threads : {"--threads=2", "--threads=3", "--threads=8"}) {
+        const ParseRun run = run_on(threads, file.path(), ScriptedInput{});
+        EXPECT_TRUE(run.out == expected.out) << threads << " " << testing::PrintToString(args);
+        EXPECT_EQ(run.exit_code, exit_code);
+    }
+    ScriptedInput in;
+    in.data = piped;
+    EXPECT_TRUE(run_on("--threads=4", "", in).out == run_on("--threads=1", "", in).out) << testing::PrintToString(args);
+}
+
 TEST(ParseFrontEndTest, AScanOnManyThreadsWritesWhatOneWrites) {
     // Megabytes of lines: identifiers among words, lines with none (whole parts of them, so
     // that a part with rows follows parts without), a line longer than a block read, a last
@@ -770,27 +796,8 @@ TEST(ParseFrontEndTest, AScanOnManyThreadsWritesWhatOneWrites) {
     const TempFile file("many-threads.log", text);
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--scan"}, {"--scan", "--json"},
                                                  {"--scan", "-H", "--fields"}}) {
-        std::vector<std::string> one = args;
-        one.push_back("--threads=1");
-        one.push_back("--file=" + file.path());
-        const ParseRun expected = parse(one);
-        ASSERT_EQ(expected.exit_code, 0);
-        ASSERT_GT(std::count(expected.out.begin(), expected.out.end(), '\n'), 9000);
-        for (const char* threads : {"--threads=2", "--threads=3", "--threads=8"}) {
-            std::vector<std::string> many = args;
-            many.push_back(threads);
-            many.push_back("--file=" + file.path());
-            const ParseRun run = parse(many);
-            EXPECT_TRUE(run.out == expected.out) << threads << " " << args.back();
-            EXPECT_EQ(run.exit_code, 0);
-        }
-        ScriptedInput in;
-        in.data = text.substr(0, text.size() - 32);  // standard input, ending in a part of nothing but words
-        std::vector<std::string> piped = args;
-        piped.push_back("--threads=1");
-        const std::string piped_one = parse(piped, in).out;
-        piped.back() = "--threads=4";
-        EXPECT_TRUE(parse(piped, in).out == piped_one) << args.back();
+        // Standard input ends in a part of nothing but words.
+        expect_one_threads_output(args, file, text.substr(0, text.size() - 32), 0, 9000);
     }
     const ParseRun bad = parse({"--scan", "--threads=0", "x"});
     EXPECT_EQ(bad.err.rfind("mintid-parse: invalid thread count '0'; --threads takes 1 to 256\n", 0), 0U) << bad.err;
@@ -816,27 +823,7 @@ TEST(ParseFrontEndTest, LinesReadOnManyThreadsWriteWhatOneWrites) {
     text += "175928847299117063";
     const TempFile file("many-threads.txt", text);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--json", "--snowflake=discord"}}) {
-        std::vector<std::string> one = args;
-        one.push_back("--threads=1");
-        one.push_back("--file=" + file.path());
-        const ParseRun expected = parse(one);
-        ASSERT_EQ(expected.exit_code, 1);
-        ASSERT_GT(std::count(expected.out.begin(), expected.out.end(), '\n'), 25000);
-        for (const char* threads : {"--threads=2", "--threads=5"}) {
-            std::vector<std::string> many = args;
-            many.push_back(threads);
-            many.push_back("--file=" + file.path());
-            const ParseRun run = parse(many);
-            EXPECT_TRUE(run.out == expected.out) << threads;
-            EXPECT_EQ(run.exit_code, 1);
-        }
-        ScriptedInput in;
-        in.data = text;
-        std::vector<std::string> piped = args;
-        piped.push_back("--threads=1");
-        const std::string piped_one = parse(piped, in).out;
-        piped.back() = "--threads=3";
-        EXPECT_TRUE(parse(piped, in).out == piped_one);
+        expect_one_threads_output(args, file, text, 1, 25000);
     }
 }
 
