@@ -2,8 +2,9 @@
 # The scan's speed beside what the machine allows: mintid-parse --scan (table and --json)
 # over a log of one million lines with an identifier in each, C and C++ headers, locale
 # data, base64 of random bytes, and one line of 64 MB of one letter, beside wc -l, grep -c
-# and ripgrep finding one UUID pattern (rg -o) where they are installed; MB/s of the best of
-# five runs, the page cache warm.
+# and ripgrep finding one UUID pattern and the shapes of the scan's default kinds (rg -o)
+# where they are installed; MB/s of the best of five runs, the page cache warm, every core,
+# and the scan on one thread too.
 # Prints a table; judges nothing.
 #
 #   bash bench/scan.sh
@@ -21,6 +22,10 @@ head -c 60000000 /dev/urandom | base64 >"$work/base64"
 head -c 64000000 /dev/zero | tr '\0' 'a' >"$work/one-letter"
 
 uuid='[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}'
+# The shapes of the scan's default kinds in one expression, which validates nothing: UUIDs
+# (hyphenated, or 32 hex digits as Datadog's 128-bit ids are), ULIDs, TypeIDs, ObjectIds,
+# SCRU128s, X-Ray trace ids and mintid's version strings with a tag.
+shapes='\b(?:[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}|[0-9a-f]{32}|[0-7][0-9A-HJKMNP-TV-Za-hjkmnp-tv-z]{25}|[a-z_]{1,63}_[0-7][0-9a-hjkmnp-tv-z]{25}|[0-9a-f]{24}|[0-9A-Za-z]{25}|1-[0-9a-f]{8}-[0-9a-f]{24}|v0\.r[0-9]{6}\.[0-9A-Za-z]{6}|0?\.?[0-9]{6}\.[0-9A-Za-z]{6})\b'
 best() {  # input, command...: the best wall time of five runs
   local input=$1 best="" seconds
   shift
@@ -49,7 +54,9 @@ for input in log headers locales base64 one-letter; do
 wc -l|wc -l
 grep -c UUID shape|grep -cE $uuid
 rg -o UUID shape|rg -o $uuid
+rg -o the default kinds' shapes|rg -o $shapes
 mintid-parse --scan|build/mintid-parse --scan
+mintid-parse --scan --threads=1|build/mintid-parse --scan --threads=1
 mintid-parse --scan --json|build/mintid-parse --scan --json
 ROWS
 done
