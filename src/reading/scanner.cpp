@@ -672,20 +672,19 @@ private:
         const std::size_t count = std::min(kWindowWords, words_ - word);
         const std::size_t classes = std::min(count + 1, words_ - word);
         const std::size_t whole = std::min(classes, (text_.size() - start) / 64);
-        std::uint64_t alnum[kWindowWords + 1];
-        std::uint64_t joiners[kWindowWords + 1];
-        platform::byte_masks(text_.data() + start, whole, alnum, joiners);
+        // Past the text, and before its start, bytes of neither class.
+        std::uint64_t alnum[kWindowWords + 2] = {};
+        std::uint64_t joiners[kWindowWords + 2] = {};
+        alnum[0] = start > 0 && is_alnum(text_[start - 1]) ? std::uint64_t{1} << 63 : 0;
+        platform::byte_masks(text_.data() + start, whole, alnum + 1, joiners + 1);
         if (whole < classes) {
             char last[64] = {};
             const std::size_t held = text_.size() - start - whole * 64;
             std::copy_n(text_.data() + start + whole * 64, held, last);
-            platform::byte_masks(last, 1, alnum + whole, joiners + whole);
+            platform::byte_masks(last, 1, alnum + 1 + whole, joiners + 1 + whole);
         }
-        std::uint64_t before = start > 0 && is_alnum(text_[start - 1]) ? 1 : 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const bool next = i + 1 < classes;
-            bits_[i] = run_bits(alnum[i], joiners[i], next ? alnum[i + 1] : 0, next ? joiners[i + 1] : 0, before);
-            before = alnum[i] >> 63;
+        for (std::size_t i = 1; i <= count; ++i) {
+            bits_[i - 1] = run_bits(alnum[i], joiners[i], alnum[i + 1], joiners[i + 1], alnum[i - 1] >> 63);
         }
         first_ = word;
         count_ = count;
