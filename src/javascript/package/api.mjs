@@ -134,11 +134,16 @@ export function scanColumns(text, options = {}) {
   checkScan(answerAt(errAt), status);
   const id = decoder.decode(reader.HEAPU8.subarray(idsAt, idsAt + idsSize)).split("\n");
   id.pop();
+  // A loop, not Array.from with a function: several times faster on a million rows.
+  const kind = new Array(count);
+  for (let i = 0, place = places; i < count; ++i, ++place) {
+    kind[i] = kindNames[reader.HEAPU8[place]];
+  }
   return {
     id,
     line: new Uint32Array(reader.HEAPU32.buffer, lines, count).slice(),
     column: new Uint32Array(reader.HEAPU32.buffer, columns, count).slice(),
-    kind: Array.from(new Uint8Array(reader.HEAPU8.buffer, places, count), (place) => kindNames[place]),
+    kind,
     timeMs: new Float64Array(reader.HEAPF64.buffer, starts, count).slice(),
     untilMs: new Float64Array(reader.HEAPF64.buffer, untils, count).slice(),
   };
