@@ -129,6 +129,14 @@ TableWidths table_widths(const Options& options, const std::vector<Source>& sour
     return widths;
 }
 
+// Rows as the binary records of page_records.hpp, which carry no parts besides the time, and
+// UTC times as counts since 1970.
+void write_records(Options& options) {
+    options.format = Format::records;
+    options.reading.fields = false;
+    options.reading.civil_span = false;
+}
+
 int exit_status(const Session& session) {
     if (session.options.scan) {
         return session.any_found ? 0 : 1;
@@ -140,11 +148,11 @@ int exit_status(const Session& session) {
 
 int run_parse_for_page(const InputSource& in, const OutputSink& out, PageReading& page) {
     Session& session = fresh_session(out);
-    session.options.format = page.records ? Format::records : Format::page;
+    session.options.format = Format::page;
     session.options.reading = page.options;
-    // Records carry no parts besides the time, and UTC times as counts since 1970.
-    session.options.reading.fields = !page.records;
-    session.options.reading.civil_span = !page.records;
+    if (page.records) {
+        write_records(session.options);
+    }
     session.options.scan = page.scan;
     session.options.kinds = default_scan_kinds(page.options.snowflake);
     session.lines_read = page.lines_before;
@@ -170,15 +178,12 @@ int run_parse(int argc, const char* const* argv, const InputSource& in, const Ou
     if (const int status = parse_options(argc, argv, session.options, out, err); status >= 0) {
         return status;
     }
+    // The parts besides the time are read only where they are printed.
+    session.options.reading.fields = session.options.fields || session.options.format != Format::table;
     if (rows_as_records) {
-        // Records carry no parts besides the time, and UTC times as counts since 1970.
-        session.options.format = Format::records;
-        session.options.reading.civil_span = false;
+        write_records(session.options);
         session.options.threads = 1;
     }
-    // The parts besides the time are read only where they are printed.
-    session.options.reading.fields = session.options.fields || (session.options.format != Format::table &&
-                                                                 session.options.format != Format::records);
     const Options& options = session.options;
     std::vector<Source> sources;
     bool any_folder = false;

@@ -21,7 +21,6 @@ void byte_masks_scalar(const char* bytes, std::size_t blocks, std::uint64_t* aln
 void byte_masks_words(const char* bytes, std::size_t blocks, std::uint64_t* alnum, std::uint64_t* joiners);
 
 // The instructions byte_masks uses here: "avx2", "sse2", "neon", "simd128" or "words".
-
 const char* vector_instructions();
 
 }  // namespace platform

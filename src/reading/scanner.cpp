@@ -153,16 +153,22 @@ constexpr bool fits_layout(std::string_view layout, std::string_view text) {
 // The longest first run of letters and digits of a form's layout ("YYYYMMDD" of tss and ts).
 constexpr std::size_t kLongestFirstRun = 8;
 
+// The length of the run of letters and digits that a layout begins with.
+constexpr std::size_t first_run_length(std::string_view layout) {
+    std::size_t run = 0;
+    while (run != layout.size() && is_alnum(layout[run])) {
+        ++run;
+    }
+    return run;
+}
+
 // The forms whose layouts begin with a run of letters and digits of each length: a form can
 // start only where a run of that length does, which passes over most runs at one look.
 constexpr std::array<std::uint64_t, kLongestFirstRun + 1> kFormsByFirstRun = [] {
     std::array<std::uint64_t, kLongestFirstRun + 1> forms{};
     for (std::size_t i = 0; i != kFormKinds; ++i) {
         const std::string_view layout = kIdForms[i].layout;
-        std::size_t run = 0;
-        while (run != layout.size() && kAlphanumeric[static_cast<unsigned char>(layout[run])]) {
-            ++run;
-        }
+        const std::size_t run = first_run_length(layout);
         if (!layout.empty()) {
             forms.at(run) |= bit(i);  // at(): a longer run fails to compile
         }
@@ -183,10 +189,7 @@ constexpr FormsAfterFirstRun kFormsAfterFirstRun = [] {
     FormsAfterFirstRun forms;
     for (std::size_t i = 0; i != kFormKinds; ++i) {
         const std::string_view layout = kIdForms[i].layout;
-        std::size_t run = 0;
-        while (run != layout.size() && kAlphanumeric[static_cast<unsigned char>(layout[run])]) {
-            ++run;
-        }
+        const std::size_t run = first_run_length(layout);
         if (run != layout.size() && layout[run] == '.') {
             forms.dot.at(run) |= bit(i);
         } else if (run != layout.size() && layout[run] == '-') {
